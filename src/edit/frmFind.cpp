@@ -1,0 +1,5 @@
+#include "edit/frmFind.h"
+
+void FindCommand(frmNotePad*) {}
+void FindNextCommand(frmNotePad*) {}
+void BringFindDialogToFront() {}

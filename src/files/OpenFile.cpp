@@ -1,0 +1,5 @@
+#include "files/OpenFile.h"
+
+void RunOpenCommand() {}
+
+void LoadDocument(const QString&) {}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The system clipboard, as plain text. Empty text when it holds none.
+QString GetClipboardText();
+void SetClipboardText(const QString& text);

@@ -1,0 +1,68 @@
+#include "platform/CodePage.h"
+
+#include <array>
+
+namespace {
+
+// Bytes 0x80 to 0x9F; the rest of the code page is the same number in Unicode.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// -1 for characters of 0x80..0x9F that no byte stands for; otherwise the byte.
+int ByteOf(char16_t u) {
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
+    for (int i = 0; i < 32; ++i)
+        if (kHighControls[i] == u) return 0x80 + i;
+    return -1;
+}
+
+} // namespace
+
+QChar CharForByte(unsigned char b) {
+    return (b >= 0x80 && b <= 0x9F) ? QChar(kHighControls[b - 0x80]) : QChar(b);
+}
+
+bool CodePageHolds(QChar c) { return ByteOf(c.unicode()) >= 0; }
+
+unsigned char ByteForChar(QChar c) {
+    const int b = ByteOf(c.unicode());
+    return b < 0 ? '?' : static_cast<unsigned char>(b);
+}
+
+QString DecodeBytes(const QByteArray& bytes) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : bytes)
+        *out++ = CharForByte(static_cast<unsigned char>(byte));
+    return text;
+}
+
+QByteArray EncodeText(const QString& text) {
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
+    for (const QChar c : text)
+        *out++ = static_cast<char>(ByteForChar(c));
+    return bytes;
+}
+
+QString ToCodePage(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && CodePageHolds(text[i]))
+        ++i;
+    if (i == text.size()) return text; // the usual case: nothing to replace, no copy
+    QString result = text.left(i);
+    result.reserve(text.size());
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (CodePageHolds(c)) {
+            result += c;
+            continue;
+        }
+        result += u'?';
+        // A character outside the basic plane is one character to the user, so one '?'.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+    }
+    return result;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Documents are 8-bit text in Windows-1252. Every byte maps to one character and back, the five
+// bytes the code page leaves undefined to the control characters of the same number, so a file
+// always comes back byte for byte.
+
+// The character that byte b stands for.
+QChar CharForByte(unsigned char b);
+
+// True when c is one of the 256 characters a document can hold.
+bool CodePageHolds(QChar c);
+
+// The byte for c; '?' for a character the code page cannot hold.
+unsigned char ByteForChar(QChar c);
+
+QString DecodeBytes(const QByteArray& bytes);
+QByteArray EncodeText(const QString& text);
+
+// text with every character the code page cannot hold replaced by '?'.
+QString ToCodePage(const QString& text);

@@ -1,0 +1,72 @@
+#include "platform/CommonDialog.h"
+
+#include "platform/DialogSeam.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+// "Text Files (...)|*.txt; *.htm|All Files (*.*)|*.*" as Qt's name filters.
+QStringList NameFilters(const QString& filter) {
+    QStringList result;
+    const QStringList parts = filter.split(u'|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString& p : patterns)
+            p = p.trimmed();
+        result << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(u' '));
+    }
+    return result;
+}
+
+} // namespace
+
+CommonDialog::CommonDialog(QWidget* owner) : owner_(owner) {}
+
+CommonDialog::~CommonDialog() { delete dialog_; }
+
+QFileDialog* CommonDialog::dialog() {
+    if (!dialog_) {
+        dialog_ = new QFileDialog(owner_);
+        dialog_->setFileMode(QFileDialog::AnyFile);
+        dialog_->setOption(QFileDialog::DontConfirmOverwrite);
+        dialog_->setOption(QFileDialog::HideNameFilterDetails);
+    }
+    return dialog_;
+}
+
+int CommonDialog::ShowOpen() { return show(false); }
+int CommonDialog::ShowSave() { return show(true); }
+
+int CommonDialog::show(bool save) {
+    FileRequest request;
+    request.mode = save ? FileRequest::Save : FileRequest::Open;
+    request.fileName = FileName;
+    request.filter = Filter;
+    request.defaultExt = DefaultExt;
+    request.directory = QDir::currentPath();
+
+    std::optional<QString> chosen;
+    if (DialogSeam* seam = InstalledDialogSeam()) {
+        chosen = seam->File(request);
+    } else {
+        QFileDialog* d = dialog();
+        d->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        d->setDefaultSuffix(DefaultExt);
+        const QStringList filters = NameFilters(Filter);
+        d->setNameFilters(filters);
+        if (!filters.isEmpty()) d->selectNameFilter(filters.front());
+        d->setDirectory(request.directory);
+        d->selectFile(FileName);
+        if (d->exec() == QDialog::Accepted && !d->selectedFiles().isEmpty())
+            chosen = d->selectedFiles().front();
+    }
+    if (!chosen) return CdlCancel;
+    FileName = *chosen;
+    // The next dialog, of either kind, starts in the folder of the file picked.
+    const QString folder = QFileInfo(FileName).absolutePath();
+    if (QFileInfo(folder).isDir()) QDir::setCurrent(folder);
+    return 0;
+}

@@ -1,0 +1,357 @@
+#include "platform/TextArea.h"
+
+#include "platform/CodePage.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+// The block format property that records the break in front of a block. Undo and redo restore
+// block formats with the blocks, so the kind survives them.
+constexpr int kBreakProperty = QTextFormat::UserProperty + 1;
+
+QTextBlockFormat FormatFor(LineBreak kind) {
+    QTextBlockFormat format;
+    format.setProperty(kBreakProperty, static_cast<int>(kind));
+    return format;
+}
+
+int BreakLength(LineBreak kind) {
+    switch (kind) {
+    case LineBreak::None: return 0;
+    case LineBreak::CrLf: return 2;
+    default: return 1;
+    }
+}
+
+QLatin1StringView BreakText(LineBreak kind) {
+    switch (kind) {
+    case LineBreak::CrLf: return QLatin1StringView("\r\n");
+    case LineBreak::Cr: return QLatin1StringView("\r");
+    case LineBreak::Lf: return QLatin1StringView("\n");
+    default: return QLatin1StringView("");
+    }
+}
+
+// The break that starts at text[i] (a CR or an LF).
+LineBreak BreakAt(const QString& text, qsizetype i) {
+    if (text[i] == u'\n') return LineBreak::Lf;
+    return (i + 1 < text.size() && text[i + 1] == u'\n') ? LineBreak::CrLf : LineBreak::Cr;
+}
+
+bool IsBreakChar(QChar c) { return c == u'\r' || c == u'\n'; }
+
+} // namespace
+
+TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The selection stays visible while the find dialog has the focus.
+    QPalette p = palette();
+    p.setBrush(QPalette::Inactive, QPalette::Highlight, p.brush(QPalette::Active, QPalette::Highlight));
+    p.setBrush(QPalette::Inactive, QPalette::HighlightedText,
+               p.brush(QPalette::Active, QPalette::HighlightedText));
+    setPalette(p);
+    rebuildIndex();
+    connect(document(), &QTextDocument::contentsChange, this, &TextArea::onContentsChange);
+}
+
+// ---- The break index, kept in step with the document ----
+
+LineBreak TextArea::kindOfBlock(const QTextBlock& block) const {
+    if (block.blockNumber() == 0) return LineBreak::None;
+    const QVariant kind = block.blockFormat().property(kBreakProperty);
+    // A block made by anything but this class came from an Enter: CR LF.
+    if (!kind.isValid()) return LineBreak::CrLf;
+    const int k = kind.toInt();
+    return (k == int(LineBreak::Cr) || k == int(LineBreak::Lf)) ? LineBreak(k) : LineBreak::CrLf;
+}
+
+void TextArea::rebuildIndex() {
+    std::vector<LineBreak> kinds;
+    kinds.reserve(document()->blockCount());
+    kinds.push_back(LineBreak::None);
+    for (QTextBlock b = document()->begin().next(); b.isValid(); b = b.next())
+        kinds.push_back(kindOfBlock(b));
+    breaks_.assign(kinds);
+}
+
+void TextArea::onContentsChange(int from, int removed, int added) {
+    if (replacingAll_) {
+        rebuildIndex();
+    } else {
+        QTextDocument* doc = document();
+        const int oldCount = breaks_.size();
+        const int newCount = doc->blockCount();
+        const QTextBlock first = doc->findBlock(from);
+        QTextBlock last = doc->findBlock(from + added);
+        if (!last.isValid()) last = doc->lastBlock();
+        const int firstNo = first.isValid() ? first.blockNumber() : 0;
+        const int lastNo = last.blockNumber();
+        const int removeCount = lastNo - firstNo + 1 + oldCount - newCount;
+        if (removeCount < 0 || firstNo + removeCount > oldCount) {
+            rebuildIndex();
+        } else {
+            std::vector<LineBreak> kinds;
+            kinds.reserve(lastNo - firstNo + 1);
+            for (QTextBlock b = doc->findBlockByNumber(firstNo); b.isValid() && b.blockNumber() <= lastNo;
+                 b = b.next())
+                kinds.push_back(kindOfBlock(b));
+            breaks_.replace(firstNo, removeCount, kinds);
+        }
+    }
+    if (removed != 0 || added != 0) emit Change();
+}
+
+// ---- Positions ----
+
+int TextArea::positionFromDocument(int documentPosition) const {
+    if (breaks_.crlfTotal() == 0) return documentPosition;
+    const QTextBlock block = document()->findBlock(documentPosition);
+    return documentPosition + breaks_.crlfUpTo(block.blockNumber());
+}
+
+int TextArea::documentFromPosition(int position, bool roundUp) const {
+    const QTextDocument* doc = document();
+    const int documentEnd = doc->characterCount() - 1;
+    if (position <= 0) return 0;
+    if (breaks_.crlfTotal() == 0) return std::min(position, documentEnd);
+    if (position >= TextLength()) return documentEnd;
+    // The last block that starts at or before position.
+    int lo = 0;
+    int hi = doc->blockCount() - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        const int start = doc->findBlockByNumber(mid).position() + breaks_.crlfUpTo(mid);
+        if (start <= position)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(lo);
+    const int offset = position - (block.position() + breaks_.crlfUpTo(lo));
+    const int textLength = block.length() - 1;
+    if (offset <= textLength) return block.position() + offset;
+    // Between the CR and the LF of the break behind this block.
+    return block.position() + textLength + (roundUp ? 1 : 0);
+}
+
+int TextArea::TextLength() const { return document()->characterCount() - 1 + breaks_.crlfTotal(); }
+
+QString TextArea::textBetween(int documentFrom, int documentTo) const {
+    QString out;
+    if (documentTo <= documentFrom) return out;
+    QTextBlock block = document()->findBlock(documentFrom);
+    int number = block.blockNumber();
+    for (; block.isValid() && block.position() <= documentTo; block = block.next(), ++number) {
+        const int start = block.position();
+        const int textEnd = start + block.length() - 1; // where the block's separator stands
+        const int from = std::max(documentFrom, start);
+        const int to = std::min(documentTo, textEnd);
+        if (to > from) out += block.text().mid(from - start, to - from);
+        if (textEnd >= documentFrom && textEnd < documentTo) out += BreakText(breaks_.at(number + 1));
+    }
+    return out;
+}
+
+QString TextArea::Text() const {
+    QString out;
+    out.reserve(TextLength());
+    int number = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next(), ++number) {
+        if (number > 0) out += BreakText(breaks_.at(number));
+        out += block.text();
+    }
+    return out;
+}
+
+void TextArea::SetText(const QString& text) {
+    QTextDocument* doc = document();
+    // Like a file being loaded: the new text is not an edit that Undo takes back.
+    doc->setUndoRedoEnabled(false);
+    replacingAll_ = true;
+    QTextCursor all(doc);
+    all.select(QTextCursor::Document);
+    setTextCursor(all);
+    insertAtCursor(text);
+    replacingAll_ = false;
+    doc->setUndoRedoEnabled(true);
+    setTextCursor(QTextCursor(doc));
+}
+
+int TextArea::SelStart() const { return positionFromDocument(textCursor().selectionStart()); }
+
+int TextArea::SelLength() const {
+    const QTextCursor c = textCursor();
+    if (!c.hasSelection()) return 0;
+    return positionFromDocument(c.selectionEnd()) - positionFromDocument(c.selectionStart());
+}
+
+void TextArea::SetSelStart(int start) {
+    QTextCursor c = textCursor();
+    c.setPosition(documentFromPosition(start, false));
+    setTextCursor(c);
+}
+
+void TextArea::SetSelLength(int length) {
+    QTextCursor c = textCursor();
+    const int start = c.selectionStart();
+    const int end = positionFromDocument(start) + std::max(length, 0);
+    c.setPosition(start);
+    c.setPosition(documentFromPosition(end, true), QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+QString TextArea::SelText() const {
+    const QTextCursor c = textCursor();
+    return textBetween(c.selectionStart(), c.selectionEnd());
+}
+
+void TextArea::SetSelText(const QString& text) {
+    if (text.isEmpty() && !textCursor().hasSelection()) return;
+    insertAtCursor(text);
+}
+
+QChar TextArea::CharAt(int position) const {
+    if (position < 0 || position >= TextLength()) return QChar();
+    const int documentPosition = documentFromPosition(position, false);
+    const QChar c = document()->characterAt(documentPosition);
+    if (c != QChar::ParagraphSeparator) return c;
+    const int number = document()->findBlock(documentPosition).blockNumber() + 1;
+    const LineBreak kind = breaks_.at(number);
+    // Inside a CR LF the position names its LF.
+    if (kind == LineBreak::CrLf && positionFromDocument(documentPosition) != position) return u'\n';
+    return BreakText(kind).front();
+}
+
+// Replaces the selection with text, keeping each line break's kind, and leaves the caret behind it.
+void TextArea::insertAtCursor(const QString& input) {
+    const QString text = ToCodePage(input);
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    c.removeSelectedText();
+    qsizetype pos = 0;
+    const qsizetype n = text.size();
+    while (pos < n) {
+        qsizetype i = pos;
+        while (i < n && !IsBreakChar(text[i]))
+            ++i;
+        if (i > pos) c.insertText(text.mid(pos, i - pos));
+        if (i == n) break;
+        const LineBreak kind = BreakAt(text, i);
+        c.insertBlock(FormatFor(kind));
+        pos = i + BreakLength(kind);
+        // Qt gives the blocks that one insertText makes the format of the block it starts in, so a
+        // run of lines with breaks of the same kind goes in as one piece.
+        qsizetype runEnd = pos;
+        for (qsizetype j = pos; j < n; ++j) {
+            if (!IsBreakChar(text[j])) continue;
+            const LineBreak next = BreakAt(text, j);
+            if (next != kind) break;
+            j += BreakLength(next) - 1;
+            runEnd = j + 1;
+        }
+        if (runEnd > pos) {
+            c.insertText(text.mid(pos, runEnd - pos));
+            pos = runEnd;
+        }
+    }
+    c.endEditBlock();
+    setTextCursor(c);
+}
+
+// ---- Fonts ----
+
+QString TextArea::FontName() const { return QFontInfo(font()).family(); }
+
+void TextArea::SetFontName(const QString& name) {
+    QFont f = font();
+    f.setFamilies({name});
+    setFont(f);
+}
+
+double TextArea::FontSize() const { return QFontInfo(font()).pointSizeF(); }
+
+void TextArea::SetFontSize(double points) {
+    if (points <= 0) return;
+    QFont f = font();
+    f.setPointSizeF(points);
+    setFont(f);
+}
+
+// ---- Input ----
+
+void TextArea::SetMenuShortcuts(const QList<QKeySequence>& keys) { menuShortcuts_ = keys; }
+
+bool TextArea::event(QEvent* e) {
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        const QKeySequence pressed(
+            QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+        if (menuShortcuts_.contains(pressed)) {
+            // Declined: the menu item's shortcut takes the key.
+            e->ignore();
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(e);
+}
+
+void TextArea::keyPressEvent(QKeyEvent* e) {
+    if (isReadOnly()) return QPlainTextEdit::keyPressEvent(e);
+    const int key = e->key();
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        insertAtCursor(QStringLiteral("\r\n"));
+        ensureCursorVisible();
+        return;
+    }
+    const QString typed = e->text();
+    if (!typed.isEmpty() && (typed.front().isPrint() || typed.front() == u'\t') &&
+        ToCodePage(typed) != typed && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+        insertAtCursor(typed);
+        ensureCursorVisible();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void TextArea::inputMethodEvent(QInputMethodEvent* e) {
+    const QString commit = e->commitString();
+    const bool plain =
+        ToCodePage(commit) == commit && !commit.contains(u'\r') && !commit.contains(u'\n');
+    if (commit.isEmpty() || plain)
+        return QPlainTextEdit::inputMethodEvent(e);
+    // Let Qt end the composition, then put the composed text in as the code page holds it.
+    QInputMethodEvent rest(e->preeditString(), e->attributes());
+    rest.setCommitString(QString(), e->replacementStart(), e->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&rest);
+    insertAtCursor(commit);
+}
+
+void TextArea::focusInEvent(QFocusEvent* e) {
+    QPlainTextEdit::focusInEvent(e);
+    emit GotFocus();
+}
+
+bool TextArea::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
+
+void TextArea::insertFromMimeData(const QMimeData* source) {
+    if (source->hasText()) {
+        insertAtCursor(source->text());
+        ensureCursorVisible();
+    }
+}
+
+QMimeData* TextArea::createMimeDataFromSelection() const {
+    auto* data = new QMimeData;
+    data->setText(SelText());
+    return data;
+}

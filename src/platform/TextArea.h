@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/BreakIndex.h"
+
+#include <QKeySequence>
+#include <QList>
+#include <QPlainTextEdit>
+
+// The document's text area. It holds any 8-bit text exactly: every byte value, and CR LF, a lone
+// CR and a lone LF each shown as a line break and given back as they came in. Positions count
+// characters from 0 with a CR LF break as two characters; the caret never stands inside one.
+// Enter inserts CR LF; characters the code page cannot hold become '?' as they come in.
+class TextArea : public QPlainTextEdit {
+    Q_OBJECT
+
+  public:
+    explicit TextArea(QWidget* parent = nullptr);
+
+    QString Text() const;
+    void SetText(const QString& text);
+    int TextLength() const;
+
+    int SelStart() const;
+    void SetSelStart(int start);
+    int SelLength() const;
+    void SetSelLength(int length);
+    QString SelText() const;
+    void SetSelText(const QString& text);
+
+    // The character at a position of Text(), read without building the text; QChar() past the end.
+    QChar CharAt(int position) const;
+
+    QString FontName() const;
+    void SetFontName(const QString& name);
+    double FontSize() const;
+    void SetFontSize(double points);
+
+    // Keys that belong to menu items: the text area leaves them to the menus.
+    void SetMenuShortcuts(const QList<QKeySequence>& keys);
+
+  signals:
+    void Change();
+    void GotFocus();
+
+  protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
+
+  private:
+    void onContentsChange(int from, int removed, int added);
+    void rebuildIndex();
+    LineBreak kindOfBlock(const QTextBlock& block) const;
+    void insertAtCursor(const QString& text);
+    int positionFromDocument(int documentPosition) const;
+    int documentFromPosition(int position, bool roundUp) const;
+    QString textBetween(int documentFrom, int documentTo) const;
+
+    BreakIndex breaks_;
+    QList<QKeySequence> menuShortcuts_;
+    bool replacingAll_ = false;
+};

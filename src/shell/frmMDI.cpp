@@ -1,0 +1,222 @@
+#include "shell/frmMDI.h"
+
+#include "edit/Search.h"
+#include "files/OpenFile.h"
+#include "files/RecentFiles.h"
+#include "platform/Program.h"
+#include "platform/Twips.h"
+#include "shell/DocumentTable.h"
+#include "shell/frmNotePad.h"
+#include "view/InfoDialogs.h"
+#include "view/Toolbar.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+namespace {
+frmMDI* g_frame = nullptr;
+
+const char* const kFileFilter = "Text Files (txt, html, htm, shtml, stm, pl, cgi, bat)|"
+                                "*.txt; *.html; *.htm; *shtml; *stm; *.pl; *.cgi; *.bat|"
+                                "All Files (*.*)|*.*";
+} // namespace
+
+frmMDI* MDIFrame() { return g_frame; }
+
+frmMDI::frmMDI() : CMDialog1(this) {
+    g_frame = this;
+    setObjectName(QStringLiteral("frmMDI"));
+    setWindowTitle(AppTitle());
+    setWindowIcon(QIcon(QStringLiteral(":/ludwen.ico")));
+    move(Px(1020), Px(1755));
+    resize(Px(7260), Px(5265));
+
+    CMDialog1.Filter = QString::fromLatin1(kFileFilter);
+    CMDialog1.DefaultExt = QStringLiteral("TXT");
+
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Toolbar = new picToolbar(client);
+    layout->addWidget(Toolbar);
+    Workspace = new QMdiArea(client);
+    Workspace->setObjectName(QStringLiteral("Workspace"));
+    Workspace->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Workspace->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    layout->addWidget(Workspace, 1);
+    setCentralWidget(client);
+    connect(Workspace, &QMdiArea::subWindowActivated, this, &frmMDI::subWindowActivated);
+
+    Menus = BuildFrameMenus(this);
+    connect(Menus.mnuFNew, &QAction::triggered, this, &frmMDI::mnuFNew_Click);
+    connect(Menus.mnuFOpen, &QAction::triggered, this, &frmMDI::mnuFOpen_Click);
+    connect(Menus.mnuFExit, &QAction::triggered, this, &frmMDI::mnuFExit_Click);
+    for (int i = 1; i <= 4; ++i)
+        connect(Menus.mnuRecentFile[i], &QAction::triggered, this, [this, i] { mnuRecentFile_Click(i); });
+    connect(Menus.mnuOptions, &QMenu::aboutToShow, this, &frmMDI::mnuOptions_Click);
+    connect(Menus.mnuOToolbar, &QAction::triggered, this, &frmMDI::mnuOToolbar_Click);
+    connect(Menus.mnuAbout, &QAction::triggered, this, &frmMDI::mnuAbout_Click);
+
+    Form_Load();
+}
+
+frmMDI::~frmMDI() {
+    if (g_frame == this) g_frame = nullptr;
+}
+
+void frmMDI::Form_Load() {
+    show();
+    QDir::setCurrent(ProgramDirectory());
+    CreateDocumentTable();
+    ResetToolbarState();
+    ResetSearchState();
+    CreateDocumentWindow(1);
+    SlotStates[1].Changed = false;
+    ShowRecentFiles();
+    SearchDirection = 1;
+}
+
+void frmMDI::Form_Unload() {
+    if (!HasOpenDocuments()) EndAtOnce();
+}
+
+void frmMDI::closeEvent(QCloseEvent* event) {
+    const QList<frmNotePad*> windows = DocumentWindows();
+    // Every document may keep the frame open; the first Cancel ends the whole close.
+    for (frmNotePad* window : windows) {
+        if (window->Form_QueryUnload()) {
+            event->ignore();
+            return;
+        }
+    }
+    for (frmNotePad* window : windows)
+        window->UnloadWithoutPrompt();
+    Form_Unload();
+    event->accept();
+}
+
+// ---- Document windows ----
+
+QList<frmNotePad*> frmMDI::DocumentWindows() const {
+    QList<frmNotePad*> windows;
+    for (QMdiSubWindow* w : Workspace->subWindowList(QMdiArea::CreationOrder))
+        if (auto* doc = qobject_cast<frmNotePad*>(w); doc && !doc->isHidden()) windows << doc;
+    return windows;
+}
+
+frmNotePad* frmMDI::ActiveDocument() const {
+    if (auto* active = qobject_cast<frmNotePad*>(Workspace->activeSubWindow())) return active;
+    if (lastActive_ && !lastActive_->isHidden()) return lastActive_;
+    return nullptr;
+}
+
+void frmMDI::AddDocument(frmNotePad* window) {
+    Workspace->addSubWindow(window);
+    window->show();
+    ActivateDocument(window);
+}
+
+void frmMDI::ActivateDocument(frmNotePad* window) {
+    Workspace->setActiveSubWindow(window);
+    // The subwindow may not get activated while the frame itself is not the active window.
+    showMenusOf(window);
+    lastActive_ = window;
+}
+
+void frmMDI::subWindowActivated(QMdiSubWindow* window) {
+    if (auto* doc = qobject_cast<frmNotePad*>(window)) {
+        lastActive_ = doc;
+        showMenusOf(doc);
+    }
+}
+
+void frmMDI::DocumentClosing(frmNotePad* window) {
+    window->hide();
+    if (lastActive_ == window) lastActive_ = nullptr;
+    const QList<frmNotePad*> rest = DocumentWindows();
+    if (rest.isEmpty()) {
+        showMenusOf(nullptr);
+    } else if (barOwner_ == window) {
+        frmNotePad* next = ActiveDocument();
+        showMenusOf(next && next != window ? next : rest.back());
+    }
+}
+
+void frmMDI::showMenusOf(frmNotePad* window) {
+    if (window ? barOwner_ == window : ownBarShown_) return;
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    for (QMenu* menu : window ? window->Menus.Bar() : Menus.Bar())
+        bar->addMenu(menu);
+    barOwner_ = window;
+    ownBarShown_ = window == nullptr;
+}
+
+QList<QMenu*> frmMDI::MenusOnScreen() const {
+    return barOwner_ ? barOwner_->Menus.Bar() : Menus.Bar();
+}
+
+// ---- Arranging ----
+
+void frmMDI::Arrange(ArrangeCode code) {
+    switch (code) {
+    case ArrangeCascade: Workspace->cascadeSubWindows(); break;
+    case ArrangeTile: tile(); break;
+    case ArrangeIcons: arrangeIcons(); break;
+    }
+}
+
+// One above another over the whole client area.
+void frmMDI::tile() {
+    QList<frmNotePad*> windows;
+    for (frmNotePad* w : DocumentWindows())
+        if (!w->isMinimized()) windows << w;
+    if (windows.isEmpty()) return;
+    const QRect area = Workspace->viewport()->rect();
+    const int count = static_cast<int>(windows.size());
+    const int height = area.height() / count;
+    for (int i = 0; i < count; ++i) {
+        frmNotePad* w = windows[i];
+        if (w->isMaximized()) w->showNormal();
+        const int top = area.top() + i * height;
+        const int bottom = i == count - 1 ? area.bottom() + 1 : top + height;
+        w->setGeometry(area.left(), top, area.width(), bottom - top);
+    }
+}
+
+// Minimized windows in a row along the bottom, wrapping upwards when the row is full.
+void frmMDI::arrangeIcons() {
+    const QRect area = Workspace->viewport()->rect();
+    int x = area.left();
+    int y = area.bottom() + 1;
+    int rowHeight = 0;
+    for (frmNotePad* w : DocumentWindows()) {
+        if (!w->isMinimized()) continue;
+        const QSize size = w->size();
+        if (x > area.left() && x + size.width() > area.right() + 1) {
+            x = area.left();
+            y -= rowHeight;
+            rowHeight = 0;
+        }
+        rowHeight = std::max(rowHeight, size.height());
+        w->move(x, y - size.height());
+        x += size.width();
+    }
+}
+
+// ---- The frame's own menu ----
+
+void frmMDI::mnuFNew_Click() { CreateBlankDocument(); }
+void frmMDI::mnuFOpen_Click() { RunOpenCommand(); }
+void frmMDI::mnuFExit_Click() { EndAtOnce(); }
+void frmMDI::mnuRecentFile_Click(int index) { RecentFileClicked(Menus.mnuRecentFile, index); }
+void frmMDI::mnuOptions_Click() { RefreshToolbarMark(Menus.mnuOToolbar); }
+void frmMDI::mnuOToolbar_Click() { ToggleToolbar(this, Menus.mnuOToolbar); }
+void frmMDI::mnuAbout_Click() { ShowAbout(); }

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/CommonDialog.h"
+#include "shell/FrameMenuBar.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QMdiArea;
+class QMdiSubWindow;
+class frmNotePad;
+class picToolbar;
+
+enum ArrangeCode { ArrangeCascade = 0, ArrangeTile = 1, ArrangeIcons = 3 };
+
+// The frame: the program's main window, parent of every document window.
+class frmMDI : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    // Building the frame starts the editor: its Load runs at the end of construction.
+    frmMDI();
+    ~frmMDI() override;
+
+    FrameMenus Menus;
+    picToolbar* Toolbar = nullptr;
+    CommonDialog CMDialog1;
+    QMdiArea* Workspace = nullptr;
+
+    // Open document windows, oldest first.
+    QList<frmNotePad*> DocumentWindows() const;
+    // The document window the user works in: the active one, or while another window (the find
+    // dialog) has the focus, the one that was active last.
+    frmNotePad* ActiveDocument() const;
+    void AddDocument(frmNotePad* window);
+    void ActivateDocument(frmNotePad* window);
+    // A document window is about to go: the menu bar moves to what remains.
+    void DocumentClosing(frmNotePad* window);
+    // The menus on screen: the active document's, or the frame's own when no document exists.
+    QList<QMenu*> MenusOnScreen() const;
+
+    void Arrange(ArrangeCode code);
+
+    void Form_Load();
+    void Form_Unload();
+    void mnuFNew_Click();
+    void mnuFOpen_Click();
+    void mnuFExit_Click();
+    void mnuRecentFile_Click(int index);
+    void mnuOptions_Click();
+    void mnuOToolbar_Click();
+    void mnuAbout_Click();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void showMenusOf(frmNotePad* window);
+    void subWindowActivated(QMdiSubWindow* window);
+    void tile();
+    void arrangeIcons();
+
+    QPointer<frmNotePad> barOwner_;
+    QPointer<frmNotePad> lastActive_;
+    bool ownBarShown_ = false;
+};
+
+// The one frame of the running program; nullptr before it is built.
+frmMDI* MDIFrame();

@@ -1,0 +1,211 @@
+#include "shell/frmNotePad.h"
+
+#include "edit/EditCommands.h"
+#include "edit/frmFind.h"
+#include "files/OpenFile.h"
+#include "files/RecentFiles.h"
+#include "files/SaveFile.h"
+#include "platform/TextArea.h"
+#include "platform/Twips.h"
+#include "shell/ClosePrompt.h"
+#include "shell/DocumentTable.h"
+#include "shell/frmMDI.h"
+#include "view/FontMenus.h"
+#include "view/InfoDialogs.h"
+#include "view/Toolbar.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMenu>
+
+frmNotePad::frmNotePad(QWidget* parent) : QMdiSubWindow(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowIcon(QIcon(QStringLiteral(":/document.ico")));
+    Text1 = new TextArea(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9.75);
+    Text1->setFont(font);
+    setWidget(Text1);
+    resize(Px(6150), Px(3990));
+
+    Menus = BuildDocumentMenus(this);
+    connectMenus();
+    QList<QKeySequence> keys;
+    for (QMenu* menu : Menus.Bar())
+        for (QAction* item : menu->findChildren<QAction*>())
+            if (!item->shortcut().isEmpty()) keys << item->shortcut();
+    Text1->SetMenuShortcuts(keys);
+
+    connect(Text1, &TextArea::Change, this, &frmNotePad::Text1_Change);
+    connect(Text1, &TextArea::GotFocus, this, &frmNotePad::Text1_GotFocus);
+    Form_Load();
+}
+
+int frmNotePad::Slot() const { return SlotFromTag(tag_); }
+
+bool frmNotePad::IsUntitled() const { return Caption().left(8) == QLatin1String("Untitled"); }
+
+void frmNotePad::connectMenus() {
+    DocumentMenus& m = Menus;
+    connect(m.mnuFNew, &QAction::triggered, this, &frmNotePad::mnuFNew_Click);
+    connect(m.mnuFOpen, &QAction::triggered, this, &frmNotePad::mnuFOpen_Click);
+    connect(m.mnuFClose, &QAction::triggered, this, &frmNotePad::mnuFClose_Click);
+    connect(m.mnuFSave, &QAction::triggered, this, &frmNotePad::mnuFSave_Click);
+    connect(m.mnuFSaveAs, &QAction::triggered, this, &frmNotePad::mnuFSaveAs_Click);
+    connect(m.mnuFExit, &QAction::triggered, this, &frmNotePad::mnuFExit_Click);
+    for (int i = 1; i <= 4; ++i)
+        connect(m.mnuRecentFile[i], &QAction::triggered, this, [this, i] { mnuRecentFile_Click(i); });
+    connect(m.mnuFile, &QMenu::aboutToShow, this, &frmNotePad::fillWindowList);
+
+    connect(m.mnuECut, &QAction::triggered, this, &frmNotePad::mnuECut_Click);
+    connect(m.mnuECopy, &QAction::triggered, this, &frmNotePad::mnuECopy_Click);
+    connect(m.mnuEPaste, &QAction::triggered, this, &frmNotePad::mnuEPaste_Click);
+    connect(m.mnuEDelete, &QAction::triggered, this, &frmNotePad::mnuEDelete_Click);
+    connect(m.mnuESelectAll, &QAction::triggered, this, &frmNotePad::mnuESelectAll_Click);
+    connect(m.mnuETime, &QAction::triggered, this, &frmNotePad::mnuETime_Click);
+
+    connect(m.mnuSFind, &QAction::triggered, this, &frmNotePad::mnuSFind_Click);
+    connect(m.mnuSFindNext, &QAction::triggered, this, &frmNotePad::mnuSFindNext_Click);
+
+    connect(m.mnuOptions, &QMenu::aboutToShow, this, &frmNotePad::mnuOptions_Click);
+    connect(m.mnuOToolbar, &QAction::triggered, this, &frmNotePad::mnuOToolbar_Click);
+    for (int i = 1; i <= 3; ++i)
+        connect(m.mnuFontName[i], &QAction::triggered, this, [this, i] { mnuFontName_Click(i); });
+    for (int i = 0; i <= 4; ++i)
+        connect(m.mnuFontSize[i], &QAction::triggered, this, [this, i] { mnuFontSize_Click(i); });
+
+    connect(m.mnuWCascade, &QAction::triggered, this, &frmNotePad::mnuWCascade_Click);
+    connect(m.mnuWTile, &QAction::triggered, this, &frmNotePad::mnuWTile_Click);
+    connect(m.mnuWArrange, &QAction::triggered, this, &frmNotePad::mnuWArrange_Click);
+    connect(m.mnuAbout, &QAction::triggered, this, &frmNotePad::mnuAbout_Click);
+}
+
+// The window list at the end of the File menu, made as the menu opens, so that switching windows
+// costs nothing however many are open.
+void frmNotePad::fillWindowList() {
+    for (QAction* entry : windowList_) {
+        Menus.mnuFile->removeAction(entry);
+        delete entry;
+    }
+    windowList_.clear();
+    frmMDI* frame = MDIFrame();
+    if (!frame) return;
+    const QList<frmNotePad*> windows = frame->DocumentWindows();
+    if (windows.isEmpty()) return;
+    windowList_ << Menus.mnuFile->addSeparator();
+    frmNotePad* active = frame->ActiveDocument();
+    int number = 1;
+    for (frmNotePad* window : windows) {
+        QString caption = window->Caption();
+        auto* entry = Menus.mnuFile->addAction(
+            QStringLiteral("&%1 %2").arg(number++).arg(caption.replace(u'&', QStringLiteral("&&"))));
+        entry->setObjectName(QStringLiteral("windowListEntry"));
+        entry->setCheckable(true);
+        entry->setChecked(window == active);
+        QPointer<frmNotePad> target = window;
+        connect(entry, &QAction::triggered, this, [target] {
+            if (target && MDIFrame()) MDIFrame()->ActivateDocument(target);
+        });
+        windowList_ << entry;
+    }
+}
+
+// ---- The window's own handlers ----
+
+void frmNotePad::Form_Load() { MarkInitialFont(Menus); }
+
+void frmNotePad::Form_Resize() {
+    // A minimized window keeps its text area as it was.
+    if (isMinimized() || contentsRect().height() <= 0) return;
+    Text1->setGeometry(contentsRect());
+}
+
+void frmNotePad::resizeEvent(QResizeEvent* event) {
+    QMdiSubWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmNotePad::Text1_Change() {
+    if (const int slot = Slot()) SlotStates[slot].Changed = true;
+}
+
+void frmNotePad::Text1_GotFocus() { BringFindDialogToFront(); }
+
+bool frmNotePad::Form_QueryUnload() { return ClosePrompt(this); }
+
+void frmNotePad::Form_Unload() {
+    if (const int slot = Slot()) SlotStates[slot].Closed = true;
+    if (HasOpenDocuments()) return;
+    // The last document has closed.
+    HideEditButtons();
+    EditButtonsHidden = true;
+    ShowRecentFiles();
+}
+
+void frmNotePad::closeEvent(QCloseEvent* event) {
+    if (!promptDone_ && Form_QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    promptDone_ = true;
+    Form_Unload();
+    QMdiSubWindow::closeEvent(event);
+    if (!event->isAccepted()) return;
+    if (frmMDI* frame = MDIFrame()) frame->DocumentClosing(this);
+}
+
+void frmNotePad::UnloadWithoutPrompt() {
+    promptDone_ = true;
+    close();
+}
+
+// ---- Menu commands ----
+
+void frmNotePad::mnuFNew_Click() { CreateBlankDocument(); }
+void frmNotePad::mnuFOpen_Click() { RunOpenCommand(); }
+void frmNotePad::mnuFClose_Click() { close(); }
+void frmNotePad::mnuFSave_Click() { SaveCommand(this); }
+void frmNotePad::mnuFSaveAs_Click() { SaveAsCommand(this); }
+void frmNotePad::mnuFExit_Click() {
+    if (frmMDI* frame = MDIFrame()) frame->close();
+}
+void frmNotePad::mnuRecentFile_Click(int index) { RecentFileClicked(Menus.mnuRecentFile, index); }
+void frmNotePad::mnuECut_Click() { CutSelection(); }
+void frmNotePad::mnuECopy_Click() { CopySelection(); }
+void frmNotePad::mnuEPaste_Click() { PasteText(); }
+void frmNotePad::mnuEDelete_Click() { DeleteCommand(); }
+void frmNotePad::mnuESelectAll_Click() { SelectAllCommand(); }
+void frmNotePad::mnuETime_Click() { TimeDateCommand(Text1); }
+void frmNotePad::mnuSFind_Click() { FindCommand(this); }
+void frmNotePad::mnuSFindNext_Click() { FindNextCommand(this); }
+void frmNotePad::mnuOptions_Click() { RefreshToolbarMark(Menus.mnuOToolbar); }
+void frmNotePad::mnuOToolbar_Click() { ToggleToolbar(this, Menus.mnuOToolbar); }
+void frmNotePad::mnuFontName_Click(int index) { FontNameClicked(this, index); }
+void frmNotePad::mnuFontSize_Click(int index) { FontSizeClicked(this, index); }
+void frmNotePad::mnuWCascade_Click() { MDIFrame()->Arrange(ArrangeCascade); }
+void frmNotePad::mnuWTile_Click() { MDIFrame()->Arrange(ArrangeTile); }
+void frmNotePad::mnuWArrange_Click() { MDIFrame()->Arrange(ArrangeIcons); }
+void frmNotePad::mnuAbout_Click() { ShowAbout(); }
+
+// ---- Making document windows ----
+
+frmNotePad* CreateDocumentWindow(int slot) {
+    frmMDI* frame = MDIFrame();
+    auto* window = new frmNotePad();
+    window->SetTag(QString::number(slot));
+    DocWindows[slot] = window;
+    frame->AddDocument(window);
+    return window;
+}
+
+void CreateBlankDocument() {
+    const int slot = ClaimSlot();
+    frmNotePad* window = CreateDocumentWindow(slot);
+    SlotStates[slot].Changed = false;
+    window->SetCaption(QStringLiteral("Untitled:%1").arg(slot));
+    MDIFrame()->ActivateDocument(window);
+    ShowEditButtons();
+}

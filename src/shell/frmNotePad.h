@@ -1,0 +1,89 @@
+#pragma once
+
+#include "shell/DocumentMenuBar.h"
+
+#include <QMdiSubWindow>
+
+class QActionGroup;
+class TextArea;
+
+// A document window: a text area bound to at most one file, in its slot of the document table.
+class frmNotePad : public QMdiSubWindow {
+    Q_OBJECT
+
+  public:
+    explicit frmNotePad(QWidget* parent = nullptr);
+
+    // The slot number, as decimal text; the first thing set on a new window.
+    QString Tag() const { return tag_; }
+    void SetTag(const QString& tag) { tag_ = tag; }
+    int Slot() const;
+
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+    // The first eight characters of the caption are "Untitled": no file yet.
+    bool IsUntitled() const;
+
+    // The file's path exactly as it was chosen or opened (the caption shows it in upper case), so
+    // that a save reaches that file on a file system that tells case apart. Empty while untitled.
+    QString FilePath() const { return filePath_; }
+    void SetFilePath(const QString& path) { filePath_ = path; }
+
+    TextArea* Text1 = nullptr;
+    DocumentMenus Menus;
+
+    // Closes the window without its close prompt: a frame close has already asked.
+    void UnloadWithoutPrompt();
+
+    // Handlers.
+    void Form_Load();
+    void Form_Resize();
+    // True cancels the close.
+    bool Form_QueryUnload();
+    void Form_Unload();
+    void Text1_Change();
+    void Text1_GotFocus();
+
+    void mnuFNew_Click();
+    void mnuFOpen_Click();
+    void mnuFClose_Click();
+    void mnuFSave_Click();
+    void mnuFSaveAs_Click();
+    void mnuFExit_Click();
+    void mnuRecentFile_Click(int index);
+    void mnuECut_Click();
+    void mnuECopy_Click();
+    void mnuEPaste_Click();
+    void mnuEDelete_Click();
+    void mnuESelectAll_Click();
+    void mnuETime_Click();
+    void mnuSFind_Click();
+    void mnuSFindNext_Click();
+    void mnuOptions_Click();
+    void mnuOToolbar_Click();
+    void mnuFontName_Click(int index);
+    void mnuFontSize_Click(int index);
+    void mnuWCascade_Click();
+    void mnuWTile_Click();
+    void mnuWArrange_Click();
+    void mnuAbout_Click();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void connectMenus();
+    void fillWindowList();
+
+    QString tag_;
+    QString filePath_;
+    bool promptDone_ = false;
+    QList<QAction*> windowList_;
+};
+
+// The New command: a blank document in the lowest free slot, captioned "Untitled:" and its number.
+void CreateBlankDocument();
+
+// Creates the document window of a claimed slot, its Tag set first, shown in the frame.
+frmNotePad* CreateDocumentWindow(int slot);

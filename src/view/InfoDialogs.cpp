@@ -1,0 +1,4 @@
+#include "view/InfoDialogs.h"
+
+void ShowAbout() {}
+void ShowUnderConstruction() {}

@@ -1,0 +1,33 @@
+#include "TestSupport.h"
+
+#include "platform/Program.h"
+
+#include <QSettings>
+
+ScriptedDialogs::ScriptedDialogs() { InstallDialogSeam(this); }
+ScriptedDialogs::~ScriptedDialogs() { InstallDialogSeam(nullptr); }
+
+int ScriptedDialogs::Message(const MessageRequest& request) {
+    messages << request;
+    if (messageAnswers.empty()) return 1;
+    const int answer = messageAnswers.front();
+    messageAnswers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedDialogs::File(const FileRequest& request) {
+    files << request;
+    if (fileAnswers.empty()) return std::nullopt;
+    auto answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+TestSandbox::TestSandbox() {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    SetEndAtOnceHook([this] { ++endCount; });
+}
+
+TestSandbox::~TestSandbox() { SetEndAtOnceHook(nullptr); }
+
+QString TestSandbox::SettingsFile() const { return dir.filePath(QStringLiteral("Brantel.ini")); }
