@@ -84,6 +84,7 @@ void TextArea::rebuildIndex() {
 }
 
 void TextArea::onContentsChange(int from, int removed, int added) {
+    if (fixingFormat_) return;
     if (replacingAll_) {
         rebuildIndex();
     } else {
@@ -96,15 +97,28 @@ void TextArea::onContentsChange(int from, int removed, int added) {
         const int firstNo = first.isValid() ? first.blockNumber() : 0;
         const int lastNo = last.blockNumber();
         const int removeCount = lastNo - firstNo + 1 + oldCount - newCount;
-        if (removeCount < 0 || firstNo + removeCount > oldCount) {
+        if (removeCount < 1 || firstNo + removeCount > oldCount) {
             rebuildIndex();
         } else {
+            // The break in front of the first block touched lies before the change, so it is the
+            // one the index already knows. Blocks after it are new, with the kind they came with.
             std::vector<LineBreak> kinds;
             kinds.reserve(lastNo - firstNo + 1);
-            for (QTextBlock b = doc->findBlockByNumber(firstNo); b.isValid() && b.blockNumber() <= lastNo;
-                 b = b.next())
+            kinds.push_back(breaks_.at(firstNo));
+            for (QTextBlock b = first.next(); b.isValid() && b.blockNumber() <= lastNo; b = b.next())
                 kinds.push_back(kindOfBlock(b));
             breaks_.replace(firstNo, removeCount, kinds);
+            // Joining an empty line to the next keeps the next line's block format, and with it
+            // the wrong break; put the right one back as part of the same edit, so that Undo and
+            // Redo bring back blocks with their true breaks.
+            if (firstNo > 0 && kindOfBlock(first) != kinds.front()) {
+                fixingFormat_ = true;
+                QTextCursor fix(first);
+                fix.joinPreviousEditBlock();
+                fix.setBlockFormat(FormatFor(kinds.front()));
+                fix.endEditBlock();
+                fixingFormat_ = false;
+            }
         }
     }
     if (removed != 0 || added != 0) emit Change();

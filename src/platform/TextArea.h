@@ -63,4 +63,5 @@ class TextArea : public QPlainTextEdit {
     BreakIndex breaks_;
     QList<QKeySequence> menuShortcuts_;
     bool replacingAll_ = false;
+    bool fixingFormat_ = false;
 };

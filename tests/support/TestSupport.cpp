@@ -18,8 +18,9 @@ int ScriptedDialogs::Message(const MessageRequest& request) {
 std::optional<QString> ScriptedDialogs::File(const FileRequest& request) {
     files << request;
     if (fileAnswers.empty()) return std::nullopt;
-    auto answer = fileAnswers.front();
+    const QString answer = fileAnswers.front();
     fileAnswers.pop_front();
+    if (answer.isNull()) return std::nullopt;
     return answer;
 }
 
