@@ -42,12 +42,15 @@ void tst_breakindex::matchesPlainVector() {
         model.insert(model.begin() + first, inserted.begin(), inserted.end());
         QCOMPARE(index.size(), static_cast<int>(model.size()));
         int crlf = 0;
-        for (int b = 0; b < static_cast<int>(model.size()); b += 1 + rng.bounded(40)) {
-            crlf = static_cast<int>(std::count(model.begin(), model.begin() + b + 1, LineBreak::CrLf));
+        int next = 0;
+        for (int b = 0; b < static_cast<int>(model.size()); ++b) {
+            crlf += model[b] == LineBreak::CrLf;
+            if (b != next) continue;
             QCOMPARE(index.crlfUpTo(b), crlf);
             QCOMPARE(index.at(b), model[b]);
+            next += 1 + rng.bounded(40);
         }
-        QCOMPARE(index.crlfTotal(), static_cast<int>(std::count(model.begin(), model.end(), LineBreak::CrLf)));
+        QCOMPARE(index.crlfTotal(), crlf);
     }
 }
 

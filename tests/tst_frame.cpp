@@ -1,0 +1,272 @@
+// The frame's start-up, the New command, closing documents and the ways the program ends.
+#include "TestSupport.h"
+
+#include "platform/MessageBox.h"
+#include "platform/TextArea.h"
+#include "shell/DocumentTable.h"
+#include "shell/frmMDI.h"
+#include "shell/frmNotePad.h"
+
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+
+class tst_frame : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void startUp();
+    void newAndReuseSlots();
+    void closingEveryDocumentBringsBackTheFrameBar();
+    void exitOfDocumentClosesUnchangedDocumentsAndEnds();
+    void frameExitEndsAtOnce();
+    void frameCloseStopsAtCancel();
+    void typingMarksChangedAndFontDoesNot();
+    void menuShortcutsWinOverTheTextArea_data();
+    void menuShortcutsWinOverTheTextArea();
+    void windowListFollowsTheWindows();
+    void tileStacksWindows();
+    void minimizeKeepsTextAreaSize();
+};
+
+static QStringList BarTitles(frmMDI& frame) {
+    QStringList titles;
+    for (QAction* a : frame.menuBar()->actions())
+        titles << a->text();
+    return titles;
+}
+
+void tst_frame::startUp() {
+    TestSandbox sandbox;
+    frmMDI frame;
+    QCOMPARE(frame.windowTitle(), QStringLiteral("Ludwen"));
+    QCOMPARE(SlotCount(), 1);
+    QVERIFY(HasOpenDocuments());
+    const QList<frmNotePad*> windows = frame.DocumentWindows();
+    QCOMPARE(windows.size(), 1);
+    frmNotePad* first = windows.front();
+    QCOMPARE(first->Caption(), QStringLiteral("Untitled"));
+    QCOMPARE(first->Tag(), QStringLiteral("1"));
+    QCOMPARE(DocWindows[1].data(), first);
+    QVERIFY(first->Text1->Text().isEmpty());
+    QVERIFY(!SlotStates[1].Changed);
+    QCOMPARE(frame.ActiveDocument(), first);
+    QCOMPARE(frame.MenusOnScreen(), first->Menus.Bar());
+    QCOMPARE(BarTitles(frame), (QStringList{"&File", "&Edit", "&Search", "&Options", "&Window"}));
+    QCOMPARE(QDir::currentPath(), QCoreApplication::applicationDirPath());
+}
+
+void tst_frame::newAndReuseSlots() {
+    TestSandbox sandbox;
+    frmMDI frame;
+    frmNotePad* first = frame.ActiveDocument();
+    first->Menus.mnuFNew->trigger();
+    frmNotePad* second = frame.ActiveDocument();
+    QVERIFY(second != first);
+    QCOMPARE(second->Caption(), QStringLiteral("Untitled:2"));
+    QCOMPARE(second->Tag(), QStringLiteral("2"));
+    QCOMPARE(frame.MenusOnScreen(), second->Menus.Bar());
+
+    // A slot closed with unsaved edits is reused by New, which starts unchanged.
+    QTest::keyClicks(second->Text1, QStringLiteral("x"));
+    QVERIFY(SlotStates[2].Changed);
+    ScriptedDialogs dialogs;
+    dialogs.messageAnswers = {vbNo};
+    second->Menus.mnuFClose->trigger();
+    QCOMPARE(frame.DocumentWindows().size(), 1);
+    QVERIFY(SlotStates[2].Closed);
+    QVERIFY(SlotStates[2].Changed);
+    first->Menus.mnuFNew->trigger();
+    frmNotePad* reused = frame.ActiveDocument();
+    QCOMPARE(reused->Caption(), QStringLiteral("Untitled:2"));
+    QVERIFY(!SlotStates[2].Changed);
+    QVERIFY(reused->Text1->Text().isEmpty());
+    QCOMPARE(reused->Text1->font().pointSizeF(), 9.75);
+    QVERIFY(reused->Menus.mnuFontName[1]->isChecked());
+    QVERIFY(reused->Menus.mnuFontSize[1]->isChecked());
+    reused->Menus.mnuFClose->trigger();
+    QCOMPARE(dialogs.messages.size(), 1); // only the edited one asked
+
+    // Closing the start-up window frees slot 1: New then says "Untitled:1".
+    first->Menus.mnuFClose->trigger();
+    frame.Menus.mnuFNew->trigger();
+    QCOMPARE(frame.ActiveDocument()->Caption(), QStringLiteral("Untitled:1"));
+}
+
+void tst_frame::closingEveryDocumentBringsBackTheFrameBar() {
+    TestSandbox sandbox;
+    frmMDI frame;
+    frame.ActiveDocument()->Menus.mnuFNew->trigger();
+    for (frmNotePad* w : frame.DocumentWindows())
+        w->Menus.mnuFClose->trigger();
+    QVERIFY(frame.DocumentWindows().isEmpty());
+    QVERIFY(!HasOpenDocuments());
+    QCOMPARE(SlotCount(), 2);
+    QCOMPARE(BarTitles(frame), (QStringList{"&File", "&Options", "&Window"}));
+    QCOMPARE(frame.Menus.mnuWindow->actions(), QList<QAction*>{frame.Menus.mnuAbout});
+    QVERIFY(frame.isVisible());
+    QCOMPARE(sandbox.endCount, 0);
+    QCOMPARE(ClaimSlot(), 1);
+}
+
+void tst_frame::exitOfDocumentClosesUnchangedDocumentsAndEnds() {
+    TestSandbox sandbox;
+    ScriptedDialogs dialogs;
+    frmMDI frame;
+    frame.ActiveDocument()->Menus.mnuFNew->trigger();
+    frame.ActiveDocument()->Menus.mnuFExit->trigger();
+    QVERIFY(dialogs.messages.isEmpty());
+    QVERIFY(frame.DocumentWindows().isEmpty());
+    QVERIFY(!HasOpenDocuments());
+    QCOMPARE(sandbox.endCount, 1);
+}
+
+void tst_frame::frameExitEndsAtOnce() {
+    TestSandbox sandbox;
+    ScriptedDialogs dialogs;
+    frmMDI frame;
+    frame.ActiveDocument()->Menus.mnuFClose->trigger();
+    frame.Menus.mnuFExit->trigger();
+    QCOMPARE(sandbox.endCount, 1);
+    QVERIFY(dialogs.messages.isEmpty());
+}
+
+void tst_frame::frameCloseStopsAtCancel() {
+    TestSandbox sandbox;
+    ScriptedDialogs dialogs;
+    frmMDI frame;
+    frame.ActiveDocument()->Menus.mnuFNew->trigger();
+    frame.ActiveDocument()->Menus.mnuFNew->trigger();
+    for (frmNotePad* w : frame.DocumentWindows())
+        QTest::keyClicks(w->Text1, QStringLiteral("edit"));
+    dialogs.messageAnswers = {vbNo, vbCancel};
+    frame.close();
+    QCOMPARE(dialogs.messages.size(), 2); // the third is not asked
+    QCOMPARE(dialogs.messages[0].style, 51);
+    QCOMPARE(dialogs.messages[0].title, QStringLiteral("Ludwen"));
+    QCOMPARE(frame.DocumentWindows().size(), 3);
+    QCOMPARE(sandbox.endCount, 0);
+    // Answered No all round, every window goes and the program ends.
+    dialogs.messageAnswers = {vbNo, vbNo, vbNo};
+    frame.close();
+    QVERIFY(frame.DocumentWindows().isEmpty());
+    QCOMPARE(sandbox.endCount, 1);
+}
+
+void tst_frame::typingMarksChangedAndFontDoesNot() {
+    TestSandbox sandbox;
+    frmMDI frame;
+    frmNotePad* doc = frame.ActiveDocument();
+    doc->Menus.mnuFontSize[3]->trigger();
+    doc->Menus.mnuFontName[2]->trigger();
+    QVERIFY(!SlotStates[1].Changed);
+    QTest::keyClicks(doc->Text1, QStringLiteral("a"));
+    QVERIFY(SlotStates[1].Changed);
+}
+
+void tst_frame::menuShortcutsWinOverTheTextArea_data() {
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("Del") << QKeySequence(Qt::Key_Delete) << "mnuEDelete";
+    QTest::newRow("Ctrl+C") << QKeySequence(QStringLiteral("Ctrl+C")) << "mnuECopy";
+    QTest::newRow("Ctrl+X") << QKeySequence(QStringLiteral("Ctrl+X")) << "mnuECut";
+    QTest::newRow("Ctrl+V") << QKeySequence(QStringLiteral("Ctrl+V")) << "mnuEPaste";
+    QTest::newRow("Ctrl+A") << QKeySequence(QStringLiteral("Ctrl+A")) << "mnuESelectAll";
+    QTest::newRow("Ctrl+F") << QKeySequence(QStringLiteral("Ctrl+F")) << "mnuSFind";
+    QTest::newRow("F3") << QKeySequence(Qt::Key_F3) << "mnuSFindNext";
+    QTest::newRow("Ctrl+S") << QKeySequence(QStringLiteral("Ctrl+S")) << "mnuFSave";
+}
+
+void tst_frame::menuShortcutsWinOverTheTextArea() {
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, item);
+    TestSandbox sandbox;
+    ScriptedDialogs dialogs;
+    frmMDI frame;
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    frmNotePad* doc = frame.ActiveDocument();
+    doc->Text1->setFocus();
+    QAction* action = nullptr;
+    for (QMenu* menu : doc->Menus.Bar())
+        for (QAction* a : menu->actions())
+            if (a->objectName() == item) action = a;
+    QVERIFY(action);
+    QSignalSpy fired(action, &QAction::triggered);
+    // A second window's items must stay silent: only the bar on screen answers.
+    frame.ActiveDocument()->Menus.mnuFNew->trigger();
+    frmNotePad* other = frame.ActiveDocument();
+    frame.ActivateDocument(doc);
+    doc->Text1->setFocus();
+    QAction* otherAction = other->findChild<QAction*>(item);
+    QSignalSpy otherFired(otherAction, &QAction::triggered);
+    QTest::keySequence(doc->Text1, key);
+    QCOMPARE(fired.size(), 1);
+    QCOMPARE(otherFired.size(), 0);
+}
+
+void tst_frame::windowListFollowsTheWindows() {
+    TestSandbox sandbox;
+    frmMDI frame;
+    frmNotePad* first = frame.ActiveDocument();
+    first->Menus.mnuFNew->trigger();
+    frmNotePad* second = frame.ActiveDocument();
+    auto entries = [](frmNotePad* w) {
+        emit w->Menus.mnuFile->aboutToShow();
+        QList<QAction*> list;
+        for (QAction* a : w->Menus.mnuFile->actions())
+            if (a->objectName() == QLatin1String("windowListEntry")) list << a;
+        return list;
+    };
+    QList<QAction*> list = entries(second);
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list[0]->text(), QStringLiteral("&1 Untitled"));
+    QCOMPARE(list[1]->text(), QStringLiteral("&2 Untitled:2"));
+    QVERIFY(!list[0]->isChecked());
+    QVERIFY(list[1]->isChecked());
+    // The list comes last in the menu.
+    QCOMPARE(second->Menus.mnuFile->actions().back(), list[1]);
+    list[0]->trigger();
+    QCOMPARE(frame.ActiveDocument(), first);
+    QCOMPARE(frame.MenusOnScreen(), first->Menus.Bar());
+    second->Menus.mnuFClose->trigger();
+    QCOMPARE(entries(first).size(), 1);
+}
+
+void tst_frame::tileStacksWindows() {
+    TestSandbox sandbox;
+    frmMDI frame;
+    frame.resize(800, 600);
+    frame.ActiveDocument()->Menus.mnuFNew->trigger();
+    frame.ActiveDocument()->Menus.mnuFNew->trigger();
+    frame.ActiveDocument()->Menus.mnuWTile->trigger();
+    const QRect area = frame.Workspace->viewport()->rect();
+    const QList<frmNotePad*> windows = frame.DocumentWindows();
+    QCOMPARE(windows.size(), 3);
+    int coveredHeight = 0;
+    for (int i = 0; i < windows.size(); ++i) {
+        const QRect g = windows[i]->geometry();
+        QCOMPARE(g.left(), area.left());
+        QCOMPARE(g.width(), area.width());
+        if (i > 0) QCOMPARE(g.top(), windows[i - 1]->geometry().bottom() + 1);
+        coveredHeight += g.height();
+    }
+    QCOMPARE(windows.front()->geometry().top(), area.top());
+    QCOMPARE(coveredHeight, area.height());
+}
+
+void tst_frame::minimizeKeepsTextAreaSize() {
+    TestSandbox sandbox;
+    frmMDI frame;
+    frmNotePad* doc = frame.ActiveDocument();
+    const QSize before = doc->Text1->size();
+    doc->showMinimized();
+    QCOMPARE(doc->Text1->size(), before);
+    doc->showMaximized();
+    QCOMPARE(doc->Text1->geometry(), doc->contentsRect());
+    doc->showNormal();
+    QCOMPARE(doc->Text1->geometry(), doc->contentsRect());
+}
+
+QTEST_MAIN(tst_frame)
+#include "tst_frame.moc"
