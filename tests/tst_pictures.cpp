@@ -26,7 +26,9 @@ QByteArray ReadResource(const QString& path) {
     return file.readAll();
 }
 
-quint8 U8(const QByteArray& b, qsizetype at) { return quint8(b.at(at)); }
+quint8 U8(const QByteArray& b, qsizetype at) {
+    return quint8(b.at(at));
+}
 quint16 U16(const QByteArray& b, qsizetype at) {
     return qFromLittleEndian<quint16>(b.constData() + at);
 }
@@ -37,7 +39,9 @@ qint32 I32(const QByteArray& b, qsizetype at) {
     return qFromLittleEndian<qint32>(b.constData() + at);
 }
 
-QString Hex(QRgb c) { return QString::asprintf("#%06x", c & 0xffffff); }
+QString Hex(QRgb c) {
+    return QString::asprintf("#%06x", c & 0xffffff);
+}
 
 QImage Decode(const QString& path) {
     return QImage(path).convertToFormat(QImage::Format_RGB32);
@@ -49,7 +53,10 @@ QString ExpectRect(const QImage& img, int x0, int y0, int x1, int y1, QRgb want,
         for (int x = x0; x <= x1; ++x)
             if (img.pixel(x, y) != want)
                 return QStringLiteral("%1: (%2,%3) is %4, expected %5")
-                    .arg(what).arg(x).arg(y).arg(Hex(img.pixel(x, y)), Hex(want));
+                    .arg(what)
+                    .arg(x)
+                    .arg(y)
+                    .arg(Hex(img.pixel(x, y)), Hex(want));
     return {};
 }
 
@@ -59,11 +66,13 @@ QString ExpectOutline(const QImage& img) {
     for (QPoint corner : {QPoint(0, 0), QPoint(r, 0), QPoint(0, b), QPoint(r, b)})
         if (img.pixel(corner) != FaceGrey)
             return QStringLiteral("corner (%1,%2) is %3, expected the face colour")
-                .arg(corner.x()).arg(corner.y()).arg(Hex(img.pixel(corner)));
+                .arg(corner.x())
+                .arg(corner.y())
+                .arg(Hex(img.pixel(corner)));
     for (const QString& e : {ExpectRect(img, 1, 0, r - 1, 0, Black, "top outline"),
-                      ExpectRect(img, 1, b, r - 1, b, Black, "bottom outline"),
-                      ExpectRect(img, 0, 1, 0, b - 1, Black, "left outline"),
-                      ExpectRect(img, r, 1, r, b - 1, Black, "right outline")})
+                             ExpectRect(img, 1, b, r - 1, b, Black, "bottom outline"),
+                             ExpectRect(img, 0, 1, 0, b - 1, Black, "left outline"),
+                             ExpectRect(img, r, 1, r, b - 1, Black, "right outline")})
         if (!e.isEmpty()) return e;
     return {};
 }
@@ -108,8 +117,8 @@ QImage DecodeIconImage(const QByteArray& ico, const IconEntry& e) {
             const int index = x % 2 == 0 ? pair >> 4 : pair & 0x0f;
             const bool clear = U8(ico, andBits + row * andStride + x / 8) & (0x80 >> (x % 8));
             const qsizetype c = palette + 4 * index;
-            img.setPixel(x, y, clear ? qRgba(0, 0, 0, 0)
-                                     : qRgb(U8(ico, c + 2), U8(ico, c + 1), U8(ico, c)));
+            img.setPixel(
+                x, y, clear ? qRgba(0, 0, 0, 0) : qRgb(U8(ico, c + 2), U8(ico, c + 1), U8(ico, c)));
         }
     }
     return img;
@@ -145,11 +154,13 @@ class tst_pictures : public QObject {
   private:
     static void buttonRows() {
         QTest::addColumn<QString>("button");
-        for (const QString& b : Buttons) QTest::newRow(qPrintable(b)) << b;
+        for (const QString& b : Buttons)
+            QTest::newRow(qPrintable(b)) << b;
     }
     static void iconRows() {
         QTest::addColumn<QString>("icon");
-        for (const char* name : {"ludwen", "document", "cone"}) QTest::newRow(name) << name;
+        for (const char* name : {"ludwen", "document", "cone"})
+            QTest::newRow(name) << name;
     }
 };
 
@@ -181,11 +192,14 @@ void tst_pictures::bitmapLayout() {
         // The palette holds only colours the picture uses, each once.
         QSet<quint8> used;
         for (int row = 0; row < ButtonH; ++row)
-            for (int x = 0; x < ButtonW; ++x) used.insert(U8(bmp, bits + row * stride + x));
+            for (int x = 0; x < ButtonW; ++x)
+                used.insert(U8(bmp, bits + row * stride + x));
         QCOMPARE(quint32(used.size()), colours);
-        for (quint8 index : used) QVERIFY2(index < colours, qPrintable(path));
+        for (quint8 index : used)
+            QVERIFY2(index < colours, qPrintable(path));
         QSet<quint32> entries;
-        for (quint32 i = 0; i < colours; ++i) entries.insert(U32(bmp, 54 + 4 * i) & 0xffffff);
+        for (quint32 i = 0; i < colours; ++i)
+            entries.insert(U32(bmp, 54 + 4 * i) & 0xffffff);
         QCOMPARE(quint32(entries.size()), colours);
 
         const QImage img(path);
@@ -197,16 +211,16 @@ void tst_pictures::raisedBevel() {
     QFETCH(QString, button);
     const QImage up = Decode(":/" + button + "Up.bmp");
     QCOMPARE(up.size(), QSize(ButtonW, ButtonH));
-    for (const QString& e : {ExpectOutline(up),
-                      ExpectRect(up, 1, 1, 20, 1, White, "top highlight"),
-                      ExpectRect(up, 1, 1, 1, 18, White, "left highlight"),
-                      ExpectRect(up, 21, 2, 22, 20, ShadowGrey, "right shadow"),
-                      ExpectRect(up, 2, 19, 22, 20, ShadowGrey, "bottom shadow")})
+    for (const QString& e : {ExpectOutline(up), ExpectRect(up, 1, 1, 20, 1, White, "top highlight"),
+                             ExpectRect(up, 1, 1, 1, 18, White, "left highlight"),
+                             ExpectRect(up, 21, 2, 22, 20, ShadowGrey, "right shadow"),
+                             ExpectRect(up, 2, 19, 22, 20, ShadowGrey, "bottom shadow")})
         QVERIFY2(e.isEmpty(), qPrintable(e));
 
     bool drawn = false;
     for (int y = SymbolTop; y <= SymbolBottom; ++y)
-        for (int x = SymbolLeft; x <= SymbolRight; ++x) drawn |= up.pixel(x, y) != FaceGrey;
+        for (int x = SymbolLeft; x <= SymbolRight; ++x)
+            drawn |= up.pixel(x, y) != FaceGrey;
     QVERIFY2(drawn, "the raised face has no symbol");
 }
 
@@ -214,18 +228,20 @@ void tst_pictures::pressedBevel() {
     QFETCH(QString, button);
     const QImage dn = Decode(":/" + button + "Dn.bmp");
     QCOMPARE(dn.size(), QSize(ButtonW, ButtonH));
-    for (const QString& e : {ExpectOutline(dn),
-                      ExpectRect(dn, 1, 1, 22, 1, ShadowGrey, "top shadow"),
-                      ExpectRect(dn, 1, 1, 1, 20, ShadowGrey, "left shadow"),
-                      ExpectRect(dn, 22, 2, 22, 20, FaceGrey, "right edge"),
-                      ExpectRect(dn, 2, 20, 22, 20, FaceGrey, "bottom edge")})
+    for (const QString& e :
+         {ExpectOutline(dn), ExpectRect(dn, 1, 1, 22, 1, ShadowGrey, "top shadow"),
+          ExpectRect(dn, 1, 1, 1, 20, ShadowGrey, "left shadow"),
+          ExpectRect(dn, 22, 2, 22, 20, FaceGrey, "right edge"),
+          ExpectRect(dn, 2, 20, 22, 20, FaceGrey, "bottom edge")})
         QVERIFY2(e.isEmpty(), qPrintable(e));
 
     // Nothing of the raised face's highlight may be left on the pressed one's inner edge.
     for (int x = 1; x <= 22; ++x)
-        for (int y : {1, 20}) QVERIFY2(dn.pixel(x, y) != White, qPrintable(QString::number(x)));
+        for (int y : {1, 20})
+            QVERIFY2(dn.pixel(x, y) != White, qPrintable(QString::number(x)));
     for (int y = 1; y <= 20; ++y)
-        for (int x : {1, 22}) QVERIFY2(dn.pixel(x, y) != White, qPrintable(QString::number(y)));
+        for (int x : {1, 22})
+            QVERIFY2(dn.pixel(x, y) != White, qPrintable(QString::number(y)));
 }
 
 void tst_pictures::pressedIsRaisedShifted() {
@@ -239,12 +255,14 @@ void tst_pictures::pressedIsRaisedShifted() {
     for (int y = 2; y <= ButtonH - 2; ++y) {
         for (int x = 2; x <= ButtonW - 2; ++x) {
             const int ux = x - 1, uy = y - 1;
-            const bool inSymbol = ux >= SymbolLeft && ux <= SymbolRight && uy >= SymbolTop &&
-                                  uy <= SymbolBottom;
+            const bool inSymbol =
+                ux >= SymbolLeft && ux <= SymbolRight && uy >= SymbolTop && uy <= SymbolBottom;
             const QRgb want = inSymbol ? up.pixel(ux, uy) : FaceGrey;
             QVERIFY2(dn.pixel(x, y) == want,
                      qPrintable(QStringLiteral("pressed (%1,%2) is %3, expected %4")
-                                    .arg(x).arg(y).arg(Hex(dn.pixel(x, y)), Hex(want))));
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(Hex(dn.pixel(x, y)), Hex(want))));
         }
     }
 }
@@ -252,9 +270,9 @@ void tst_pictures::pressedIsRaisedShifted() {
 void tst_pictures::symbolsAreDistinct() {
     QList<QImage> symbols;
     for (const QString& b : Buttons)
-        symbols.append(Decode(":/" + b + "Up.bmp")
-                           .copy(QRect(QPoint(SymbolLeft, SymbolTop),
-                                       QPoint(SymbolRight, SymbolBottom))));
+        symbols.append(
+            Decode(":/" + b + "Up.bmp")
+                .copy(QRect(QPoint(SymbolLeft, SymbolTop), QPoint(SymbolRight, SymbolBottom))));
     for (int i = 0; i < symbols.size(); ++i)
         for (int j = i + 1; j < symbols.size(); ++j)
             QVERIFY2(symbols[i] != symbols[j],
@@ -344,9 +362,12 @@ void tst_pictures::desktopPictureMatchesIcon() {
             const QRgb p = picture.pixel(x, y), i = icon.pixel(x, y);
             const bool same = qAlpha(p) == qAlpha(i) && (qAlpha(p) == 0 || p == i);
             QVERIFY2(same, qPrintable(QStringLiteral("(%1,%2): picture %3/%4, icon %5/%6")
-                                          .arg(x).arg(y)
-                                          .arg(Hex(p)).arg(qAlpha(p))
-                                          .arg(Hex(i)).arg(qAlpha(i))));
+                                          .arg(x)
+                                          .arg(y)
+                                          .arg(Hex(p))
+                                          .arg(qAlpha(p))
+                                          .arg(Hex(i))
+                                          .arg(qAlpha(i))));
         }
 }
 

@@ -26,7 +26,9 @@ class tst_textarea : public QObject {
     void changeFiresForEveryEdit();
 };
 
-static QString Bytes(const QByteArray& bytes) { return DecodeBytes(bytes); }
+static QString Bytes(const QByteArray& bytes) {
+    return DecodeBytes(bytes);
+}
 
 void tst_textarea::roundTrip_data() {
     QTest::addColumn<QString>("text");
@@ -46,7 +48,9 @@ void tst_textarea::roundTrip_data() {
     QTest::newRow("lone LF") << QStringLiteral("\n");
     QTest::newRow("lone CR") << QStringLiteral("\r");
     QTest::newRow("trailing CR") << QStringLiteral("abc\r");
-    QTest::newRow("no-break space and soft hyphen") << Bytes("a\xA0" "b\xAD" "c");
+    QTest::newRow("no-break space and soft hyphen") << Bytes("a\xA0"
+                                                             "b\xAD"
+                                                             "c");
     QTest::newRow("undefined bytes") << Bytes("\x81\x8D\x8F\x90\x9D");
 }
 
@@ -78,7 +82,8 @@ void tst_textarea::everyPositionMatchesText() {
     for (int p = 0; p <= text.size(); ++p) {
         QCOMPARE(area.CharAt(p), p < text.size() ? text[p] : QChar());
         area.SetSelStart(p);
-        const bool insideCrLf = p > 0 && p < text.size() && text[p - 1] == u'\r' && text[p] == u'\n';
+        const bool insideCrLf =
+            p > 0 && p < text.size() && text[p - 1] == u'\r' && text[p] == u'\n';
         QCOMPARE(area.SelStart(), insideCrLf ? p - 1 : p);
         QCOMPARE(area.SelLength(), 0);
     }
@@ -94,12 +99,15 @@ void tst_textarea::selectionAroundBreaks_data() {
     const QString crlf = QStringLiteral("ab\r\ncd");
     QTest::newRow("across a CR LF") << crlf << 1 << 4 << 1 << 4 << QStringLiteral("b\r\nc");
     QTest::newRow("the CR LF alone") << crlf << 2 << 2 << 2 << 2 << QStringLiteral("\r\n");
-    QTest::newRow("end inside the CR LF takes it whole") << crlf << 2 << 1 << 2 << 2 << QStringLiteral("\r\n");
+    QTest::newRow("end inside the CR LF takes it whole")
+        << crlf << 2 << 1 << 2 << 2 << QStringLiteral("\r\n");
     QTest::newRow("start inside the CR LF goes in front") << crlf << 3 << 0 << 2 << 0 << QString();
     QTest::newRow("past the end is clamped") << crlf << 4 << 99 << 4 << 2 << QStringLiteral("cd");
     QTest::newRow("start past the end") << crlf << 99 << 0 << 6 << 0 << QString();
-    QTest::newRow("a lone CR is one character") << QStringLiteral("ab\rcd") << 2 << 1 << 2 << 1 << QStringLiteral("\r");
-    QTest::newRow("a lone LF is one character") << QStringLiteral("ab\ncd") << 1 << 3 << 1 << 3 << QStringLiteral("b\nc");
+    QTest::newRow("a lone CR is one character")
+        << QStringLiteral("ab\rcd") << 2 << 1 << 2 << 1 << QStringLiteral("\r");
+    QTest::newRow("a lone LF is one character")
+        << QStringLiteral("ab\ncd") << 1 << 3 << 1 << 3 << QStringLiteral("b\nc");
 }
 
 void tst_textarea::selectionAroundBreaks() {
@@ -190,8 +198,9 @@ void tst_textarea::randomEditsKeepTextAndPositions() {
 
 void tst_textarea::randomEdits(quint32 seed) {
     QRandomGenerator rng(seed);
-    const QString pieces[] = {QStringLiteral("a"), QStringLiteral("bc"), QStringLiteral("\r\n"),
-                              QStringLiteral("\r"), QStringLiteral("\n"), QStringLiteral("x\ry\nz\r\n")};
+    const QString pieces[] = {QStringLiteral("a"),    QStringLiteral("bc"),
+                              QStringLiteral("\r\n"), QStringLiteral("\r"),
+                              QStringLiteral("\n"),   QStringLiteral("x\ry\nz\r\n")};
     TextArea area;
     QString model;
     QStringList history{model};
@@ -227,8 +236,10 @@ void tst_textarea::randomEdits(quint32 seed) {
             const int at = area.SelStart();
             QTest::keyClick(&area, Qt::Key_Backspace);
             const QString after = area.Text();
-            const bool pair = after == model.left(at - 2) + model.mid(at) && model.mid(at - 2, 2) == QLatin1String("\r\n");
-            QVERIFY2(pair || after == model.left(at - 1) + model.mid(at), qPrintable(QStringLiteral("seed %1 step %2").arg(seed).arg(step)));
+            const bool pair = after == model.left(at - 2) + model.mid(at) &&
+                              model.mid(at - 2, 2) == QLatin1String("\r\n");
+            QVERIFY2(pair || after == model.left(at - 1) + model.mid(at),
+                     qPrintable(QStringLiteral("seed %1 step %2").arg(seed).arg(step)));
             model = after;
         }
         QCOMPARE(area.Text(), model);

@@ -10,7 +10,9 @@ int CountCrLf(const LineBreak* first, const LineBreak* last) {
 }
 } // namespace
 
-BreakIndex::BreakIndex() { assign({}); }
+BreakIndex::BreakIndex() {
+    assign({});
+}
 
 void BreakIndex::assign(const std::vector<LineBreak>& kinds) {
     chunks_.clear();
@@ -27,7 +29,9 @@ void BreakIndex::assign(const std::vector<LineBreak>& kinds) {
     invalidateFrom(0);
 }
 
-void BreakIndex::invalidateFrom(int chunk) const { prefixValid_ = std::min(prefixValid_, chunk); }
+void BreakIndex::invalidateFrom(int chunk) const {
+    prefixValid_ = std::min(prefixValid_, chunk);
+}
 
 void BreakIndex::refreshPrefix() const {
     const int count = static_cast<int>(chunks_.size());

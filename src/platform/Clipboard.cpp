@@ -3,6 +3,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-QString GetClipboardText() { return QGuiApplication::clipboard()->text(); }
+QString GetClipboardText() {
+    return QGuiApplication::clipboard()->text();
+}
 
-void SetClipboardText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+void SetClipboardText(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+}

@@ -24,7 +24,9 @@ QChar CharForByte(unsigned char b) {
     return (b >= 0x80 && b <= 0x9F) ? QChar(kHighControls[b - 0x80]) : QChar(b);
 }
 
-bool CodePageHolds(QChar c) { return ByteOf(c.unicode()) >= 0; }
+bool CodePageHolds(QChar c) {
+    return ByteOf(c.unicode()) >= 0;
+}
 
 unsigned char ByteForChar(QChar c) {
     const int b = ByteOf(c.unicode());

@@ -25,7 +25,9 @@ QStringList NameFilters(const QString& filter) {
 
 CommonDialog::CommonDialog(QWidget* owner) : owner_(owner) {}
 
-CommonDialog::~CommonDialog() { delete dialog_; }
+CommonDialog::~CommonDialog() {
+    delete dialog_;
+}
 
 QFileDialog* CommonDialog::dialog() {
     if (!dialog_) {
@@ -37,8 +39,12 @@ QFileDialog* CommonDialog::dialog() {
     return dialog_;
 }
 
-int CommonDialog::ShowOpen() { return show(false); }
-int CommonDialog::ShowSave() { return show(true); }
+int CommonDialog::ShowOpen() {
+    return show(false);
+}
+int CommonDialog::ShowSave() {
+    return show(true);
+}
 
 int CommonDialog::show(bool save) {
     FileRequest request;

@@ -21,6 +21,10 @@ QString GeneralDate(const QDateTime& when) {
            locale.toString(when.time(), LongTimeFormatWithoutZone(locale));
 }
 
-QString GeneralDateNow() { return GeneralDate(g_clock ? g_clock() : QDateTime::currentDateTime()); }
+QString GeneralDateNow() {
+    return GeneralDate(g_clock ? g_clock() : QDateTime::currentDateTime());
+}
 
-void SetClockForTesting(std::function<QDateTime()> clock) { g_clock = std::move(clock); }
+void SetClockForTesting(std::function<QDateTime()> clock) {
+    g_clock = std::move(clock);
+}

@@ -4,5 +4,9 @@ namespace {
 DialogSeam* g_seam = nullptr;
 }
 
-void InstallDialogSeam(DialogSeam* seam) { g_seam = seam; }
-DialogSeam* InstalledDialogSeam() { return g_seam; }
+void InstallDialogSeam(DialogSeam* seam) {
+    g_seam = seam;
+}
+DialogSeam* InstalledDialogSeam() {
+    return g_seam;
+}

@@ -21,10 +21,14 @@ int ShowRealMessageBox(const MessageRequest& request) {
         box.setStandardButtons(QMessageBox::Ok);
     }
     switch (box.exec()) {
-    case QMessageBox::Yes: return vbYes;
-    case QMessageBox::No: return vbNo;
-    case QMessageBox::Cancel: return vbCancel;
-    default: return (request.style & 7) == vbYesNoCancel ? vbCancel : vbOK;
+    case QMessageBox::Yes:
+        return vbYes;
+    case QMessageBox::No:
+        return vbNo;
+    case QMessageBox::Cancel:
+        return vbCancel;
+    default:
+        return (request.style & 7) == vbYesNoCancel ? vbCancel : vbOK;
     }
 }
 

@@ -8,9 +8,13 @@ namespace {
 std::function<void()> g_endHook;
 }
 
-QString AppTitle() { return QStringLiteral("Ludwen"); }
+QString AppTitle() {
+    return QStringLiteral("Ludwen");
+}
 
-QString ProgramDirectory() { return QCoreApplication::applicationDirPath(); }
+QString ProgramDirectory() {
+    return QCoreApplication::applicationDirPath();
+}
 
 void EndAtOnce() {
     if (g_endHook) return g_endHook();
@@ -18,4 +22,6 @@ void EndAtOnce() {
     std::_Exit(0);
 }
 
-void SetEndAtOnceHook(std::function<void()> hook) { g_endHook = std::move(hook); }
+void SetEndAtOnceHook(std::function<void()> hook) {
+    g_endHook = std::move(hook);
+}

@@ -2,7 +2,6 @@
 
 #include <QSettings>
 
-
 QString ReadSetting(const QString& application, const QString& section, const QString& key) {
     QSettings store(QSettings::IniFormat, QSettings::UserScope, application);
     store.beginGroup(section);

@@ -24,18 +24,25 @@ QTextBlockFormat FormatFor(LineBreak kind) {
 
 int BreakLength(LineBreak kind) {
     switch (kind) {
-    case LineBreak::None: return 0;
-    case LineBreak::CrLf: return 2;
-    default: return 1;
+    case LineBreak::None:
+        return 0;
+    case LineBreak::CrLf:
+        return 2;
+    default:
+        return 1;
     }
 }
 
 QLatin1StringView BreakText(LineBreak kind) {
     switch (kind) {
-    case LineBreak::CrLf: return QLatin1StringView("\r\n");
-    case LineBreak::Cr: return QLatin1StringView("\r");
-    case LineBreak::Lf: return QLatin1StringView("\n");
-    default: return QLatin1StringView("");
+    case LineBreak::CrLf:
+        return QLatin1StringView("\r\n");
+    case LineBreak::Cr:
+        return QLatin1StringView("\r");
+    case LineBreak::Lf:
+        return QLatin1StringView("\n");
+    default:
+        return QLatin1StringView("");
     }
 }
 
@@ -45,7 +52,9 @@ LineBreak BreakAt(const QString& text, qsizetype i) {
     return (i + 1 < text.size() && text[i + 1] == u'\n') ? LineBreak::CrLf : LineBreak::Cr;
 }
 
-bool IsBreakChar(QChar c) { return c == u'\r' || c == u'\n'; }
+bool IsBreakChar(QChar c) {
+    return c == u'\r' || c == u'\n';
+}
 
 } // namespace
 
@@ -55,7 +64,8 @@ TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The selection stays visible while the find dialog has the focus.
     QPalette p = palette();
-    p.setBrush(QPalette::Inactive, QPalette::Highlight, p.brush(QPalette::Active, QPalette::Highlight));
+    p.setBrush(QPalette::Inactive, QPalette::Highlight,
+               p.brush(QPalette::Active, QPalette::Highlight));
     p.setBrush(QPalette::Inactive, QPalette::HighlightedText,
                p.brush(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
@@ -105,7 +115,8 @@ void TextArea::onContentsChange(int from, int removed, int added) {
             std::vector<LineBreak> kinds;
             kinds.reserve(lastNo - firstNo + 1);
             kinds.push_back(breaks_.at(firstNo));
-            for (QTextBlock b = first.next(); b.isValid() && b.blockNumber() <= lastNo; b = b.next())
+            for (QTextBlock b = first.next(); b.isValid() && b.blockNumber() <= lastNo;
+                 b = b.next())
                 kinds.push_back(kindOfBlock(b));
             breaks_.replace(firstNo, removeCount, kinds);
             // Joining an empty line to the next keeps the next line's block format, and with it
@@ -157,7 +168,9 @@ int TextArea::documentFromPosition(int position, bool roundUp) const {
     return block.position() + textLength + (roundUp ? 1 : 0);
 }
 
-int TextArea::TextLength() const { return document()->characterCount() - 1 + breaks_.crlfTotal(); }
+int TextArea::TextLength() const {
+    return document()->characterCount() - 1 + breaks_.crlfTotal();
+}
 
 QString TextArea::textBetween(int documentFrom, int documentTo) const {
     QString out;
@@ -170,7 +183,8 @@ QString TextArea::textBetween(int documentFrom, int documentTo) const {
         const int from = std::max(documentFrom, start);
         const int to = std::min(documentTo, textEnd);
         if (to > from) out += block.text().mid(from - start, to - from);
-        if (textEnd >= documentFrom && textEnd < documentTo) out += BreakText(breaks_.at(number + 1));
+        if (textEnd >= documentFrom && textEnd < documentTo)
+            out += BreakText(breaks_.at(number + 1));
     }
     return out;
 }
@@ -200,7 +214,9 @@ void TextArea::SetText(const QString& text) {
     setTextCursor(QTextCursor(doc));
 }
 
-int TextArea::SelStart() const { return positionFromDocument(textCursor().selectionStart()); }
+int TextArea::SelStart() const {
+    return positionFromDocument(textCursor().selectionStart());
+}
 
 int TextArea::SelLength() const {
     const QTextCursor c = textCursor();
@@ -283,7 +299,9 @@ void TextArea::insertAtCursor(const QString& input) {
 
 // ---- Fonts ----
 
-QString TextArea::FontName() const { return QFontInfo(font()).family(); }
+QString TextArea::FontName() const {
+    return QFontInfo(font()).family();
+}
 
 void TextArea::SetFontName(const QString& name) {
     QFont f = font();
@@ -291,7 +309,9 @@ void TextArea::SetFontName(const QString& name) {
     setFont(f);
 }
 
-double TextArea::FontSize() const { return QFontInfo(font()).pointSizeF(); }
+double TextArea::FontSize() const {
+    return QFontInfo(font()).pointSizeF();
+}
 
 void TextArea::SetFontSize(double points) {
     if (points <= 0) return;
@@ -302,7 +322,9 @@ void TextArea::SetFontSize(double points) {
 
 // ---- Input ----
 
-void TextArea::SetMenuShortcuts(const QList<QKeySequence>& keys) { menuShortcuts_ = keys; }
+void TextArea::SetMenuShortcuts(const QList<QKeySequence>& keys) {
+    menuShortcuts_ = keys;
+}
 
 bool TextArea::event(QEvent* e) {
     if (e->type() == QEvent::ShortcutOverride) {
@@ -341,8 +363,7 @@ void TextArea::inputMethodEvent(QInputMethodEvent* e) {
     const QString commit = e->commitString();
     const bool plain =
         ToCodePage(commit) == commit && !commit.contains(u'\r') && !commit.contains(u'\n');
-    if (commit.isEmpty() || plain)
-        return QPlainTextEdit::inputMethodEvent(e);
+    if (commit.isEmpty() || plain) return QPlainTextEdit::inputMethodEvent(e);
     // Let Qt end the composition, then put the composed text in as the code page holds it.
     QInputMethodEvent rest(e->preeditString(), e->attributes());
     rest.setCommitString(QString(), e->replacementStart(), e->replacementLength());
@@ -355,7 +376,9 @@ void TextArea::focusInEvent(QFocusEvent* e) {
     emit GotFocus();
 }
 
-bool TextArea::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
+bool TextArea::canInsertFromMimeData(const QMimeData* source) const {
+    return source->hasText();
+}
 
 void TextArea::insertFromMimeData(const QMimeData* source) {
     if (source->hasText()) {

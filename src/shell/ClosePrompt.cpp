@@ -22,7 +22,9 @@ bool ClosePrompt(frmNotePad* window) {
         if (!name.isEmpty()) WriteDocument(window, name);
         return false;
     }
-    case vbNo: return false;
-    default: return true;
+    case vbNo:
+        return false;
+    default:
+        return true;
     }
 }

@@ -5,7 +5,9 @@
 std::vector<QPointer<frmNotePad>> DocWindows;
 std::vector<SlotState> SlotStates;
 
-int SlotCount() { return static_cast<int>(SlotStates.size()) - 1; }
+int SlotCount() {
+    return static_cast<int>(SlotStates.size()) - 1;
+}
 
 void CreateDocumentTable() {
     DocWindows.assign(2, nullptr);

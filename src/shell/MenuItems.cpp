@@ -52,4 +52,6 @@ void SetRecentCaption(QAction* item, const QString& path) {
     item->setText(shown.replace(u'&', QStringLiteral("&&")));
 }
 
-QString RecentCaption(const QAction* item) { return item->property(kCaptionProperty).toString(); }
+QString RecentCaption(const QAction* item) {
+    return item->property(kCaptionProperty).toString();
+}

@@ -27,7 +27,9 @@ const char* const kFileFilter = "Text Files (txt, html, htm, shtml, stm, pl, cgi
                                 "All Files (*.*)|*.*";
 } // namespace
 
-frmMDI* MDIFrame() { return g_frame; }
+frmMDI* MDIFrame() {
+    return g_frame;
+}
 
 frmMDI::frmMDI() : CMDialog1(this) {
     g_frame = this;
@@ -59,7 +61,8 @@ frmMDI::frmMDI() : CMDialog1(this) {
     connect(Menus.mnuFOpen, &QAction::triggered, this, &frmMDI::mnuFOpen_Click);
     connect(Menus.mnuFExit, &QAction::triggered, this, &frmMDI::mnuFExit_Click);
     for (int i = 1; i <= 4; ++i)
-        connect(Menus.mnuRecentFile[i], &QAction::triggered, this, [this, i] { mnuRecentFile_Click(i); });
+        connect(Menus.mnuRecentFile[i], &QAction::triggered, this,
+                [this, i] { mnuRecentFile_Click(i); });
     connect(Menus.mnuOptions, &QMenu::aboutToShow, this, &frmMDI::mnuOptions_Click);
     connect(Menus.mnuOToolbar, &QAction::triggered, this, &frmMDI::mnuOToolbar_Click);
     connect(Menus.mnuAbout, &QAction::triggered, this, &frmMDI::mnuAbout_Click);
@@ -167,9 +170,15 @@ QList<QMenu*> frmMDI::MenusOnScreen() const {
 
 void frmMDI::Arrange(ArrangeCode code) {
     switch (code) {
-    case ArrangeCascade: Workspace->cascadeSubWindows(); break;
-    case ArrangeTile: tile(); break;
-    case ArrangeIcons: arrangeIcons(); break;
+    case ArrangeCascade:
+        Workspace->cascadeSubWindows();
+        break;
+    case ArrangeTile:
+        tile();
+        break;
+    case ArrangeIcons:
+        arrangeIcons();
+        break;
     }
 }
 
@@ -213,10 +222,24 @@ void frmMDI::arrangeIcons() {
 
 // ---- The frame's own menu ----
 
-void frmMDI::mnuFNew_Click() { CreateBlankDocument(); }
-void frmMDI::mnuFOpen_Click() { RunOpenCommand(); }
-void frmMDI::mnuFExit_Click() { EndAtOnce(); }
-void frmMDI::mnuRecentFile_Click(int index) { RecentFileClicked(Menus.mnuRecentFile, index); }
-void frmMDI::mnuOptions_Click() { RefreshToolbarMark(Menus.mnuOToolbar); }
-void frmMDI::mnuOToolbar_Click() { ToggleToolbar(this, Menus.mnuOToolbar); }
-void frmMDI::mnuAbout_Click() { ShowAbout(); }
+void frmMDI::mnuFNew_Click() {
+    CreateBlankDocument();
+}
+void frmMDI::mnuFOpen_Click() {
+    RunOpenCommand();
+}
+void frmMDI::mnuFExit_Click() {
+    EndAtOnce();
+}
+void frmMDI::mnuRecentFile_Click(int index) {
+    RecentFileClicked(Menus.mnuRecentFile, index);
+}
+void frmMDI::mnuOptions_Click() {
+    RefreshToolbarMark(Menus.mnuOToolbar);
+}
+void frmMDI::mnuOToolbar_Click() {
+    ToggleToolbar(this, Menus.mnuOToolbar);
+}
+void frmMDI::mnuAbout_Click() {
+    ShowAbout();
+}

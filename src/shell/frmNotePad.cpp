@@ -44,9 +44,13 @@ frmNotePad::frmNotePad(QWidget* parent) : QMdiSubWindow(parent) {
     Form_Load();
 }
 
-int frmNotePad::Slot() const { return SlotFromTag(tag_); }
+int frmNotePad::Slot() const {
+    return SlotFromTag(tag_);
+}
 
-bool frmNotePad::IsUntitled() const { return Caption().left(8) == QLatin1String("Untitled"); }
+bool frmNotePad::IsUntitled() const {
+    return Caption().left(8) == QLatin1String("Untitled");
+}
 
 void frmNotePad::connectMenus() {
     DocumentMenus& m = Menus;
@@ -57,7 +61,8 @@ void frmNotePad::connectMenus() {
     connect(m.mnuFSaveAs, &QAction::triggered, this, &frmNotePad::mnuFSaveAs_Click);
     connect(m.mnuFExit, &QAction::triggered, this, &frmNotePad::mnuFExit_Click);
     for (int i = 1; i <= 4; ++i)
-        connect(m.mnuRecentFile[i], &QAction::triggered, this, [this, i] { mnuRecentFile_Click(i); });
+        connect(m.mnuRecentFile[i], &QAction::triggered, this,
+                [this, i] { mnuRecentFile_Click(i); });
     connect(m.mnuFile, &QMenu::aboutToShow, this, &frmNotePad::fillWindowList);
 
     connect(m.mnuECut, &QAction::triggered, this, &frmNotePad::mnuECut_Click);
@@ -100,8 +105,8 @@ void frmNotePad::fillWindowList() {
     int number = 1;
     for (frmNotePad* window : windows) {
         QString caption = window->Caption();
-        auto* entry = Menus.mnuFile->addAction(
-            QStringLiteral("&%1 %2").arg(number++).arg(caption.replace(u'&', QStringLiteral("&&"))));
+        auto* entry = Menus.mnuFile->addAction(QStringLiteral("&%1 %2").arg(number++).arg(
+            caption.replace(u'&', QStringLiteral("&&"))));
         entry->setObjectName(QStringLiteral("windowListEntry"));
         entry->setCheckable(true);
         entry->setChecked(window == active);
@@ -115,7 +120,9 @@ void frmNotePad::fillWindowList() {
 
 // ---- The window's own handlers ----
 
-void frmNotePad::Form_Load() { MarkInitialFont(Menus); }
+void frmNotePad::Form_Load() {
+    MarkInitialFont(Menus);
+}
 
 void frmNotePad::Form_Resize() {
     // A minimized window keeps its text area as it was.
@@ -132,9 +139,13 @@ void frmNotePad::Text1_Change() {
     if (const int slot = Slot()) SlotStates[slot].Changed = true;
 }
 
-void frmNotePad::Text1_GotFocus() { BringFindDialogToFront(); }
+void frmNotePad::Text1_GotFocus() {
+    BringFindDialogToFront();
+}
 
-bool frmNotePad::Form_QueryUnload() { return ClosePrompt(this); }
+bool frmNotePad::Form_QueryUnload() {
+    return ClosePrompt(this);
+}
 
 void frmNotePad::Form_Unload() {
     if (const int slot = Slot()) SlotStates[slot].Closed = true;
@@ -164,31 +175,75 @@ void frmNotePad::UnloadWithoutPrompt() {
 
 // ---- Menu commands ----
 
-void frmNotePad::mnuFNew_Click() { CreateBlankDocument(); }
-void frmNotePad::mnuFOpen_Click() { RunOpenCommand(); }
-void frmNotePad::mnuFClose_Click() { close(); }
-void frmNotePad::mnuFSave_Click() { SaveCommand(this); }
-void frmNotePad::mnuFSaveAs_Click() { SaveAsCommand(this); }
+void frmNotePad::mnuFNew_Click() {
+    CreateBlankDocument();
+}
+void frmNotePad::mnuFOpen_Click() {
+    RunOpenCommand();
+}
+void frmNotePad::mnuFClose_Click() {
+    close();
+}
+void frmNotePad::mnuFSave_Click() {
+    SaveCommand(this);
+}
+void frmNotePad::mnuFSaveAs_Click() {
+    SaveAsCommand(this);
+}
 void frmNotePad::mnuFExit_Click() {
     if (frmMDI* frame = MDIFrame()) frame->close();
 }
-void frmNotePad::mnuRecentFile_Click(int index) { RecentFileClicked(Menus.mnuRecentFile, index); }
-void frmNotePad::mnuECut_Click() { CutSelection(); }
-void frmNotePad::mnuECopy_Click() { CopySelection(); }
-void frmNotePad::mnuEPaste_Click() { PasteText(); }
-void frmNotePad::mnuEDelete_Click() { DeleteCommand(); }
-void frmNotePad::mnuESelectAll_Click() { SelectAllCommand(); }
-void frmNotePad::mnuETime_Click() { TimeDateCommand(Text1); }
-void frmNotePad::mnuSFind_Click() { FindCommand(this); }
-void frmNotePad::mnuSFindNext_Click() { FindNextCommand(this); }
-void frmNotePad::mnuOptions_Click() { RefreshToolbarMark(Menus.mnuOToolbar); }
-void frmNotePad::mnuOToolbar_Click() { ToggleToolbar(this, Menus.mnuOToolbar); }
-void frmNotePad::mnuFontName_Click(int index) { FontNameClicked(this, index); }
-void frmNotePad::mnuFontSize_Click(int index) { FontSizeClicked(this, index); }
-void frmNotePad::mnuWCascade_Click() { MDIFrame()->Arrange(ArrangeCascade); }
-void frmNotePad::mnuWTile_Click() { MDIFrame()->Arrange(ArrangeTile); }
-void frmNotePad::mnuWArrange_Click() { MDIFrame()->Arrange(ArrangeIcons); }
-void frmNotePad::mnuAbout_Click() { ShowAbout(); }
+void frmNotePad::mnuRecentFile_Click(int index) {
+    RecentFileClicked(Menus.mnuRecentFile, index);
+}
+void frmNotePad::mnuECut_Click() {
+    CutSelection();
+}
+void frmNotePad::mnuECopy_Click() {
+    CopySelection();
+}
+void frmNotePad::mnuEPaste_Click() {
+    PasteText();
+}
+void frmNotePad::mnuEDelete_Click() {
+    DeleteCommand();
+}
+void frmNotePad::mnuESelectAll_Click() {
+    SelectAllCommand();
+}
+void frmNotePad::mnuETime_Click() {
+    TimeDateCommand(Text1);
+}
+void frmNotePad::mnuSFind_Click() {
+    FindCommand(this);
+}
+void frmNotePad::mnuSFindNext_Click() {
+    FindNextCommand(this);
+}
+void frmNotePad::mnuOptions_Click() {
+    RefreshToolbarMark(Menus.mnuOToolbar);
+}
+void frmNotePad::mnuOToolbar_Click() {
+    ToggleToolbar(this, Menus.mnuOToolbar);
+}
+void frmNotePad::mnuFontName_Click(int index) {
+    FontNameClicked(this, index);
+}
+void frmNotePad::mnuFontSize_Click(int index) {
+    FontSizeClicked(this, index);
+}
+void frmNotePad::mnuWCascade_Click() {
+    MDIFrame()->Arrange(ArrangeCascade);
+}
+void frmNotePad::mnuWTile_Click() {
+    MDIFrame()->Arrange(ArrangeTile);
+}
+void frmNotePad::mnuWArrange_Click() {
+    MDIFrame()->Arrange(ArrangeIcons);
+}
+void frmNotePad::mnuAbout_Click() {
+    ShowAbout();
+}
 
 // ---- Making document windows ----
 

@@ -12,7 +12,9 @@ picToolbar::picToolbar(QWidget* parent) : QWidget(parent) {
     setFixedHeight(Px(405));
 }
 
-void ResetToolbarState() { EditButtonsHidden = false; }
+void ResetToolbarState() {
+    EditButtonsHidden = false;
+}
 void ShowEditButtons() {}
 void HideEditButtons() {}
 

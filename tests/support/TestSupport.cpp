@@ -4,8 +4,12 @@
 
 #include <QSettings>
 
-ScriptedDialogs::ScriptedDialogs() { InstallDialogSeam(this); }
-ScriptedDialogs::~ScriptedDialogs() { InstallDialogSeam(nullptr); }
+ScriptedDialogs::ScriptedDialogs() {
+    InstallDialogSeam(this);
+}
+ScriptedDialogs::~ScriptedDialogs() {
+    InstallDialogSeam(nullptr);
+}
 
 int ScriptedDialogs::Message(const MessageRequest& request) {
     messages << request;
@@ -29,6 +33,10 @@ TestSandbox::TestSandbox() {
     SetEndAtOnceHook([this] { ++endCount; });
 }
 
-TestSandbox::~TestSandbox() { SetEndAtOnceHook(nullptr); }
+TestSandbox::~TestSandbox() {
+    SetEndAtOnceHook(nullptr);
+}
 
-QString TestSandbox::SettingsFile() const { return dir.filePath(QStringLiteral("Brantel.ini")); }
+QString TestSandbox::SettingsFile() const {
+    return dir.filePath(QStringLiteral("Brantel.ini"));
+}

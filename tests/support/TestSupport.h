@@ -14,7 +14,7 @@ class ScriptedDialogs : public DialogSeam {
     ScriptedDialogs();
     ~ScriptedDialogs() override;
 
-    std::deque<int> messageAnswers;                 // 1 when none is left
+    std::deque<int> messageAnswers;  // 1 when none is left
     std::deque<QString> fileAnswers; // a null QString, or none left, answers Cancel
     QList<MessageRequest> messages;
     QList<FileRequest> files;
