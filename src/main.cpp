@@ -1,23 +1,23 @@
 #include "shell/frmMDI.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
 namespace {
 
-bool g_starting = true;
+QStringList g_heldMessages;
 
-// Until the window system is reached, Qt's own complaints about it become one plain line.
+// Until the window system is reached, Qt's messages are held back: if it cannot be reached, they
+// give way to one plain line instead of Qt's own complaints and abort.
 void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtFatalMsg && g_starting) {
+    if (type == QtFatalMsg) {
         std::fprintf(stderr, "ludwen: cannot open a window: no usable display was found.\n");
         _exit(1);
     }
-    if (g_starting && QString::fromUtf8(message.toUtf8()).contains(QLatin1String("display")))
-        return;
-    std::fprintf(stderr, "%s\n", qPrintable(message));
+    g_heldMessages << message;
 }
 
 bool HasDisplay() {
@@ -36,8 +36,10 @@ int main(int argc, char* argv[]) {
     }
     qInstallMessageHandler(StartupMessages);
     QApplication app(argc, argv);
-    g_starting = false;
     qInstallMessageHandler(nullptr);
+    for (const QString& message : std::as_const(g_heldMessages))
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+    g_heldMessages.clear();
     QApplication::setApplicationName(QStringLiteral("Ludwen"));
     QApplication::setApplicationDisplayName(QString());
     frmMDI frame;

@@ -1,0 +1,382 @@
+"""Drives the real editor from outside: starts it, types with xdotool, reads the accessibility tree.
+
+Every wait polls a condition until a deadline; nothing sleeps for a fixed time.
+"""
+
+import collections
+import ctypes
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+import pyatspi
+
+DEFAULT_TIMEOUT = 10.0
+
+MENU_ROLES = (pyatspi.ROLE_POPUP_MENU, pyatspi.ROLE_MENU)
+MenuItem = collections.namedtuple("MenuItem", "name checked enabled")
+
+
+class E2EFailure(AssertionError):
+    pass
+
+
+def wait_for(predicate, timeout=DEFAULT_TIMEOUT, what="the condition", interval=0.02):
+    """Calls predicate until it gives a true value and returns that value. An exception from the
+    predicate counts as 'not yet' (accessible objects come and go while the editor works), except
+    E2EFailure, which ends the wait at once."""
+    deadline = time.monotonic() + timeout
+    last_error = None
+    while True:
+        try:
+            value = predicate()
+            if value:
+                return value
+        except E2EFailure:
+            raise
+        except Exception as error:  # noqa: BLE001 - reported if the wait runs out
+            last_error = error
+        if time.monotonic() >= deadline:
+            detail = f" (last error: {last_error!r})" if last_error else ""
+            raise E2EFailure(f"timed out after {timeout:g} s waiting for {what}{detail}")
+        time.sleep(interval)
+
+
+def check_equal(actual, expected, what):
+    if actual != expected:
+        raise E2EFailure(f"{what}: expected {expected!r}, got {actual!r}")
+
+
+# ---- xdotool ----
+
+def xdotool(*args, timeout=DEFAULT_TIMEOUT):
+    done = subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True,
+                          timeout=timeout)
+    return done
+
+
+def search_windows(title_regex, pid=None):
+    """Mapped top-level windows whose title matches, newest last."""
+    args = ["search", "--onlyvisible"]
+    if pid is not None:
+        args += ["--all", "--pid", pid]
+    done = xdotool(*args, "--name", title_regex)
+    return [int(w) for w in done.stdout.split()]
+
+
+def screenshot(path):
+    """The whole screen as a picture, when ImageMagick's import is at hand."""
+    if shutil.which("import"):
+        subprocess.run(["import", "-window", "root", str(path)], capture_output=True, timeout=30)
+
+
+# ---- Accessibility tree ----
+
+def desktop():
+    return pyatspi.Registry.getDesktop(0)
+
+
+def children(obj):
+    return [c for c in obj if c is not None]
+
+
+def walk(obj, depth=0, max_depth=30):
+    """Every object under obj (obj included), depth first."""
+    yield obj
+    if depth < max_depth:
+        for child in children(obj):
+            yield from walk(child, depth + 1, max_depth)
+
+
+def find_all(root, role=None, name=None, where=None):
+    """Objects under root with the role, the exact name (or a compiled regex) and the predicate."""
+    found = []
+    for obj in walk(root):
+        if role is not None and obj.getRole() != role:
+            continue
+        if name is not None:
+            if isinstance(name, re.Pattern):
+                if not name.fullmatch(obj.name or ""):
+                    continue
+            elif obj.name != name:
+                continue
+        if where is not None and not where(obj):
+            continue
+        found.append(obj)
+    return found
+
+
+def find_one(root, role=None, name=None, where=None):
+    found = find_all(root, role, name, where)
+    if not found:
+        return None
+    return found[0]
+
+
+def has_state(obj, state):
+    return obj.getState().contains(state)
+
+
+def text_of(obj):
+    text = obj.queryText()
+    return text.getText(0, -1)
+
+
+def center_of(obj):
+    box = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x + box.width // 2, box.y + box.height // 2
+
+
+def describe(obj, depth=0, max_depth=12):
+    """The tree under obj as indented lines: role, name, a few states, text."""
+    try:
+        states = obj.getState()
+        marks = [label for state, label in ((pyatspi.STATE_ACTIVE, "active"),
+                                            (pyatspi.STATE_FOCUSED, "focused"),
+                                            (pyatspi.STATE_CHECKED, "checked"),
+                                            (pyatspi.STATE_SHOWING, "showing"),
+                                            (pyatspi.STATE_ENABLED, "enabled"))
+                 if states.contains(state)]
+        line = f"{'  ' * depth}{obj.getRoleName()} {obj.name!r} [{' '.join(marks)}]"
+        if obj.getRole() == pyatspi.ROLE_TEXT:
+            line += f" text={text_of(obj)!r}"
+    except Exception as error:  # noqa: BLE001 - a dump for diagnosis must not fail
+        return [f"{'  ' * depth}<unreadable: {error!r}>"]
+    lines = [line]
+    if depth < max_depth:
+        try:
+            kids = list(obj)
+        except Exception as error:  # noqa: BLE001
+            return lines + [f"{'  ' * (depth + 1)}<children unreadable: {error!r}>"]
+        for child in kids:
+            if child is None:
+                lines.append(f"{'  ' * (depth + 1)}<a child that could not be read>")
+            else:
+                lines += describe(child, depth + 1, max_depth)
+    return lines
+
+
+# ---- The editor process ----
+
+def _die_with_parent():
+    # The editor must not outlive the runner, however the runner ends.
+    libc = ctypes.CDLL("libc.so.6", use_errno=True)
+    libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+
+class Editor:
+    """One editor process with its own empty home, settings and run-time folders."""
+
+    def __init__(self, binary, label="editor"):
+        self.binary = binary
+        # Inside the suite's own folder, which run_e2e.sh removes however the run ends.
+        self.root = tempfile.mkdtemp(prefix=f"{label}-", dir=os.environ.get("E2E_WORKDIR"))
+        self.home = os.path.join(self.root, "home")
+        self.config_home = os.path.join(self.home, ".config")
+        runtime = os.path.join(self.root, "runtime")
+        for folder in (self.config_home, runtime):
+            os.makedirs(folder)
+        os.chmod(runtime, 0o700)
+        self.log_path = os.path.join(self.root, "editor.log")
+        self.env = dict(os.environ)
+        self.env.update(
+            QT_QPA_PLATFORM="xcb",
+            QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+            QT_ACCESSIBILITY="1",
+            HOME=self.home,
+            XDG_CONFIG_HOME=self.config_home,
+            XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
+            XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
+            XDG_RUNTIME_DIR=runtime,
+        )
+        self.process = None
+        self.wid = None
+        self.app = None
+
+    # -- Life --
+
+    def start(self, *args, ready=True):
+        """Starts the editor; with ready, waits for its window and its accessibility tree and
+        gives it the keyboard."""
+        with open(self.log_path, "wb") as log:
+            self.process = subprocess.Popen([self.binary, *args], env=self.env, cwd=self.home,
+                                            stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                            preexec_fn=_die_with_parent)
+        if ready:
+            self.wait_window()
+            self.wait_accessible()
+            self.focus()
+        return self
+
+    def running(self):
+        return self.process is not None and self.process.poll() is None
+
+    def wait_exit(self, timeout=DEFAULT_TIMEOUT):
+        """The exit status once the process has ended."""
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise E2EFailure(f"the editor was still running after {timeout:g} s") from None
+
+    def stop(self):
+        if self.running():
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+    def discard(self):
+        self.stop()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def output(self):
+        try:
+            with open(self.log_path, "rb") as log:
+                return log.read().decode("utf-8", "replace")
+        except OSError:
+            return ""
+
+    # -- Window and keyboard --
+
+    def wait_window(self, title_regex="^Ludwen$", timeout=DEFAULT_TIMEOUT):
+        """The X window of this process whose title matches, once it is mapped."""
+        def mapped():
+            if not self.running():
+                raise E2EFailure(f"the editor ended (status {self.process.returncode}) before "
+                                 f"its window showed:\n{self.output()}")
+            found = search_windows(title_regex, pid=self.process.pid)
+            return found[-1] if found else None
+        self.wid = wait_for(mapped, timeout, f"a mapped window titled /{title_regex}/")
+        return self.wid
+
+    def focus(self):
+        """Pointer onto the window and the keyboard to it: there is no window manager, so focus
+        follows the pointer unless set."""
+        xdotool("mousemove", "--window", self.wid, 40, 40)
+        done = xdotool("windowfocus", "--sync", self.wid)
+        if done.returncode != 0:
+            raise E2EFailure(f"could not focus window {self.wid}: {done.stderr.strip()}")
+        if self.app is not None:  # the editor has taken the focus in, not just X
+            wait_for(lambda: has_state(self.frame(), pyatspi.STATE_ACTIVE), what="an active frame")
+
+    def type(self, text):
+        done = xdotool("type", "--delay", 5, "--", text, timeout=DEFAULT_TIMEOUT + len(text) / 10)
+        if done.returncode != 0:
+            raise E2EFailure(f"xdotool type failed: {done.stderr.strip()}")
+
+    def key(self, *keys):
+        """Key chords in xdotool's words: 'ctrl+n', 'Escape', 'alt+f'."""
+        done = xdotool("key", "--delay", 20, *keys)
+        if done.returncode != 0:
+            raise E2EFailure(f"xdotool key {' '.join(keys)} failed: {done.stderr.strip()}")
+
+    def click(self, x, y):
+        xdotool("mousemove", "--sync", x, y)
+        xdotool("click", 1)
+
+    # -- Accessibility tree --
+
+    def wait_accessible(self, timeout=DEFAULT_TIMEOUT):
+        """This process's application object on the accessibility bus."""
+        pid = self.process.pid
+
+        def registered():
+            for app in children(desktop()):
+                if app.get_process_id() == pid and find_one(app, pyatspi.ROLE_FRAME, "Ludwen"):
+                    return app
+            return None
+        self.app = wait_for(registered, timeout, "the editor on the accessibility bus")
+        return self.app
+
+    def wait_find(self, role=None, name=None, where=None, timeout=DEFAULT_TIMEOUT):
+        """The first object of the application (dialogs included) that fits, once there is one."""
+        kind = pyatspi.Atspi.Role.get_name(role) if role is not None else "object"
+        return wait_for(lambda: find_one(self.app, role, name, where), timeout,
+                        f"a {kind} named {name!r}" if name is not None else f"a {kind}")
+
+    def click_object(self, obj):
+        self.click(*center_of(obj))
+
+    def frame(self):
+        return find_one(self.app, pyatspi.ROLE_FRAME, "Ludwen")
+
+    def document(self, caption):
+        """The document window (an inner frame) with the caption."""
+        return find_one(self.frame(), pyatspi.ROLE_FRAME, caption)
+
+    def text_area(self, caption=None):
+        """The text area of the document with the caption; without one, the focused text area."""
+        if caption is not None:
+            window = wait_for(lambda: self.document(caption), what=f"document {caption!r}")
+            return wait_for(lambda: find_one(window, pyatspi.ROLE_TEXT),
+                            what=f"the text area of {caption!r}")
+        return wait_for(lambda: find_one(self.frame(), pyatspi.ROLE_TEXT,
+                                         where=lambda o: has_state(o, pyatspi.STATE_FOCUSED)),
+                        what="a focused text area")
+
+    def wait_text(self, expected, caption=None, timeout=DEFAULT_TIMEOUT):
+        area = self.text_area(caption)
+        try:
+            return wait_for(lambda: text_of(area) == expected, timeout,
+                            f"the text area to hold {expected!r}")
+        except E2EFailure as failure:
+            raise E2EFailure(f"{failure}; it holds {text_of(area)!r}") from None
+
+    def menu_bar(self):
+        return find_one(self.frame(), pyatspi.ROLE_MENU_BAR)
+
+    def menu_titles(self):
+        return [m.name for m in children(self.menu_bar())
+                if has_state(m, pyatspi.STATE_VISIBLE)]
+
+    def open_menu(self, title, timeout=DEFAULT_TIMEOUT):
+        """Clicks the menu bar's title and gives its menu once it shows."""
+        def title_item():
+            return find_one(self.menu_bar(), pyatspi.ROLE_MENU_ITEM, title)
+        self.click_object(wait_for(title_item, timeout, f"menu {title!r} in the menu bar"))
+        # Asked afresh each time: the frame's bar may have swapped to another document's menus.
+        return wait_for(lambda: find_one(title_item(), where=lambda m: m.getRole() in MENU_ROLES
+                                         and has_state(m, pyatspi.STATE_SHOWING)),
+                        timeout, f"menu {title!r} to open")
+
+    def choose(self, title, *path, timeout=DEFAULT_TIMEOUT):
+        """Clicks through the menus: choose("File", "Save As...") or
+        choose("Options", "Font Size", "12")."""
+        menu = self.open_menu(title, timeout)
+        for index, name in enumerate(path):
+            item = wait_for(lambda: find_one(menu, pyatspi.ROLE_MENU_ITEM, name,
+                                             where=lambda i: has_state(i, pyatspi.STATE_VISIBLE)),
+                            timeout, f"item {name!r} in menu {title!r}")
+            self.click_object(item)
+            if index + 1 < len(path):
+                menu = wait_for(lambda: find_one(item, where=lambda m: m.getRole() in MENU_ROLES
+                                                 and has_state(m, pyatspi.STATE_SHOWING)),
+                                timeout, f"submenu {name!r} to open")
+
+    def close_menu(self, menu, timeout=DEFAULT_TIMEOUT):
+        self.key("Escape")
+        wait_for(lambda: not has_state(menu, pyatspi.STATE_SHOWING), timeout,
+                 "the menu to close")
+
+    def menu_items(self, title):
+        """The visible items of a menu of the bar, read while the menu is open."""
+        menu = self.open_menu(title)
+        try:
+            return [MenuItem(item.name, has_state(item, pyatspi.STATE_CHECKED),
+                             has_state(item, pyatspi.STATE_ENABLED))
+                    for item in children(menu)
+                    if item.getRole() != pyatspi.ROLE_SEPARATOR
+                    and has_state(item, pyatspi.STATE_VISIBLE)]
+        finally:
+            self.close_menu(menu)
+
+    def describe(self):
+        if self.app is None:
+            return "(the editor never reached the accessibility bus)"
+        return "\n".join(describe(self.app))
