@@ -1,5 +1,162 @@
 #include "edit/frmFind.h"
 
-void FindCommand(frmNotePad*) {}
-void FindNextCommand(frmNotePad*) {}
-void BringFindDialogToFront() {}
+#include "edit/Search.h"
+#include "platform/TextArea.h"
+#include "platform/Twips.h"
+#include "shell/frmMDI.h"
+#include "shell/frmNotePad.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// The one dialog; it deletes itself when it closes, and the next Find makes a new one.
+QPointer<frmFind> g_find;
+
+template <typename Control>
+Control* Place(Control* control, const char* name, const QString& accessibleName, int left, int top,
+               int width, int height) {
+    control->setObjectName(QLatin1String(name));
+    control->setAccessibleName(accessibleName);
+    control->setGeometry(Px(left), Px(top), Px(width), Px(height));
+    return control;
+}
+
+bool HasOpenDocument() {
+    return MDIFrame() && MDIFrame()->ActiveDocument();
+}
+
+} // namespace
+
+frmFind::frmFind(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("frmFind"));
+    setWindowTitle(QStringLiteral("Find"));
+    setAccessibleName(QStringLiteral("Find"));
+    setModal(false);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    setFont(font);
+    move(Px(2655), Px(3585));
+    setFixedSize(Px(4950), Px(1395));
+
+    Label1 = Place(new QLabel(QStringLiteral("Fi&nd What:"), this), "Label1",
+                   QStringLiteral("Find What"), 120, 240, 975, 255);
+    Text1 = Place(new QLineEdit(this), "Text1", QStringLiteral("Find What"), 1200, 120, 2415, 500);
+    Label1->setBuddy(Text1);
+    chkCase = Place(new QCheckBox(QStringLiteral("Match &Case"), this), "chkCase",
+                    QStringLiteral("Match Case"), 120, 720, 1335, 495);
+    Frame1 = Place(new QGroupBox(QStringLiteral("Direction"), this), "Frame1",
+                   QStringLiteral("Direction"), 1560, 720, 2052, 612);
+    optDirection[0] = Place(new QRadioButton(QStringLiteral("&Up"), Frame1), "optDirection0",
+                            QStringLiteral("Up"), 240, 240, 612, 252);
+    optDirection[1] = Place(new QRadioButton(QStringLiteral("&Down"), Frame1), "optDirection1",
+                            QStringLiteral("Down"), 960, 240, 852, 252);
+    cmdFind = Place(new QPushButton(QStringLiteral("&Find"), this), "cmdFind",
+                    QStringLiteral("Find"), 3720, 120, 1092, 372);
+    cmdFind->setDefault(true);
+    cmdcancel = Place(new QPushButton(QStringLiteral("Cancel"), this), "cmdcancel",
+                      QStringLiteral("Cancel"), 3720, 600, 1092, 372);
+    cmdcancel->setAutoDefault(false);
+
+    setTabOrder(Text1, chkCase);
+    setTabOrder(chkCase, optDirection[0]);
+    setTabOrder(optDirection[0], optDirection[1]);
+    setTabOrder(optDirection[1], cmdFind);
+    setTabOrder(cmdFind, cmdcancel);
+    Text1->setFocus();
+
+    Form_Load();
+
+    connect(Text1, &QLineEdit::textChanged, this, &frmFind::Text1_Change);
+    connect(chkCase, &QCheckBox::toggled, this, &frmFind::chkCase_Click);
+    for (int i = 0; i < 2; ++i)
+        connect(optDirection[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) optDirection_Click(i);
+        });
+    connect(cmdFind, &QPushButton::clicked, this, &frmFind::cmdFind_Click);
+    connect(cmdcancel, &QPushButton::clicked, this, &frmFind::cmdcancel_Click);
+}
+
+void frmFind::Form_Load() {
+    cmdFind->setEnabled(false);
+    if (SearchDirection == 0 || SearchDirection == 1)
+        optDirection[SearchDirection]->setChecked(true);
+}
+
+void frmFind::Text1_Change() {
+    cmdFind->setEnabled(!Text1->text().isEmpty());
+}
+
+// Direction and case take effect at once, without a press of Find.
+void frmFind::optDirection_Click(int index) {
+    SearchDirection = index;
+}
+
+void frmFind::chkCase_Click() {
+    MatchCase = chkCase->isChecked() ? 1 : 0;
+}
+
+void frmFind::cmdFind_Click() {
+    // With no document open there is nothing to search.
+    if (!HasOpenDocument()) return;
+    SearchText = Text1->text();
+    SearchNext();
+}
+
+void frmFind::cmdcancel_Click() {
+    SearchText = Text1->text();
+    MatchCase = chkCase->isChecked() ? 1 : 0;
+    close();
+}
+
+void frmFind::keyPressEvent(QKeyEvent* event) {
+    // Esc is the Cancel button. The close box closes without it, so it stores nothing.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdcancel->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---- The commands of the document windows ----
+
+frmFind* FindDialog() {
+    return g_find;
+}
+
+void FindCommand(frmNotePad* window) {
+    if (!window) return;
+    if (!g_find) g_find = new frmFind(MDIFrame());
+    frmFind* dialog = g_find;
+    const QString selected = window->Text1->SelText();
+    dialog->Text1->setText(selected.isEmpty() ? SearchText : selected);
+    dialog->Text1_Change();
+    FreshSearch = true;
+    if (MatchCase) dialog->chkCase->setChecked(true);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void FindNextCommand(frmNotePad* window) {
+    if (!SearchText.isEmpty())
+        SearchNext();
+    else
+        FindCommand(window);
+}
+
+void BringFindDialogToFront() {
+    // Raised, not activated: the typing focus stays in the document.
+    if (g_find && g_find->isVisible()) g_find->raise();
+}

@@ -1,0 +1,378 @@
+#include "TestSupport.h"
+
+#include "edit/EditCommands.h"
+#include "platform/Clipboard.h"
+#include "platform/DateTime.h"
+#include "platform/TextArea.h"
+#include "shell/DocumentMenuBar.h"
+#include "shell/DocumentTable.h"
+#include "shell/frmMDI.h"
+#include "shell/frmNotePad.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+class tst_editcommands : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void deleteKey_data();
+    void deleteKey();
+    void deleteFromMenuMatchesKey_data() { deleteKey_data(); }
+    void deleteFromMenuMatchesKey();
+    void cutAndCopy_data();
+    void cutAndCopy();
+    void paste_data();
+    void paste();
+    void clipboardKeysReachTheMenu();
+    void selectAll_data();
+    void selectAll();
+    void timeDate_data();
+    void timeDate();
+    void timeDateGoesToTheWindowWhoseMenuWasUsed();
+    void clipboardCommandsWithNoDocumentDoNothing();
+
+  private:
+    // A document showing text with the given selection, its slot marked unchanged.
+    TextArea* Prepare(const QString& text, int selStart, int selLength);
+    bool Changed() const { return SlotStates[document->Slot()].Changed; }
+
+    std::unique_ptr<TestSandbox> sandbox;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<frmMDI> frame;
+    frmNotePad* document = nullptr;
+};
+
+void tst_editcommands::init() {
+    sandbox = std::make_unique<TestSandbox>();
+    dialogs = std::make_unique<ScriptedDialogs>();
+    frame = std::make_unique<frmMDI>();
+    document = frame->ActiveDocument();
+    QVERIFY(document);
+}
+
+void tst_editcommands::cleanup() {
+    SetClockForTesting(nullptr);
+    frame.reset();
+    dialogs.reset();
+    sandbox.reset();
+}
+
+TextArea* tst_editcommands::Prepare(const QString& text, int selStart, int selLength) {
+    TextArea* area = document->Text1;
+    area->SetText(text);
+    area->SetSelStart(selStart);
+    area->SetSelLength(selLength);
+    SlotStates[document->Slot()].Changed = false;
+    return area;
+}
+
+// ---- Delete ----
+
+void tst_editcommands::deleteKey_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("caret");
+
+    QTest::newRow("at the end") << "abc" << 3 << 0 << "abc" << 3;
+    QTest::newRow("empty document") << "" << 0 << 0 << "" << 0;
+    QTest::newRow("at the end behind a line break") << "ab\r\n" << 4 << 0 << "ab\r\n" << 4;
+    QTest::newRow("before another character") << "abc" << 1 << 0 << "ac" << 1;
+    QTest::newRow("before the first character") << "abc" << 0 << 0 << "bc" << 0;
+    QTest::newRow("before CR LF joins the lines") << "ab\r\ncd" << 2 << 0 << "abcd" << 2;
+    QTest::newRow("before the last CR LF") << "ab\r\n" << 2 << 0 << "ab" << 2;
+    QTest::newRow("before a lone CR: the CR alone") << "ab\rcd" << 2 << 0 << "abcd" << 2;
+    QTest::newRow("lone CR before CR LF keeps the break") << "a\r\r\nb" << 1 << 0 << "a\r\nb" << 1;
+    QTest::newRow("before a lone LF") << "ab\ncd" << 2 << 0 << "abcd" << 2;
+    QTest::newRow("selection") << "abcdef" << 1 << 3 << "aef" << 1;
+    QTest::newRow("selection over a break") << "ab\r\ncd" << 1 << 4 << "ad" << 1;
+    QTest::newRow("selection from CR LF is removed whole") << "ab\r\ncdef" << 2 << 4 << "abef" << 2;
+    QTest::newRow("selection of one letter before CR LF") << "ab\r\ncd" << 1 << 1 << "a\r\ncd" << 1;
+}
+
+// Del in the text area reaches the Edit menu's Delete, not the text area's own key handling.
+void tst_editcommands::deleteKey() {
+    QFETCH(QString, text);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(QString, expected);
+    QFETCH(int, caret);
+
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    TextArea* area = Prepare(text, selStart, selLength);
+    area->setFocus();
+    QSignalSpy deleteItem(document->Menus.mnuEDelete, &QAction::triggered);
+
+    QTest::keyClick(area, Qt::Key_Delete);
+
+    QCOMPARE(deleteItem.count(), 1);
+    QCOMPARE(area->Text(), expected);
+    QCOMPARE(area->SelStart(), caret);
+    QCOMPARE(area->SelLength(), 0);
+    QCOMPARE(Changed(), expected != text);
+}
+
+void tst_editcommands::deleteFromMenuMatchesKey() {
+    QFETCH(QString, text);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(QString, expected);
+    QFETCH(int, caret);
+
+    TextArea* area = Prepare(text, selStart, selLength);
+    document->Menus.mnuEDelete->trigger();
+
+    QCOMPARE(area->Text(), expected);
+    QCOMPARE(area->SelStart(), caret);
+    QCOMPARE(Changed(), expected != text);
+}
+
+// ---- Cut and Copy ----
+
+void tst_editcommands::cutAndCopy_data() {
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("remaining");
+
+    QTest::newRow("cut a selection") << true << "one two" << 4 << 3 << "two"
+                                     << "one ";
+    QTest::newRow("cut nothing") << true << "one two" << 2 << 0 << ""
+                                 << "one two";
+    QTest::newRow("cut a line break whole") << true << "a\r\nb" << 0 << 4 << "a\r\nb"
+                                            << "";
+    QTest::newRow("cut keeps a lone CR") << true << "a\rb\nc" << 1 << 3 << "\rb\n"
+                                         << "ac";
+    QTest::newRow("copy a selection") << false << "one two" << 0 << 3 << "one"
+                                      << "one two";
+    QTest::newRow("copy nothing") << false << "one two" << 3 << 0 << ""
+                                  << "one two";
+    QTest::newRow("copy a line break") << false << "x\r\ny" << 1 << 2 << "\r\n"
+                                       << "x\r\ny";
+}
+
+void tst_editcommands::cutAndCopy() {
+    QFETCH(bool, cut);
+    QFETCH(QString, text);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, remaining);
+
+    SetClipboardText(QStringLiteral("what was there before"));
+    TextArea* area = Prepare(text, selStart, selLength);
+    (cut ? document->Menus.mnuECut : document->Menus.mnuECopy)->trigger();
+
+    QCOMPARE(GetClipboardText(), clipboard);
+    QCOMPARE(area->Text(), remaining);
+    QCOMPARE(Changed(), remaining != text);
+    if (cut) {
+        QCOMPARE(area->SelStart(), selStart);
+        QCOMPARE(area->SelLength(), 0);
+    } else {
+        QCOMPARE(area->SelStart(), selStart);
+        QCOMPARE(area->SelLength(), selLength);
+    }
+}
+
+// ---- Paste ----
+
+void tst_editcommands::paste_data() {
+    QTest::addColumn<bool>("clipboardHasText");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("caret");
+
+    QTest::newRow("at the caret") << true << "XY"
+                                  << "abc" << 1 << 0 << "aXYbc" << 3;
+    QTest::newRow("over a selection") << true << "XY"
+                                      << "abcd" << 1 << 2 << "aXYd" << 3;
+    QTest::newRow("line breaks arrive whole") << true << "1\r\n2\r\n"
+                                              << "ab" << 1 << 0 << "a1\r\n2\r\nb" << 7;
+    QTest::newRow("lone breaks arrive as they are") << true << "1\r2\n3"
+                                                    << "ab" << 2 << 0 << "ab1\r2\n3" << 7;
+    QTest::newRow("no text removes the selection") << false << ""
+                                                   << "abcd" << 1 << 2 << "ad" << 1;
+    QTest::newRow("no text and no selection") << false << ""
+                                              << "abcd" << 2 << 0 << "abcd" << 2;
+    QTest::newRow("empty text removes the selection") << true << ""
+                                                      << "abcd" << 0 << 4 << "" << 0;
+}
+
+void tst_editcommands::paste() {
+    QFETCH(bool, clipboardHasText);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, text);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(QString, expected);
+    QFETCH(int, caret);
+
+    if (clipboardHasText)
+        SetClipboardText(clipboard);
+    else
+        QGuiApplication::clipboard()->clear();
+    TextArea* area = Prepare(text, selStart, selLength);
+    document->Menus.mnuEPaste->trigger();
+
+    QCOMPARE(area->Text(), expected);
+    QCOMPARE(area->TextLength(), expected.size());
+    QCOMPARE(area->SelStart(), caret);
+    QCOMPARE(area->SelLength(), 0);
+    QCOMPARE(Changed(), expected != text);
+}
+
+// Ctrl+A, Ctrl+C, Ctrl+X and Ctrl+V typed in the text area run the Edit menu's items.
+void tst_editcommands::clipboardKeysReachTheMenu() {
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    TextArea* area = Prepare(QStringLiteral("ab\r\ncd"), 0, 0);
+    area->setFocus();
+    const DocumentMenus& m = document->Menus;
+    QSignalSpy selectAll(m.mnuESelectAll, &QAction::triggered);
+    QSignalSpy copy(m.mnuECopy, &QAction::triggered);
+    QSignalSpy cut(m.mnuECut, &QAction::triggered);
+    QSignalSpy paste(m.mnuEPaste, &QAction::triggered);
+
+    QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(selectAll.count(), 1);
+    QCOMPARE(area->SelLength(), 6);
+    QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(copy.count(), 1);
+    QCOMPARE(GetClipboardText(), QStringLiteral("ab\r\ncd"));
+    QTest::keyClick(area, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(cut.count(), 1);
+    QCOMPARE(area->Text(), QString());
+    QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(paste.count(), 2);
+    QCOMPARE(area->Text(), QStringLiteral("ab\r\ncdab\r\ncd"));
+    QCOMPARE(area->SelStart(), 12);
+}
+
+// ---- Select All ----
+
+void tst_editcommands::selectAll_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("length");
+
+    QTest::newRow("empty document") << "" << 0 << 0;
+    QTest::newRow("ten characters") << "0123456789" << 4 << 10;
+    QTest::newRow("line breaks count twice") << "ab\r\ncd\r\n" << 8 << 8;
+    QTest::newRow("lone breaks count once") << "a\rb\nc" << 2 << 5;
+}
+
+void tst_editcommands::selectAll() {
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(int, length);
+
+    TextArea* area = Prepare(text, caret, 0);
+    document->Menus.mnuESelectAll->trigger();
+
+    QCOMPARE(area->SelStart(), 0);
+    QCOMPARE(area->SelLength(), length);
+    QCOMPARE(area->SelText(), text);
+    QVERIFY(!Changed());
+}
+
+// ---- Time/Date ----
+
+void tst_editcommands::timeDate_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("at the caret") << "ab" << 1 << 0 << "a"
+                                  << "b";
+    QTest::newRow("over a selection") << "abcd" << 1 << 2 << "a"
+                                      << "d";
+    QTest::newRow("over a line break") << "a\r\nb" << 1 << 2 << "a"
+                                       << "b";
+    QTest::newRow("empty document") << "" << 0 << 0 << ""
+                                    << "";
+}
+
+// The general date: the short date, a space and the long time, with no time zone.
+void tst_editcommands::timeDate() {
+    QFETCH(QString, text);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+
+    const QDateTime when(QDate(2031, 11, 27), QTime(16, 7, 49));
+    SetClockForTesting([when] { return when; });
+    TextArea* area = Prepare(text, selStart, selLength);
+    document->Menus.mnuETime->trigger();
+
+    const QString result = area->Text();
+    QVERIFY2(result.startsWith(before) && result.endsWith(after), qPrintable(result));
+    const QString stamp = result.mid(before.size(), result.size() - before.size() - after.size());
+    const QLocale locale = QLocale::system();
+    const QString date = locale.toString(when.date(), QLocale::ShortFormat);
+    QVERIFY2(stamp.startsWith(date + u' '), qPrintable(stamp));
+    const QString time = stamp.mid(date.size() + 1);
+    // The long time shows the seconds, and no zone.
+    QVERIFY2(time.contains(QLatin1String("07")) && time.contains(QLatin1String("49")),
+             qPrintable(time));
+    QVERIFY2(!time.contains(when.timeZoneAbbreviation()), qPrintable(time));
+    QCOMPARE(area->SelStart(), before.size() + stamp.size());
+    QCOMPARE(area->SelLength(), 0);
+    QVERIFY(Changed());
+}
+
+// Time/Date writes into the window whose menu item was chosen, even if another one is active.
+void tst_editcommands::timeDateGoesToTheWindowWhoseMenuWasUsed() {
+    SetClockForTesting([] { return QDateTime(QDate(2030, 1, 2), QTime(3, 4, 5)); });
+    frmNotePad* first = document;
+    CreateBlankDocument();
+    frmNotePad* second = frame->ActiveDocument();
+    QVERIFY(second && second != first);
+
+    first->Menus.mnuETime->trigger();
+
+    QCOMPARE(first->Text1->Text(), GeneralDateNow());
+    QCOMPARE(second->Text1->Text(), QString());
+}
+
+// With every document window closed, the toolbar can still ask for Cut, Copy and Paste.
+void tst_editcommands::clipboardCommandsWithNoDocumentDoNothing() {
+    document->Text1->SetText(QStringLiteral("abc"));
+    SlotStates[document->Slot()].Changed = false;
+    document->close();
+    QCoreApplication::processEvents();
+    QVERIFY(!frame->ActiveDocument());
+    SetClipboardText(QStringLiteral("kept"));
+
+    CutSelection();
+    CopySelection();
+    PasteText();
+    SelectAllCommand();
+    DeleteCommand();
+
+    QCOMPARE(GetClipboardText(), QStringLiteral("kept"));
+    QVERIFY(dialogs->messages.isEmpty());
+}
+
+QTEST_MAIN(tst_editcommands)
+#include "tst_editcommands.moc"

@@ -1,0 +1,444 @@
+#include "TestSupport.h"
+
+#include "edit/Search.h"
+#include "edit/frmFind.h"
+#include "platform/TextArea.h"
+#include "platform/Twips.h"
+#include "shell/DocumentTable.h"
+#include "shell/frmMDI.h"
+#include "shell/frmNotePad.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// Counts the times a window is raised.
+class RaiseCounter : public QObject {
+  public:
+    int raised = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ZOrderChange) ++raised;
+        return false;
+    }
+};
+
+QString Caption(QWidget* control) {
+    if (auto* box = qobject_cast<QGroupBox*>(control)) return box->title();
+    if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();
+    return control->windowTitle();
+}
+
+} // namespace
+
+class tst_finddialog : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void controls_data();
+    void controls();
+    void dialogWindow();
+    void tabOrder();
+    void accessKeys();
+    void findDisabledWhileEmpty();
+    void enterPressesFindAndTheDialogStays();
+    void findNextWithNoSearchTextOpensTheDialog();
+    void selectionIsCarriedInAndFoundFirst();
+    void cancelKeepsTheTextForFindNext();
+    void escIsCancel();
+    void closeBoxStoresNoText();
+    void caseAndDirectionTakeEffectAtOnce();
+    void oneDialogAtATime();
+    void reopenedDialogShowsTheSearchState();
+    void searchFollowsTheActiveDocument();
+    void documentFocusRaisesTheDialog();
+    void findWithNoDocumentDoesNothing();
+
+  private:
+    // The Find command of the active document; the dialog it shows.
+    frmFind* OpenFind();
+    void ActivateFrame();
+
+    std::unique_ptr<TestSandbox> sandbox;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<frmMDI> frame;
+    frmNotePad* document = nullptr;
+};
+
+void tst_finddialog::init() {
+    sandbox = std::make_unique<TestSandbox>();
+    dialogs = std::make_unique<ScriptedDialogs>();
+    frame = std::make_unique<frmMDI>();
+    document = frame->ActiveDocument();
+    QVERIFY(document);
+}
+
+void tst_finddialog::cleanup() {
+    frame.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!FindDialog());
+    dialogs.reset();
+    sandbox.reset();
+}
+
+frmFind* tst_finddialog::OpenFind() {
+    frame->ActiveDocument()->Menus.mnuSFind->trigger();
+    frmFind* dialog = FindDialog();
+    if (dialog && !QTest::qWaitForWindowActive(dialog)) qWarning("the find dialog is not active");
+    return dialog;
+}
+
+void tst_finddialog::ActivateFrame() {
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+}
+
+// ---- What the dialog looks like ----
+
+void tst_finddialog::controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("twips");
+
+    QTest::newRow("Label1") << "Label1"
+                            << "Fi&nd What:" << QRect(120, 240, 975, 255);
+    QTest::newRow("Text1") << "Text1"
+                           << "" << QRect(1200, 120, 2415, 500);
+    QTest::newRow("chkCase") << "chkCase"
+                             << "Match &Case" << QRect(120, 720, 1335, 495);
+    QTest::newRow("Frame1") << "Frame1"
+                            << "Direction" << QRect(1560, 720, 2052, 612);
+    QTest::newRow("Up") << "optDirection0"
+                        << "&Up" << QRect(240, 240, 612, 252);
+    QTest::newRow("Down") << "optDirection1"
+                          << "&Down" << QRect(960, 240, 852, 252);
+    QTest::newRow("cmdFind") << "cmdFind"
+                             << "&Find" << QRect(3720, 120, 1092, 372);
+    QTest::newRow("cmdcancel") << "cmdcancel"
+                               << "Cancel" << QRect(3720, 600, 1092, 372);
+}
+
+void tst_finddialog::controls() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QRect, twips);
+
+    frmFind* dialog = OpenFind();
+    QVERIFY(dialog);
+    auto* control = dialog->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(Caption(control), caption);
+    QCOMPARE(control->geometry(),
+             QRect(Px(twips.x()), Px(twips.y()), Px(twips.width()), Px(twips.height())));
+    QVERIFY(!control->accessibleName().isEmpty());
+    // The direction buttons sit in their frame.
+    if (name.startsWith(QLatin1String("optDirection")))
+        QCOMPARE(control->parentWidget(), dialog->Frame1);
+}
+
+void tst_finddialog::dialogWindow() {
+    frmFind* dialog = OpenFind();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Find"));
+    QVERIFY(!dialog->accessibleName().isEmpty());
+    QVERIFY(dialog->isWindow());
+    QVERIFY(!dialog->isModal());
+    QCOMPARE(dialog->size(), QSize(Px(4950), Px(1395)));
+    QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+    QCOMPARE(dialog->pos(), QPoint(Px(2655), Px(3585)));
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QCOMPARE(dialog->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(dialog->font().pointSizeF(), 8.25);
+    QVERIFY(dialog->font().bold());
+    QCOMPARE(dialog->Text1->font(), dialog->font());
+    QVERIFY(dialog->cmdFind->isDefault());
+    QVERIFY(dialog->optDirection[1]->isChecked());
+    QVERIFY(!dialog->chkCase->isChecked());
+    // A modeless dialog leaves the document usable.
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void tst_finddialog::tabOrder() {
+    frmFind* dialog = OpenFind();
+    QVERIFY(dialog);
+    QCOMPARE(QApplication::focusWidget(), dialog->Text1);
+    QList<QWidget*> order;
+    QWidget* w = dialog->Text1;
+    do {
+        if (w->focusPolicy() & Qt::TabFocus) order << w;
+        w = w->nextInFocusChain();
+    } while (w != dialog->Text1);
+    const QList<QWidget*> expected = {dialog->Text1,           dialog->chkCase,
+                                      dialog->optDirection[0], dialog->optDirection[1],
+                                      dialog->cmdFind,         dialog->cmdcancel};
+    QCOMPARE(order, expected);
+}
+
+void tst_finddialog::accessKeys() {
+    frmFind* dialog = OpenFind();
+    QVERIFY(dialog);
+    dialog->cmdcancel->setFocus();
+
+    QTest::keyClick(dialog, Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), dialog->Text1);
+    // Buttons answer their access keys with a short visible press.
+    QTest::keyClick(dialog, Qt::Key_C, Qt::AltModifier);
+    QTRY_COMPARE(MatchCase, 1);
+    QVERIFY(dialog->chkCase->isChecked());
+    QTest::keyClick(dialog, Qt::Key_U, Qt::AltModifier);
+    QTRY_COMPARE(SearchDirection, 0);
+    QTest::keyClick(dialog, Qt::Key_D, Qt::AltModifier);
+    QTRY_COMPARE(SearchDirection, 1);
+}
+
+// ---- Find, Find Next, Cancel ----
+
+void tst_finddialog::findDisabledWhileEmpty() {
+    document->Text1->SetText(QStringLiteral("abc"));
+    frmFind* dialog = OpenFind();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->Text1->text(), QString());
+    QVERIFY(!dialog->cmdFind->isEnabled());
+
+    QTest::keyClick(dialog->Text1, Qt::Key_Return);
+    QVERIFY(FreshSearch); // no search ran
+    QVERIFY(dialogs->messages.isEmpty());
+    QVERIFY(dialog->isVisible());
+
+    QTest::keyClicks(dialog->Text1, QStringLiteral("b"));
+    QVERIFY(dialog->cmdFind->isEnabled());
+    QTest::keyClick(dialog->Text1, Qt::Key_Backspace);
+    QVERIFY(!dialog->cmdFind->isEnabled());
+}
+
+void tst_finddialog::enterPressesFindAndTheDialogStays() {
+    document->Text1->SetText(QStringLiteral("abcabc"));
+    frmFind* dialog = OpenFind();
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->Text1, QStringLiteral("bc"));
+    QTest::keyClick(dialog->Text1, Qt::Key_Return);
+    QCOMPARE(SearchText, QStringLiteral("bc"));
+    QCOMPARE(document->Text1->SelStart(), 1);
+    QCOMPARE(document->Text1->SelLength(), 2);
+    QTest::keyClick(dialog->Text1, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(document->Text1->SelStart(), 4);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(QApplication::activeWindow(), dialog);
+}
+
+void tst_finddialog::findNextWithNoSearchTextOpensTheDialog() {
+    document->Text1->SetText(QStringLiteral("abc"));
+    QVERIFY(!FindDialog());
+    document->Menus.mnuSFindNext->trigger();
+
+    frmFind* dialog = FindDialog();
+    QVERIFY(dialog && dialog->isVisible());
+    QVERIFY(FreshSearch);
+    QVERIFY(!dialog->cmdFind->isEnabled());
+    QVERIFY(dialogs->messages.isEmpty());
+    QCOMPARE(document->Text1->SelStart(), 0);
+}
+
+// A selection goes into the dialog; the first Find selects it again, the next moves on. So does a
+// selection made by hand later.
+void tst_finddialog::selectionIsCarriedInAndFoundFirst() {
+    TextArea* area = document->Text1;
+    area->SetText(QStringLiteral("a\r\nb-a\r\nb-a\r\nb"));
+    area->SetSelStart(5);
+    area->SetSelLength(4);
+    frmFind* dialog = OpenFind();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->Text1->text(), QStringLiteral("a\r\nb"));
+    QVERIFY(dialog->cmdFind->isEnabled());
+
+    dialog->cmdFind->click();
+    QCOMPARE(area->SelStart(), 5);
+    QCOMPARE(area->SelLength(), 4);
+    dialog->cmdFind->click();
+    QCOMPARE(area->SelStart(), 10);
+
+    area->SetSelStart(5);
+    area->SetSelLength(4);
+    dialog->cmdFind->click();
+    QCOMPARE(area->SelStart(), 5);
+    dialog->cmdFind->click();
+    QCOMPARE(area->SelStart(), 10);
+    QVERIFY(dialogs->messages.isEmpty());
+}
+
+void tst_finddialog::cancelKeepsTheTextForFindNext() {
+    document->Text1->SetText(QStringLiteral("one two two"));
+    frmFind* dialog = OpenFind();
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->Text1, QStringLiteral("TWO"));
+    dialog->cmdcancel->click();
+    QCOMPARE(SearchText, QStringLiteral("TWO"));
+    QVERIFY(!dialog->isVisible());
+    QTRY_VERIFY(!FindDialog());
+
+    document->Menus.mnuSFindNext->trigger();
+    QCOMPARE(document->Text1->SelStart(), 4);
+    document->Menus.mnuSFindNext->trigger();
+    QCOMPARE(document->Text1->SelStart(), 8);
+    QVERIFY(dialogs->messages.isEmpty());
+    QVERIFY(!FindDialog());
+}
+
+void tst_finddialog::escIsCancel() {
+    frmFind* dialog = OpenFind();
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->Text1, QStringLiteral("abc"));
+    dialog->chkCase->setChecked(true);
+    MatchCase = 0; // Cancel stores the box as it shows
+    QTest::keyClick(dialog->Text1, Qt::Key_Escape);
+    QCOMPARE(SearchText, QStringLiteral("abc"));
+    QCOMPARE(MatchCase, 1);
+    QTRY_VERIFY(!FindDialog());
+}
+
+// The window's close box stores no text; the case box and the direction were stored already.
+void tst_finddialog::closeBoxStoresNoText() {
+    document->Text1->SetText(QStringLiteral("Ab ab"));
+    frmFind* dialog = OpenFind();
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->Text1, QStringLiteral("ab"));
+    dialog->chkCase->click();
+    dialog->optDirection[0]->click();
+    dialog->close();
+    QTRY_VERIFY(!FindDialog());
+    QCOMPARE(SearchText, QString());
+    QCOMPARE(MatchCase, 1);
+    QCOMPARE(SearchDirection, 0);
+    QVERIFY(dialogs->messages.isEmpty());
+}
+
+void tst_finddialog::caseAndDirectionTakeEffectAtOnce() {
+    TextArea* area = document->Text1;
+    area->SetText(QStringLiteral("AB ab AB"));
+    frmFind* dialog = OpenFind();
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->Text1, QStringLiteral("AB"));
+    dialog->cmdFind->click();
+    QCOMPARE(area->SelStart(), 0);
+
+    dialog->chkCase->click();
+    QCOMPARE(MatchCase, 1);
+    document->Menus.mnuSFindNext->trigger();
+    QCOMPARE(area->SelStart(), 6); // "ab" no longer matches
+
+    dialog->optDirection[0]->click();
+    QCOMPARE(SearchDirection, 0);
+    dialog->chkCase->click();
+    QCOMPARE(MatchCase, 0);
+    document->Menus.mnuSFindNext->trigger();
+    QCOMPARE(area->SelStart(), 3);
+    QVERIFY(dialogs->messages.isEmpty());
+}
+
+void tst_finddialog::oneDialogAtATime() {
+    frmFind* dialog = OpenFind();
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->Text1, QStringLiteral("typed"));
+    CreateBlankDocument();
+    QCOMPARE(OpenFind(), dialog);
+    document->Menus.mnuSFindNext->trigger(); // nothing to find yet: acts as Find
+    QCOMPARE(FindDialog(), dialog);
+    int shown = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<frmFind*>(w)) ++shown;
+    QCOMPARE(shown, 1);
+    // Each Find command fills the box again, here with the text last searched for: none yet.
+    QCOMPARE(dialog->Text1->text(), QString());
+}
+
+// A new dialog after Cancel shows the kept text, the case and the direction.
+void tst_finddialog::reopenedDialogShowsTheSearchState() {
+    frmFind* dialog = OpenFind();
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->Text1, QStringLiteral("kept"));
+    dialog->chkCase->click();
+    dialog->optDirection[0]->click();
+    dialog->cmdcancel->click();
+    QTRY_VERIFY(!FindDialog());
+
+    dialog = OpenFind();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->Text1->text(), QStringLiteral("kept"));
+    QVERIFY(dialog->cmdFind->isEnabled());
+    QVERIFY(dialog->chkCase->isChecked());
+    QVERIFY(dialog->optDirection[0]->isChecked());
+    QVERIFY(!dialog->optDirection[1]->isChecked());
+    QVERIFY(FreshSearch);
+}
+
+void tst_finddialog::searchFollowsTheActiveDocument() {
+    frmNotePad* first = document;
+    first->Text1->SetText(QStringLiteral("xx target"));
+    CreateBlankDocument();
+    frmNotePad* second = frame->ActiveDocument();
+    second->Text1->SetText(QStringLiteral("target"));
+    frmFind* dialog = OpenFind();
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->Text1, QStringLiteral("target"));
+
+    dialog->cmdFind->click();
+    QCOMPARE(second->Text1->SelLength(), 6);
+    QCOMPARE(first->Text1->SelLength(), 0);
+
+    frame->ActivateDocument(first);
+    dialog->cmdFind->click();
+    QCOMPARE(first->Text1->SelStart(), 3);
+    QCOMPARE(first->Text1->SelLength(), 6);
+    QVERIFY(dialogs->messages.isEmpty());
+}
+
+// Clicking into a document brings the dialog back above the frame; the typing stays there.
+void tst_finddialog::documentFocusRaisesTheDialog() {
+    frmFind* dialog = OpenFind();
+    QVERIFY(dialog);
+    RaiseCounter counter;
+    dialog->installEventFilter(&counter);
+    ActivateFrame();
+    document->Text1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), document->Text1);
+
+    QVERIFY(counter.raised >= 1);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(QApplication::activeWindow(), frame.get());
+    QCOMPARE(QApplication::focusWidget(), document->Text1);
+    dialog->removeEventFilter(&counter);
+}
+
+// The dialog may outlive the last document; Find then has nothing to search.
+void tst_finddialog::findWithNoDocumentDoesNothing() {
+    frmFind* dialog = OpenFind();
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->Text1, QStringLiteral("abc"));
+    document->close();
+    QVERIFY(!frame->ActiveDocument());
+    QVERIFY(dialog->isVisible());
+
+    dialog->cmdFind->click();
+    QVERIFY(dialogs->messages.isEmpty());
+    QCOMPARE(SearchText, QString());
+    QVERIFY(FreshSearch);
+}
+
+QTEST_MAIN(tst_finddialog)
+#include "tst_finddialog.moc"

@@ -1,0 +1,333 @@
+#include "TestSupport.h"
+
+#include "edit/Search.h"
+#include "edit/frmFind.h"
+#include "platform/TextArea.h"
+#include "shell/frmMDI.h"
+#include "shell/frmNotePad.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+struct Outcome {
+    int selStart = 0;
+    int selLength = 0;
+    bool found = false;
+};
+
+QString Folded(const QString& text) {
+    QString out;
+    for (QChar c : text)
+        out += c.toUpper();
+    return out;
+}
+
+// Find Next as the editor describes it, read word for word: 1-based character positions, the
+// piece at each one compared whole, no shortcuts.
+Outcome PlainReading(const QString& text, const QString& searchText, int matchCase, int direction,
+                     int selStart, int selLength, int lastFoundStart, bool fresh) {
+    int offset = selStart == lastFoundStart ? 1 : 0;
+    if (fresh) offset = 0;
+    const int start = selStart + offset;
+    const QString p = matchCase ? searchText : Folded(searchText);
+    const QString s = matchCase ? text : Folded(text);
+    int position = 0;
+    if (direction == 1) {
+        for (int k = start + 1; k <= s.size() && position == 0; ++k)
+            if (s.mid(k - 1, p.size()) == p) position = k;
+    } else {
+        for (int k = start - 1; k >= 1 && position == 0; --k)
+            if (s.mid(k - 1, p.size()) == p) position = k;
+    }
+    if (position >= 1) return {position - 1, int(p.size()), true};
+    return {selStart, selLength, false};
+}
+
+} // namespace
+
+class tst_search : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void workedExamples_data();
+    void workedExamples();
+    void agreesWithPlainReading();
+    void notFoundQuotesTheTextAsTyped();
+    void positionsPastSixteenBits();
+    void lastFoundStartIsSharedByDocuments();
+
+  private:
+    std::unique_ptr<TestSandbox> sandbox;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<frmMDI> frame;
+    frmNotePad* document = nullptr;
+};
+
+void tst_search::init() {
+    sandbox = std::make_unique<TestSandbox>();
+    dialogs = std::make_unique<ScriptedDialogs>();
+    frame = std::make_unique<frmMDI>();
+    document = frame->ActiveDocument();
+    QVERIFY(document);
+}
+
+void tst_search::cleanup() {
+    frame.reset();
+    dialogs.reset();
+    sandbox.reset();
+}
+
+// Each example starts in a new editor: the text and caret are set, the Find command opens the
+// dialog, the pattern is typed and Match Case ticked if asked. Then the script runs: F presses
+// Find, N is Find Next, U and D click a direction, X presses Cancel, C<n> clicks the caret to n.
+// The state before the last step is the example's Before; the checks are of that last step.
+void tst_search::workedExamples_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("matchCase");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("beforeSelStart");
+    QTest::addColumn<int>("beforeLastFound");
+    QTest::addColumn<bool>("beforeFresh");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<int>("lastFound");
+    QTest::addColumn<bool>("message");
+
+    // clang-format off
+    QTest::newRow("1 down, fresh")           << "abcabc" << "bc" << 0 << 0 << "F"         << 0 << 0 << true  << 1 << 2 << 1 << false;
+    QTest::newRow("2 Find again")            << "abcabc" << "bc" << 0 << 0 << "F F"       << 1 << 1 << false << 4 << 2 << 4 << false;
+    QTest::newRow("3 no wrap to the top")    << "abcabc" << "bc" << 0 << 0 << "F F F"     << 4 << 4 << false << 4 << 2 << 4 << true;
+    QTest::newRow("4 then up")               << "abcabc" << "bc" << 0 << 0 << "F F U F"   << 4 << 4 << false << 1 << 2 << 1 << false;
+    QTest::newRow("5 up again, no wrap")     << "abcabc" << "bc" << 0 << 0 << "F F U F F" << 1 << 1 << false << 1 << 2 << 1 << true;
+    QTest::newRow("6 caret moved by hand")   << "abcabc" << "bc" << 0 << 0 << "F C3 F"    << 3 << 1 << false << 4 << 2 << 4 << false;
+    QTest::newRow("7 match at the caret")    << "bcabc"  << "bc" << 0 << 0 << "F"         << 0 << 0 << true  << 0 << 2 << 0 << false;
+    QTest::newRow("8 Find Next from 0 at 0") << "bcabc"  << "bc" << 0 << 0 << "U F D X N" << 0 << 0 << false << 3 << 2 << 3 << false;
+    QTest::newRow("9 up skips the b before") << "abab"   << "b"  << 1 << 4 << "U F"       << 4 << 0 << true  << 1 << 1 << 1 << false;
+    QTest::newRow("10 up, nothing before")   << "ab"     << "b"  << 1 << 2 << "U F"       << 2 << 0 << true  << 2 << 0 << 2 << true;
+    QTest::newRow("11 up again looks further") << "ab"   << "b"  << 1 << 2 << "U F F"     << 2 << 2 << false << 1 << 1 << 1 << false;
+    QTest::newRow("12 up from 1")            << "abc"    << "a"  << 1 << 1 << "U F"       << 1 << 0 << true  << 1 << 0 << 1 << true;
+    QTest::newRow("13 up from 2")            << "abc"    << "a"  << 1 << 2 << "U F"       << 2 << 0 << true  << 0 << 1 << 0 << false;
+    QTest::newRow("14 case folded")          << "Hello hello" << "hello" << 0 << 0 << "F" << 0 << 0 << true  << 0 << 5 << 0 << false;
+    QTest::newRow("15 case kept")            << "Hello hello" << "hello" << 1 << 0 << "F" << 0 << 0 << true  << 6 << 5 << 6 << false;
+    QTest::newRow("16 behind a line break")  << "ab\r\ncd" << "c" << 0 << 0 << "F"        << 0 << 0 << true  << 4 << 1 << 4 << false;
+    QTest::newRow("17 overlapping, press 1") << "aaaa"   << "aa" << 0 << 0 << "F"         << 0 << 0 << true  << 0 << 2 << 0 << false;
+    QTest::newRow("17 overlapping, press 2") << "aaaa"   << "aa" << 0 << 0 << "F F"       << 0 << 0 << false << 1 << 2 << 1 << false;
+    QTest::newRow("17 overlapping, press 3") << "aaaa"   << "aa" << 0 << 0 << "F F F"     << 1 << 1 << false << 2 << 2 << 2 << false;
+    QTest::newRow("17 overlapping, press 4") << "aaaa"   << "aa" << 0 << 0 << "F F F F"   << 2 << 2 << false << 2 << 2 << 2 << true;
+    // clang-format on
+}
+
+void tst_search::workedExamples() {
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(int, matchCase);
+    QFETCH(int, caret);
+    QFETCH(QString, script);
+    QFETCH(int, beforeSelStart);
+    QFETCH(int, beforeLastFound);
+    QFETCH(bool, beforeFresh);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(int, lastFound);
+    QFETCH(bool, message);
+
+    TextArea* area = document->Text1;
+    area->SetText(text);
+    area->SetSelStart(caret);
+    document->Menus.mnuSFind->trigger();
+    QPointer<frmFind> dialog = FindDialog();
+    QVERIFY(dialog && dialog->isVisible());
+    QTest::keyClicks(dialog->Text1, pattern);
+    if (matchCase) dialog->chkCase->click();
+
+    const QStringList steps = script.split(u' ');
+    qsizetype messagesBefore = 0;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QString& step = steps[i];
+        if (i == steps.size() - 1) {
+            QCOMPARE(area->SelStart(), beforeSelStart);
+            QCOMPARE(LastFoundStart, beforeLastFound);
+            QCOMPARE(FreshSearch, beforeFresh);
+            messagesBefore = dialogs->messages.size();
+        }
+        if (step == u"F") {
+            QVERIFY(dialog);
+            dialog->cmdFind->click();
+        } else if (step == u"N") {
+            document->Menus.mnuSFindNext->trigger();
+        } else if (step == u"U" || step == u"D") {
+            QVERIFY(dialog);
+            dialog->optDirection[step == u"U" ? 0 : 1]->click();
+        } else if (step == u"X") {
+            QVERIFY(dialog);
+            dialog->cmdcancel->click();
+        } else if (step.startsWith(u'C')) {
+            area->SetSelStart(step.mid(1).toInt());
+        } else {
+            QFAIL(qPrintable("unknown step " + step));
+        }
+    }
+
+    QCOMPARE(area->SelStart(), selStart);
+    QCOMPARE(area->SelLength(), selLength);
+    QCOMPARE(LastFoundStart, lastFound);
+    QVERIFY(!FreshSearch);
+    QCOMPARE(area->Text(), text);
+    QCOMPARE(dialogs->messages.size() - messagesBefore, message ? 1 : 0);
+    if (message) {
+        const MessageRequest& shown = dialogs->messages.back();
+        QCOMPARE(shown.text, "Cannot find \"" + pattern + "\"");
+        QCOMPARE(shown.style, 0);
+        QCOMPARE(shown.title, QStringLiteral("Ludwen"));
+    }
+}
+
+// Thousands of short texts with line breaks of each kind, searched from random carets and
+// selections, a few searches in a row each, against the plain reading above.
+void tst_search::agreesWithPlainReading() {
+    QRandomGenerator random(20240611);
+    const QStringList textUnits = {"a", "b", "A", "B", "a", "b", "\r\n", "\r\n", "\r", "\n"};
+    // No lone CR or LF in a pattern, so that no match begins or ends inside a CR LF break.
+    const QStringList patternUnits = {"a", "b", "A", "B", "\r\n"};
+    TextArea* area = document->Text1;
+    int foundCount = 0;
+    int notFoundCount = 0;
+
+    for (int round = 0; round < 4000; ++round) {
+        QStringList units;
+        for (int n = int(random.bounded(16)); n > 0; --n)
+            units << textUnits[random.bounded(int(textUnits.size()))];
+        const QString text = units.join(QString());
+        // Half the patterns are pieces of the text with their letter case shuffled, so that
+        // matches are common; the rest are made up.
+        QString pattern;
+        if (!units.isEmpty() && random.bounded(2) == 0) {
+            const int first = int(random.bounded(int(units.size())));
+            const int count = 1 + int(random.bounded(3));
+            for (int i = first; i < std::min(first + count, int(units.size())); ++i)
+                if (patternUnits.contains(units[i])) pattern += units[i];
+            for (QChar& c : pattern)
+                if (random.bounded(3) == 0) c = c.isUpper() ? c.toLower() : c.toUpper();
+        }
+        if (pattern.isEmpty())
+            for (int n = 1 + int(random.bounded(3)); n > 0; --n)
+                pattern += patternUnits[random.bounded(int(patternUnits.size()))];
+
+        // Caret places: never between the CR and the LF of a break.
+        QList<int> places;
+        for (int p = 0; p <= text.size(); ++p)
+            if (p == 0 || p == text.size() || !(text[p - 1] == u'\r' && text[p] == u'\n'))
+                places << p;
+        int from = places[random.bounded(int(places.size()))];
+        int to = random.bounded(3) == 0 ? places[random.bounded(int(places.size()))] : from;
+        if (to < from) std::swap(from, to);
+
+        area->SetText(text);
+        area->SetSelStart(from);
+        area->SetSelLength(to - from);
+        QCOMPARE(area->SelStart(), from);
+        QCOMPARE(area->SelLength(), to - from);
+        SearchText = pattern;
+        MatchCase = int(random.bounded(2));
+        SearchDirection = int(random.bounded(2));
+        const int lastChoice = int(random.bounded(3));
+        LastFoundStart = lastChoice == 0 ? from : int(random.bounded(text.size() + 2));
+        FreshSearch = random.bounded(2) == 0;
+
+        for (int search = 0; search < 3; ++search) {
+            const Outcome expected =
+                PlainReading(text, pattern, MatchCase, SearchDirection, area->SelStart(),
+                             area->SelLength(), LastFoundStart, FreshSearch);
+            const QString story =
+                QStringLiteral("round %1 search %2: text \"%3\" pattern \"%4\" case %5 dir %6")
+                    .arg(round)
+                    .arg(search)
+                    .arg(QString(text).replace("\r", "\\r").replace("\n", "\\n"),
+                         QString(pattern).replace("\r", "\\r").replace("\n", "\\n"))
+                    .arg(MatchCase)
+                    .arg(SearchDirection);
+            const qsizetype messagesBefore = dialogs->messages.size();
+            SearchNext();
+            QVERIFY2(area->SelStart() == expected.selStart, qPrintable(story));
+            QVERIFY2(area->SelLength() == expected.selLength, qPrintable(story));
+            QVERIFY2(LastFoundStart == expected.selStart, qPrintable(story));
+            QVERIFY2(!FreshSearch, qPrintable(story));
+            QVERIFY2((dialogs->messages.size() - messagesBefore == 1) != expected.found,
+                     qPrintable(story));
+            (expected.found ? foundCount : notFoundCount)++;
+            // Now and then the direction turns between searches, as the dialog allows.
+            if (random.bounded(4) == 0) SearchDirection = 1 - SearchDirection;
+        }
+    }
+    // Both outcomes were exercised in earnest.
+    const QByteArray counts = QByteArray::number(foundCount) + " found, " +
+                              QByteArray::number(notFoundCount) + " not found";
+    QVERIFY2(foundCount > 2000 && notFoundCount > 2000, counts.constData());
+}
+
+void tst_search::notFoundQuotesTheTextAsTyped() {
+    document->Text1->SetText(QStringLiteral("abc"));
+    document->Menus.mnuSFind->trigger();
+    QTest::keyClicks(FindDialog()->Text1, QStringLiteral("XyZ"));
+    FindDialog()->cmdFind->click();
+
+    QCOMPARE(dialogs->messages.size(), 1);
+    QCOMPARE(dialogs->messages[0].text, QStringLiteral("Cannot find \"XyZ\""));
+    QCOMPARE(dialogs->messages[0].style, 0);
+    QCOMPARE(dialogs->messages[0].title, QStringLiteral("Ludwen"));
+}
+
+// A caret beyond 32,767 is kept whole, so a repeated search moves on rather than starting over.
+void tst_search::positionsPastSixteenBits() {
+    const QString needle = QStringLiteral("needle");
+    document->Text1->SetText(QString(40000, u'x') + needle + QString(30000, u'y') + needle);
+    document->Menus.mnuSFind->trigger();
+    QTest::keyClicks(FindDialog()->Text1, needle);
+    FindDialog()->cmdFind->click();
+    QCOMPARE(document->Text1->SelStart(), 40000);
+    QCOMPARE(LastFoundStart, 40000);
+    FindDialog()->cmdFind->click();
+    QCOMPARE(document->Text1->SelStart(), 70006);
+    QCOMPARE(LastFoundStart, 70006);
+    FindDialog()->optDirection[0]->click();
+    FindDialog()->cmdFind->click();
+    QCOMPARE(document->Text1->SelStart(), 40000);
+    QVERIFY(dialogs->messages.isEmpty());
+}
+
+// A repeated search in another document whose caret stands where the last search ended starts
+// one character further on.
+void tst_search::lastFoundStartIsSharedByDocuments() {
+    frmNotePad* first = document;
+    first->Text1->SetText(QStringLiteral("abab"));
+    first->Menus.mnuSFind->trigger();
+    QTest::keyClicks(FindDialog()->Text1, QStringLiteral("b"));
+    FindDialog()->cmdFind->click();
+    QCOMPARE(LastFoundStart, 1);
+
+    CreateBlankDocument();
+    frmNotePad* second = frame->ActiveDocument();
+    QVERIFY(second != first);
+    second->Text1->SetText(QStringLiteral("xbxb"));
+    second->Text1->SetSelStart(1);
+    second->Menus.mnuSFindNext->trigger();
+
+    QCOMPARE(second->Text1->SelStart(), 3);
+    QCOMPARE(first->Text1->SelStart(), 1);
+}
+
+QTEST_MAIN(tst_search)
+#include "tst_search.moc"
