@@ -42,6 +42,8 @@ int main(int argc, char* argv[]) {
     g_heldMessages.clear();
     QApplication::setApplicationName(QStringLiteral("Ludwen"));
     QApplication::setApplicationDisplayName(QString());
+    // Desktops match the running editor to its installed entry, and so to its icon, by this.
+    QApplication::setDesktopFileName(QStringLiteral("ludwen"));
     frmMDI frame;
     return app.exec();
 }

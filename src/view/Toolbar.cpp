@@ -1,22 +1,117 @@
 #include "view/Toolbar.h"
 
+#include "edit/EditCommands.h"
+#include "files/OpenFile.h"
 #include "platform/Twips.h"
 #include "shell/frmMDI.h"
+#include "shell/frmNotePad.h"
+#include "view/ImageButton.h"
+#include "view/InfoDialogs.h"
 
 #include <QAction>
 
 bool EditButtonsHidden = false;
 
+namespace {
+constexpr int kButtonWidth = 360;
+constexpr int kButtonHeight = 330;
+// The hidden picture holders stand in a row to the right of the buttons.
+constexpr int kFirstHolderLeft = 2520;
+} // namespace
+
 picToolbar::picToolbar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("picToolbar"));
     setFixedHeight(Px(405));
+    imgFileNewButton =
+        addButton("imgFileNewButton", "FileNew", "New", 0, &picToolbar::imgFileNewButton_Click);
+    imgFileOpenButton = addButton("imgFileOpenButton", "FileOpen", "Open", 360,
+                                  &picToolbar::imgFileOpenButton_Click);
+    imgSaveButton =
+        addButton("imgSaveButton", "Save", "Save", 720, &picToolbar::imgSaveButton_Click);
+    imgCutButton = addButton("imgCutButton", "Cut", "Cut", 1200, &picToolbar::imgCutButton_Click);
+    imgCopyButton =
+        addButton("imgCopyButton", "Copy", "Copy", 1560, &picToolbar::imgCopyButton_Click);
+    imgPasteButton =
+        addButton("imgPasteButton", "Paste", "Paste", 1920, &picToolbar::imgPasteButton_Click);
+}
+
+ImageButton* picToolbar::addButton(const char* name, const char* picture, const char* caption,
+                                   int left, void (picToolbar::*click)()) {
+    const QString control = QString::fromLatin1(name);
+    Image* holders[2];
+    const char* faces[2] = {"Up", "Dn"};
+    for (int i = 0; i < 2; ++i) {
+        holders[i] = new Image(this, control + QLatin1String(faces[i]));
+        holders[i]->SetPicture(QPixmap(
+            QStringLiteral(":/%1%2.bmp").arg(QLatin1String(picture), QLatin1String(faces[i]))));
+        holders[i]->setGeometry(Px(kFirstHolderLeft + kButtonWidth * holders_++), 0,
+                                Px(kButtonWidth), Px(kButtonHeight));
+        holders[i]->hide();
+    }
+    auto* button =
+        new ImageButton(this, control, QString::fromLatin1(caption), holders[0], holders[1]);
+    button->setGeometry(Px(left), 0, Px(kButtonWidth), Px(kButtonHeight));
+    connect(button, &ImageButton::Click, this, click);
+    return button;
+}
+
+QList<ImageButton*> picToolbar::Buttons() const {
+    return {imgFileNewButton, imgFileOpenButton, imgSaveButton,
+            imgCutButton,     imgCopyButton,     imgPasteButton};
+}
+
+QList<ImageButton*> picToolbar::EditButtons() const {
+    return {imgSaveButton, imgCutButton, imgCopyButton, imgPasteButton};
+}
+
+// Each click shows the button raised before its command runs, which may take a while or open a
+// dialog.
+void picToolbar::imgFileNewButton_Click() {
+    imgFileNewButton->Refresh();
+    CreateBlankDocument();
+}
+
+void picToolbar::imgFileOpenButton_Click() {
+    imgFileOpenButton->Refresh();
+    RunOpenCommand();
+}
+
+// Saving is not offered here: a notice points to the menu and the key.
+void picToolbar::imgSaveButton_Click() {
+    imgSaveButton->Refresh();
+    ShowUnderConstruction();
+}
+
+void picToolbar::imgCutButton_Click() {
+    imgCutButton->Refresh();
+    CutSelection();
+}
+
+void picToolbar::imgCopyButton_Click() {
+    imgCopyButton->Refresh();
+    CopySelection();
+}
+
+void picToolbar::imgPasteButton_Click() {
+    imgPasteButton->Refresh();
+    PasteText();
 }
 
 void ResetToolbarState() {
     EditButtonsHidden = false;
 }
-void ShowEditButtons() {}
-void HideEditButtons() {}
+
+void ShowEditButtons() {
+    if (frmMDI* frame = MDIFrame())
+        for (ImageButton* button : frame->Toolbar->EditButtons())
+            button->show();
+}
+
+void HideEditButtons() {
+    if (frmMDI* frame = MDIFrame())
+        for (ImageButton* button : frame->Toolbar->EditButtons())
+            button->hide();
+}
 
 void ToggleToolbar(QWidget* window, QAction* mnuOToolbar) {
     frmMDI* frame = MDIFrame();
@@ -26,6 +121,7 @@ void ToggleToolbar(QWidget* window, QAction* mnuOToolbar) {
     frame->Toolbar->setVisible(marked);
 }
 
+// The strip's own visibility, so a minimized or not yet shown frame does not unmark it.
 void RefreshToolbarMark(QAction* mnuOToolbar) {
-    mnuOToolbar->setChecked(MDIFrame()->Toolbar->isVisible());
+    mnuOToolbar->setChecked(!MDIFrame()->Toolbar->isHidden());
 }

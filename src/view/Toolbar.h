@@ -1,14 +1,44 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
+class Image;
+class ImageButton;
 class QAction;
 
-// The strip of image buttons along the top of the frame.
+// The strip of six image buttons along the top of the frame: New, Open, Save, then after a gap
+// Cut, Copy and Paste. Each button takes its pictures from two hidden images beside it.
 class picToolbar : public QWidget {
     Q_OBJECT
+
   public:
     explicit picToolbar(QWidget* parent = nullptr);
+
+    ImageButton* imgFileNewButton = nullptr;
+    ImageButton* imgFileOpenButton = nullptr;
+    ImageButton* imgSaveButton = nullptr;
+    ImageButton* imgCutButton = nullptr;
+    ImageButton* imgCopyButton = nullptr;
+    ImageButton* imgPasteButton = nullptr;
+
+    // The six, left to right.
+    QList<ImageButton*> Buttons() const;
+    // Save, Cut, Copy and Paste: the ones that go while no document is open.
+    QList<ImageButton*> EditButtons() const;
+
+    void imgFileNewButton_Click();
+    void imgFileOpenButton_Click();
+    void imgSaveButton_Click();
+    void imgCutButton_Click();
+    void imgCopyButton_Click();
+    void imgPasteButton_Click();
+
+  private:
+    ImageButton* addButton(const char* name, const char* picture, const char* caption, int left,
+                           void (picToolbar::*click)());
+
+    int holders_ = 0;
 };
 
 // Set while the last document has closed and the edit buttons are hidden; the Open command

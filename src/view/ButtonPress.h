@@ -1,0 +1,26 @@
+#pragma once
+
+// Mouse buttons as a toolbar button hears of them, alone or added up into a button state.
+enum MouseButtonBit { LeftButtonBit = 1, RightButtonBit = 2, MiddleButtonBit = 4 };
+
+enum class ButtonFace { Raised, Pressed };
+
+// Whether the pointer, at x, y in twips from a button's top-left corner, is off a button of that
+// width and height. The left edge itself counts as off, the top edge as on.
+bool PointerOutside(double x, double y, double width, double height);
+
+// The face of one toolbar button through a press: pressed by any mouse button, raised as any
+// is let go, and while the left button alone is held, raised off the button and pressed on it.
+// MouseUp tells whether a click follows: the left button, pressed on the button, let go on it.
+class ButtonPress {
+  public:
+    ButtonFace Face() const { return face_; }
+
+    void MouseDown(int button);
+    void MouseMove(int buttonState, double x, double y, double width, double height);
+    bool MouseUp(int button, double x, double y, double width, double height);
+
+  private:
+    ButtonFace face_ = ButtonFace::Raised;
+    bool leftHeld_ = false;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// A small top-level window that only shows information: a fixed size, a title bar with a close
+// box and no other button, closing for good when closed. Places and sizes are in twips.
+class InfoWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    InfoWindow(QWidget* parent, const QString& name, const QString& caption,
+               const QString& iconFile, int left, int top, int width, int height);
+
+  protected:
+    // A label of word-wrapped text from its top-left corner; a grey one paints its own background.
+    QLabel* AddLabel(const char* name, int left, int top, int width, int height,
+                     const QString& text = QString(), const QFont* font = nullptr,
+                     bool grey = false);
+    // A 32 x 32 picture of the window's icon.
+    QLabel* AddIcon(const char* name, int left, int top, int width, int height,
+                    const QString& description);
+
+    // The labels' face, as the window's design names it.
+    static QFont SansSerif(double points, bool bold);
+
+  private:
+    QString iconFile_;
+};

@@ -1,0 +1,237 @@
+#include "TestSupport.h"
+
+#include "platform/TextArea.h"
+#include "shell/DocumentTable.h"
+#include "shell/frmMDI.h"
+#include "shell/frmNotePad.h"
+#include "view/FontMenus.h"
+
+#include <QAction>
+#include <QDirIterator>
+#include <QFile>
+#include <QFontDatabase>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+// The ticks of an item array as a row of 0s and 1s, item 0 first.
+template <std::size_t N> QString Ticks(const std::array<QAction*, N>& items) {
+    QString ticks;
+    for (QAction* item : items)
+        ticks += item->isChecked() ? u'1' : u'0';
+    return ticks;
+}
+
+QString FaceTicks(frmNotePad* window) {
+    return Ticks(window->Menus.mnuFontName);
+}
+QString SizeTicks(frmNotePad* window) {
+    return Ticks(window->Menus.mnuFontSize);
+}
+
+// Registers a copy of a font of the machine under another family name, so that the text area
+// can report back a face the menu names, on a machine that lacks the real one. Writes the new
+// name over the family names of the font's name table, which must be at least as long.
+bool RegisterFaceAs(const QString& family) {
+    QDirIterator files(QStringLiteral("/usr/share/fonts"), {QStringLiteral("*.ttf")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        QByteArray font = file.readAll();
+        auto u16 = [&](qsizetype at) { return qFromBigEndian<quint16>(font.constData() + at); };
+        auto u32 = [&](qsizetype at) { return qFromBigEndian<quint32>(font.constData() + at); };
+        if (font.size() < 12) continue;
+        qsizetype nameTable = -1;
+        for (int i = 0, tables = u16(4); i < tables && 12 + 16 * i + 16 <= font.size(); ++i)
+            if (font.mid(12 + 16 * i, 4) == "name") nameTable = u32(12 + 16 * i + 8);
+        if (nameTable < 0 || nameTable + 6 > font.size()) continue;
+        const qsizetype storage = nameTable + u16(nameTable + 4);
+        bool renamed = false;
+        for (int i = 0, count = u16(nameTable + 2); i < count; ++i) {
+            const qsizetype record = nameTable + 6 + 12 * i;
+            const int platform = u16(record);
+            const int nameId = u16(record + 6);
+            if (nameId != 1 && nameId != 16) continue;
+            const bool wide = platform == 0 || platform == 3;
+            QByteArray name;
+            for (QChar c : family) {
+                if (wide) name += char(0);
+                name += char(c.unicode());
+            }
+            const qsizetype at = storage + u16(record + 10);
+            if (name.size() > u16(record + 8) || at + name.size() > font.size()) continue;
+            font.replace(at, name.size(), name);
+            qToBigEndian<quint16>(quint16(name.size()), font.data() + record + 8);
+            renamed = true;
+        }
+        if (!renamed) continue;
+        const int id = QFontDatabase::addApplicationFontFromData(font);
+        if (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(family)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class tst_fontmenus : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void nearestWholePoints_data();
+    void nearestWholePoints();
+    void newWindowTicksArialAndTen_data();
+    void newWindowTicksArialAndTen();
+    void sizeTicksFollowTheReportedSize_data();
+    void sizeTicksFollowTheReportedSize();
+    void faceTicksFollowTheReportedFace();
+    void eachWindowKeepsItsOwnFont();
+};
+
+void tst_fontmenus::nearestWholePoints_data() {
+    QTest::addColumn<double>("points");
+    QTest::addColumn<int>("whole");
+    QTest::newRow("9.75") << 9.75 << 10;
+    QTest::newRow("12.5 to the even 12") << 12.5 << 12;
+    QTest::newRow("13.5 to the even 14") << 13.5 << 14;
+    QTest::newRow("0.5 to the even 0") << 0.5 << 0;
+    QTest::newRow("8.25") << 8.25 << 8;
+    QTest::newRow("15.75") << 15.75 << 16;
+    QTest::newRow("14.49") << 14.49 << 14;
+    QTest::newRow("14.51") << 14.51 << 15;
+    QTest::newRow("whole") << 16.0 << 16;
+}
+
+void tst_fontmenus::nearestWholePoints() {
+    QFETCH(double, points);
+    QFETCH(int, whole);
+    QCOMPARE(NearestWholePoints(points), whole);
+}
+
+void tst_fontmenus::newWindowTicksArialAndTen_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the first window") << "first";
+    QTest::newRow("a New window") << "new";
+    QTest::newRow("New in the slot of a window whose font changed") << "reused";
+}
+
+void tst_fontmenus::newWindowTicksArialAndTen() {
+    QFETCH(QString, how);
+    TestSandbox sandbox;
+    ScriptedDialogs dialogs;
+    frmMDI frame;
+    if (how != "first") CreateBlankDocument();
+    if (how == "reused") {
+        frmNotePad* old = frame.ActiveDocument();
+        const int slot = old->Slot();
+        old->Menus.mnuFontSize[4]->trigger();
+        old->Menus.mnuFontName[2]->trigger();
+        QCOMPARE(SizeTicks(old), "00001");
+        old->close();
+        QCoreApplication::processEvents();
+        CreateBlankDocument();
+        QCOMPARE(frame.ActiveDocument()->Slot(), slot);
+    }
+    frmNotePad* window = frame.ActiveDocument();
+    QCOMPARE(window->Text1->FontSize(), 9.75);
+    QCOMPARE(window->Text1->font().family(), "Arial");
+    QCOMPARE(FaceTicks(window), "0100");
+    QCOMPARE(SizeTicks(window), "01000");
+    QVERIFY(!window->Menus.mnuFontName[0]->isVisible());
+    QVERIFY(!window->Menus.mnuFontName[0]->isEnabled());
+}
+
+// Chosen through the menu item itself, which flips its own mark before the handler runs.
+void tst_fontmenus::sizeTicksFollowTheReportedSize_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("ticks");
+    QTest::newRow("8") << 0 << "8"
+                       << "10000";
+    QTest::newRow("10 keeps 10, since 9.75 comes to 10") << 1 << "10"
+                                                         << "01000";
+    QTest::newRow("12") << 2 << "12"
+                        << "00100";
+    QTest::newRow("14") << 3 << "14"
+                        << "00010";
+    QTest::newRow("16") << 4 << "16"
+                        << "00001";
+    // An item whose size comes back as none of the five: the font changes, the ticks stay.
+    QTest::newRow("a size none of the five") << 3 << "11"
+                                             << "01000";
+}
+
+void tst_fontmenus::sizeTicksFollowTheReportedSize() {
+    QFETCH(int, item);
+    QFETCH(QString, caption);
+    QFETCH(QString, ticks);
+    TestSandbox sandbox;
+    frmMDI frame;
+    frmNotePad* window = frame.ActiveDocument();
+    window->Menus.mnuFontSize[item]->setText(caption);
+    window->Menus.mnuFontSize[item]->trigger();
+    QCOMPARE(SizeTicks(window), ticks);
+    QCOMPARE(NearestWholePoints(window->Text1->FontSize()), caption.toInt());
+    QCOMPARE(FaceTicks(window), "0100");
+    // Choosing it again changes nothing.
+    window->Menus.mnuFontSize[item]->trigger();
+    QCOMPARE(SizeTicks(window), ticks);
+}
+
+void tst_fontmenus::faceTicksFollowTheReportedFace() {
+    TestSandbox sandbox;
+    frmMDI frame;
+    frmNotePad* window = frame.ActiveDocument();
+    DocumentMenus& menus = window->Menus;
+
+    // A face the machine lacks: the font becomes what the system gives, the ticks stay.
+    menus.mnuFontName[3]->trigger();
+    const QString given = window->Text1->FontName();
+    if (given == "MS Sans Serif") QSKIP("this machine has MS Sans Serif");
+    QVERIFY(!given.isEmpty());
+    QCOMPARE(FaceTicks(window), "0100");
+
+    if (!RegisterFaceAs(QStringLiteral("Courier"))) QSKIP("no font to stand in for Courier");
+    menus.mnuFontName[2]->trigger();
+    QCOMPARE(window->Text1->FontName(), "Courier");
+    QCOMPARE(FaceTicks(window), "0010");
+    menus.mnuFontName[2]->trigger();
+    QCOMPARE(FaceTicks(window), "0010");
+
+    // Back to a face the machine lacks: Courier stays ticked though the font is no longer it.
+    menus.mnuFontName[3]->trigger();
+    QCOMPARE(window->Text1->FontName(), given);
+    QCOMPARE(FaceTicks(window), "0010");
+}
+
+void tst_fontmenus::eachWindowKeepsItsOwnFont() {
+    TestSandbox sandbox;
+    ScriptedDialogs dialogs;
+    frmMDI frame;
+    frmNotePad* first = frame.ActiveDocument();
+    first->Text1->SetText(QStringLiteral("kept as it is"));
+    SlotStates[first->Slot()].Changed = false;
+    CreateBlankDocument();
+    frmNotePad* second = frame.ActiveDocument();
+    const QString secondFace = second->Text1->FontName();
+
+    first->Menus.mnuFontSize[4]->trigger();
+    first->Menus.mnuFontName[3]->trigger();
+    QCOMPARE(SizeTicks(first), "00001");
+    QCOMPARE(second->Text1->FontSize(), 9.75);
+    QCOMPARE(second->Text1->FontName(), secondFace);
+    QCOMPARE(SizeTicks(second), "01000");
+    QCOMPARE(FaceTicks(second), "0100");
+
+    // The text and its Changed flag are untouched, so closing asks nothing.
+    QCOMPARE(first->Text1->Text(), "kept as it is");
+    QCOMPARE(SlotStates[first->Slot()].Changed, false);
+    first->close();
+    QCoreApplication::processEvents();
+    QVERIFY(dialogs.messages.isEmpty());
+    QCOMPARE(frame.DocumentWindows().size(), 1);
+}
+
+QTEST_MAIN(tst_fontmenus)
+#include "tst_fontmenus.moc"

@@ -1,0 +1,221 @@
+#include "TestSupport.h"
+
+#include "platform/TextArea.h"
+#include "shell/DocumentTable.h"
+#include "shell/frmMDI.h"
+#include "shell/frmNotePad.h"
+#include "view/ImageButton.h"
+#include "view/InfoDialogs.h"
+#include "view/Toolbar.h"
+#include "view/frmAbout.h"
+#include "view/frmUnderConstruction.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+template <typename Window> QList<Window*> OpenWindows() {
+    QList<Window*> open;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+            open << window;
+    return open;
+}
+
+QWidget* Dialog(const QString& which) {
+    if (which == "About") return AboutDialog();
+    return UnderConstructionNotice();
+}
+
+} // namespace
+
+class tst_infodialogs : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void aboutTwiceLeavesOneInFront_data();
+    void aboutTwiceLeavesOneInFront();
+    void saveButtonShowsTheNoticeAndSavesNothing();
+    void closedDialogComesBackAfresh();
+    void windows_data();
+    void windows();
+    void labels_data();
+    void labels();
+};
+
+void tst_infodialogs::aboutTwiceLeavesOneInFront_data() {
+    QTest::addColumn<bool>("fromFrame");
+    QTest::newRow("from a document's menu") << false;
+    QTest::newRow("from the frame's menu") << true;
+}
+
+void tst_infodialogs::aboutTwiceLeavesOneInFront() {
+    QFETCH(bool, fromFrame);
+    TestSandbox sandbox;
+    ScriptedDialogs dialogs;
+    frmMDI frame;
+    QAction* about = frame.ActiveDocument()->Menus.mnuAbout;
+    if (fromFrame) {
+        frame.ActiveDocument()->close();
+        QCoreApplication::processEvents();
+        about = frame.Menus.mnuAbout;
+    }
+    about->trigger();
+    QCOMPARE(OpenWindows<frmAbout>().size(), 1);
+    frmAbout* first = AboutDialog();
+    QTRY_COMPARE(QApplication::activeWindow(), first);
+    // Modeless: the frame takes the focus back while About stays open.
+    QVERIFY(!QApplication::activeModalWidget());
+    frame.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &frame);
+
+    about->trigger();
+    QCOMPARE(OpenWindows<frmAbout>(), QList<frmAbout*>{first});
+    QTRY_COMPARE(QApplication::activeWindow(), first);
+}
+
+void tst_infodialogs::saveButtonShowsTheNoticeAndSavesNothing() {
+    TestSandbox sandbox;
+    ScriptedDialogs dialogs;
+    frmMDI frame;
+    frmNotePad* document = frame.ActiveDocument();
+    QTest::keyClicks(document->Text1, "typed");
+    QCOMPARE(SlotStates[document->Slot()].Changed, true);
+
+    ImageButton* save = frame.Toolbar->imgSaveButton;
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(OpenWindows<frmUnderConstruction>().size(), 1);
+    frmUnderConstruction* notice = UnderConstructionNotice();
+    QTRY_COMPARE(QApplication::activeWindow(), notice);
+    frame.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &frame);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(OpenWindows<frmUnderConstruction>(), QList<frmUnderConstruction*>{notice});
+    QTRY_COMPARE(QApplication::activeWindow(), notice);
+
+    QCOMPARE(document->Text1->Text(), "typed");
+    QCOMPARE(document->Caption(), "Untitled");
+    QCOMPARE(SlotStates[document->Slot()].Changed, true);
+    QVERIFY(dialogs.files.isEmpty());
+    QVERIFY(dialogs.messages.isEmpty());
+    QCOMPARE(frame.DocumentWindows().size(), 1);
+}
+
+void tst_infodialogs::closedDialogComesBackAfresh() {
+    TestSandbox sandbox;
+    frmMDI frame;
+    ShowAbout();
+    QPointer<frmAbout> first = AboutDialog();
+    first->close();
+    QTRY_VERIFY(!first);
+    QVERIFY(!AboutDialog());
+    ShowAbout();
+    QVERIFY(AboutDialog());
+    QVERIFY(AboutDialog()->isVisible());
+}
+
+void tst_infodialogs::windows_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("place"); // in twips
+    QTest::newRow("About") << "About"
+                           << "About Ludwen..." << QRect(1515, 1800, 3945, 3750);
+    QTest::newRow("notice") << "notice"
+                            << "Under Construction!" << QRect(1770, 2520, 3255, 1860);
+}
+
+void tst_infodialogs::windows() {
+    QFETCH(QString, which);
+    QFETCH(QString, caption);
+    QFETCH(QRect, place);
+    TestSandbox sandbox;
+    frmMDI frame;
+    which == "About" ? ShowAbout() : ShowUnderConstruction();
+    QWidget* dialog = Dialog(which);
+    QVERIFY(dialog->isWindow());
+    QCOMPARE(dialog->windowTitle(), caption);
+    QCOMPARE(dialog->pos(), place.topLeft() / 15);
+    QCOMPARE(dialog->size(), place.size() / 15);
+    QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(dialog->windowModality(), Qt::NonModal);
+}
+
+void tst_infodialogs::labels_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("place"); // in twips
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("grey");
+    // The About dialog asks for nothing: only these lines show.
+    QTest::newRow("About Label2") << "About"
+                                  << "Label2" << QRect(720, 240, 1575, 375) << "Ludwen 0.4" << 13.5
+                                  << true << true;
+    QTest::newRow("About Label3") << "About"
+                                  << "Label3" << QRect(840, 600, 2775, 255)
+                                  << "A Text Editor for Programmers!" << 8.25 << true << false;
+    QTest::newRow("About Label7") << "About"
+                                  << "Label7" << QRect(960, 840, 1815, 255) << "by Brantel" << 9.75
+                                  << false << true;
+    QTest::newRow("About Label6") << "About"
+                                  << "Label6" << QRect(960, 3480, 2415, 255)
+                                  << "Copyright \u00a9 2026 Brantel" << 8.25 << false << true;
+    QTest::newRow("notice Label1")
+        << "notice"
+        << "Label1" << QRect(600, 240, 2895, 375) << "Under Construction!" << 12.0 << true << false;
+    QTest::newRow("notice Label3")
+        << "notice"
+        << "Label3" << QRect(720, 600, 2535, 1335)
+        << "but you can still save documents by hitting 'Ctrl+S' or going to the 'File' pull-down "
+           "menu and selecting 'Save'."
+        << 9.75 << false << false;
+}
+
+void tst_infodialogs::labels() {
+    QFETCH(QString, which);
+    QFETCH(QString, control);
+    QFETCH(QRect, place);
+    QFETCH(QString, text);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(bool, grey);
+    TestSandbox sandbox;
+    frmMDI frame;
+    which == "About" ? ShowAbout() : ShowUnderConstruction();
+    QWidget* dialog = Dialog(which);
+
+    QStringList texts;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        if (!label->text().isEmpty()) texts << label->text();
+    QVERIFY2(texts.size() == (which == "About" ? 4 : 2), qPrintable(texts.join(" | ")));
+
+    auto* label = dialog->findChild<QLabel*>(control);
+    QVERIFY(label);
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->geometry(), QRect(place.topLeft() / 15, place.size() / 15));
+    // Smaller only where the machine's face is wider than the one named.
+    QVERIFY2(label->font().pointSizeF() <= points && label->font().pointSizeF() >= 0.75 * points,
+             qPrintable(QString::number(label->font().pointSizeF())));
+    QCOMPARE(label->font().bold(), bold);
+    QCOMPARE(label->autoFillBackground() &&
+                 label->palette().color(QPalette::Window) == QColor(192, 192, 192),
+             grey);
+    // The whole text shows within the label and within the window, wrapped at words.
+    QVERIFY(label->wordWrap());
+    const QRect needed = label->fontMetrics().boundingRect(
+        QRect(0, 0, label->width(), 10000), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+    QVERIFY2(needed.height() <= label->height() && needed.width() <= label->width(),
+             qPrintable(QStringLiteral("needs %1 x %2").arg(needed.width()).arg(needed.height())));
+    QVERIFY(dialog->rect().contains(label->geometry().topLeft() + needed.bottomRight()));
+}
+
+QTEST_MAIN(tst_infodialogs)
+#include "tst_infodialogs.moc"

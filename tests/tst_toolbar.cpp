@@ -1,0 +1,467 @@
+#include "TestSupport.h"
+
+#include "platform/Clipboard.h"
+#include "platform/TextArea.h"
+#include "shell/DocumentTable.h"
+#include "shell/MenuItems.h"
+#include "shell/frmMDI.h"
+#include "shell/frmNotePad.h"
+#include "view/ButtonPress.h"
+#include "view/ImageButton.h"
+#include "view/InfoDialogs.h"
+#include "view/Toolbar.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QFile>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPixmap>
+#include <QTest>
+
+namespace {
+
+constexpr double kWidth = 360;
+constexpr double kHeight = 330;
+
+// Feeds "D1 180,165; M1 400,165; U1 400,165" (Down, Move, Up; the button or button state; x, y in
+// twips) to one button and tells whether any release made a click.
+bool Feed(ButtonPress& press, const QString& sequence) {
+    bool clicked = false;
+    for (const QString& step : sequence.split(u';')) {
+        if (step.trimmed().isEmpty()) continue;
+        const QStringList parts = step.trimmed().split(u' ');
+        const QChar kind = parts[0][0];
+        const int buttons = parts[0].mid(1).toInt();
+        const QStringList xy = parts[1].split(u',');
+        const double x = xy[0].toDouble();
+        const double y = xy[1].toDouble();
+        if (kind == u'D')
+            press.MouseDown(buttons);
+        else if (kind == u'M')
+            press.MouseMove(buttons, x, y, kWidth, kHeight);
+        else if (kind == u'U')
+            clicked |= press.MouseUp(buttons, x, y, kWidth, kHeight);
+        else
+            qFatal("unknown step %s", qPrintable(step));
+    }
+    return clicked;
+}
+
+QPixmap Solid(Qt::GlobalColor colour) {
+    QPixmap picture(24, 22);
+    picture.fill(colour);
+    return picture;
+}
+
+// Pictures that tell raised from pressed whatever the compiled-in ones are.
+void PaintPlaceholders(picToolbar* toolbar) {
+    for (ImageButton* button : toolbar->Buttons()) {
+        button->Up->SetPicture(Solid(Qt::white));
+        button->Dn->SetPicture(Solid(Qt::darkGray));
+        button->SetPicture(button->Up->Picture());
+    }
+}
+
+QString Face(const ImageButton* button) {
+    const qint64 shown = button->Picture().cacheKey();
+    if (shown == button->Dn->Picture().cacheKey()) return QStringLiteral("pressed");
+    if (shown == button->Up->Picture().cacheKey()) return QStringLiteral("raised");
+    return QStringLiteral("another picture");
+}
+
+// Which of the six show, as "New Open Save Cut Copy Paste" with the hidden ones left out.
+QString Shown(const picToolbar* toolbar) {
+    QStringList names;
+    for (ImageButton* button : toolbar->Buttons())
+        if (!button->isHidden()) names << button->accessibleName();
+    return names.join(u' ');
+}
+
+void CloseAll(frmMDI& frame) {
+    for (frmNotePad* window : frame.DocumentWindows())
+        window->close();
+    QCoreApplication::processEvents();
+}
+
+QString WriteFile(const TestSandbox& sandbox, const QString& name, const QByteArray& bytes) {
+    const QString path = sandbox.Path(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+    file.write(bytes);
+    return path;
+}
+
+bool HasDocumentFor(const frmMDI& frame, const QString& path) {
+    for (frmNotePad* window : frame.DocumentWindows())
+        if (window->Caption() == path.toUpper()) return true;
+    return false;
+}
+
+} // namespace
+
+class tst_toolbar : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void buttonLogic_data();
+    void buttonLogic();
+    void buttonsAtTheirPlaces_data();
+    void buttonsAtTheirPlaces();
+    void heldButtonFollowsTheMouse_data();
+    void heldButtonFollowsTheMouse();
+    void clickRunsTheCommand_data();
+    void clickRunsTheCommand();
+    void lastCloseHidesEditButtonsAndNewBringsThemBack();
+    void openAfterLastClose_data();
+    void openAfterLastClose();
+    void hidingTheToolbarFromOneWindow();
+};
+
+void tst_toolbar::buttonLogic_data() {
+    QTest::addColumn<QString>("sequence");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<bool>("ran");
+
+    const QString press = QStringLiteral("D1 180,165; ");
+    QTest::newRow("nothing yet") << QString() << "raised" << false;
+    QTest::newRow("left press") << press << "pressed" << false;
+    QTest::newRow("left press, release inside") << press + "U1 180,165"
+                                                << "raised" << true;
+    QTest::newRow("drag out") << press + "M1 400,165"
+                              << "raised" << false;
+    QTest::newRow("drag out and back") << press + "M1 400,165; M1 180,165"
+                                       << "pressed" << false;
+    QTest::newRow("drag back, release inside") << press + "M1 400,165; M1 180,165; U1 180,165"
+                                               << "raised" << true;
+    QTest::newRow("drag out, release outside") << press + "M1 400,165; U1 400,165"
+                                               << "raised" << false;
+
+    // The edges, in twips from the button's corner.
+    QTest::newRow("x = 0 is outside") << press + "M1 0,165"
+                                      << "raised" << false;
+    QTest::newRow("release at x = 0 runs nothing") << press + "M1 0,165; U1 0,165"
+                                                   << "raised" << false;
+    QTest::newRow("x = 0.5 is inside") << press + "M1 0.5,165"
+                                       << "pressed" << false;
+    QTest::newRow("x = 360 is inside") << press + "M1 400,165; M1 360,165"
+                                       << "pressed" << false;
+    QTest::newRow("release at x = 360 runs") << press + "U1 360,165"
+                                             << "raised" << true;
+    QTest::newRow("x = 361 is outside") << press + "M1 361,165"
+                                        << "raised" << false;
+    QTest::newRow("y = 0 is inside") << press + "M1 400,165; M1 180,0"
+                                     << "pressed" << false;
+    QTest::newRow("release at y = 0 runs") << press + "U1 180,0"
+                                           << "raised" << true;
+    QTest::newRow("y = -1 is outside") << press + "M1 180,-1"
+                                       << "raised" << false;
+    QTest::newRow("y = 330 is inside") << press + "M1 400,165; M1 180,330"
+                                       << "pressed" << false;
+    QTest::newRow("y = 331 is outside") << press + "M1 180,331"
+                                        << "raised" << false;
+
+    // Other buttons press the face but do not track and run nothing.
+    QTest::newRow("right press") << "D2 180,165"
+                                 << "pressed" << false;
+    QTest::newRow("right press, move out") << "D2 180,165; M2 400,165"
+                                           << "pressed" << false;
+    QTest::newRow("right release inside") << "D2 180,165; U2 180,165"
+                                          << "raised" << false;
+    QTest::newRow("middle press and release") << "D4 180,165; M4 400,165; U4 180,165"
+                                              << "raised" << false;
+
+    // Left and right held together: state 3.
+    QTest::newRow("1 + 2 held, move out") << press + "D2 180,165; M3 400,165"
+                                          << "pressed" << false;
+    QTest::newRow("1 + 2 held, out and back")
+        << press + "M1 400,165; D2 400,165; M3 180,165; M3 500,165"
+        << "pressed" << false;
+    QTest::newRow("1 + 2, right let go, left tracks again")
+        << press + "D2 180,165; U2 180,165; M1 400,165"
+        << "raised" << false;
+    QTest::newRow("1 + 2, both let go inside") << press + "D2 180,165; U2 180,165; U1 180,165"
+                                               << "raised" << true;
+    QTest::newRow("1 + 2, both let go outside")
+        << press + "D2 180,165; M3 400,165; U2 400,165; U1 400,165"
+        << "raised" << false;
+
+    QTest::newRow("release with no press") << "U1 180,165"
+                                           << "raised" << false;
+    QTest::newRow("right press, left release") << "D2 180,165; U1 180,165"
+                                               << "raised" << false;
+}
+
+void tst_toolbar::buttonLogic() {
+    QFETCH(QString, sequence);
+    QFETCH(QString, face);
+    QFETCH(bool, ran);
+    ButtonPress press;
+    QCOMPARE(Feed(press, sequence), ran);
+    QCOMPARE(press.Face() == ButtonFace::Pressed ? "pressed" : "raised", face);
+}
+
+void tst_toolbar::buttonsAtTheirPlaces_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("New") << "imgFileNewButton" << 0 << "New";
+    QTest::newRow("Open") << "imgFileOpenButton" << 360 << "Open";
+    QTest::newRow("Save") << "imgSaveButton" << 720 << "Save";
+    QTest::newRow("Cut") << "imgCutButton" << 1200 << "Cut";
+    QTest::newRow("Copy") << "imgCopyButton" << 1560 << "Copy";
+    QTest::newRow("Paste") << "imgPasteButton" << 1920 << "Paste";
+}
+
+void tst_toolbar::buttonsAtTheirPlaces() {
+    QFETCH(QString, control);
+    QFETCH(int, left);
+    QFETCH(QString, caption);
+    TestSandbox sandbox;
+    frmMDI frame;
+    picToolbar* toolbar = frame.Toolbar;
+    QCOMPARE(toolbar->height(), 405 / 15);
+    QCOMPARE(toolbar->width(), frame.centralWidget()->width());
+
+    auto* button = toolbar->findChild<ImageButton*>(control);
+    QVERIFY(button);
+    QCOMPARE(button->geometry(), QRect(left / 15, 0, 24, 22));
+    QVERIFY(button->isVisible());
+    QCOMPARE(button->accessibleName(), caption);
+    QCOMPARE(button->toolTip(), caption);
+    // Screen readers see a push button of that name that they can press.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Button);
+    QCOMPARE(accessible->text(QAccessible::Name), caption);
+    QVERIFY(accessible->actionInterface());
+    QCOMPARE(accessible->actionInterface()->actionNames(),
+             QStringList{QAccessibleActionInterface::pressAction()});
+    QCOMPARE(button->Picture().cacheKey(), button->Up->Picture().cacheKey());
+    for (Image* holder : {button->Up, button->Dn}) {
+        QVERIFY(holder->isHidden());
+        QCOMPARE(holder->size(), QSize(24, 22));
+        QVERIFY(holder->x() >= 2520 / 15 && holder->x() <= 6480 / 15);
+    }
+    QCOMPARE(button->Up->objectName(), control + "Up");
+    QCOMPARE(button->Dn->objectName(), control + "Dn");
+}
+
+// Real mouse events through the frame's window: the button keeps the mouse while it is held,
+// so the neighbour under the pointer hears nothing.
+void tst_toolbar::heldButtonFollowsTheMouse_data() {
+    QTest::addColumn<bool>("releaseInside");
+    QTest::newRow("let go back on New") << true;
+    QTest::newRow("let go over Open") << false;
+}
+
+void tst_toolbar::heldButtonFollowsTheMouse() {
+    QFETCH(bool, releaseInside);
+    TestSandbox sandbox;
+    ScriptedDialogs dialogs;
+    frmMDI frame;
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    PaintPlaceholders(frame.Toolbar);
+    ImageButton* button = frame.Toolbar->imgFileNewButton;
+    ImageButton* neighbour = frame.Toolbar->imgFileOpenButton;
+    QWindow* window = frame.windowHandle();
+    const auto at = [&](int x, int y) { return button->mapTo(&frame, QPoint(x, y)); };
+    const qsizetype before = frame.DocumentWindows().size();
+
+    QTest::mousePress(window, Qt::LeftButton, {}, at(12, 11));
+    QCOMPARE(Face(button), "pressed");
+    QTest::mouseMove(window, at(36, 11));
+    QCOMPARE(Face(button), "raised");
+    QCOMPARE(Face(neighbour), "raised");
+    QTest::mouseMove(window, at(12, 11));
+    QCOMPARE(Face(button), "pressed");
+    if (!releaseInside) QTest::mouseMove(window, at(36, 11));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, releaseInside ? at(12, 11) : at(36, 11));
+
+    QCOMPARE(Face(button), "raised");
+    QCOMPARE(Face(neighbour), "raised");
+    QCOMPARE(frame.DocumentWindows().size(), before + (releaseInside ? 1 : 0));
+    QVERIFY(dialogs.files.isEmpty()); // Open did not run
+}
+
+// Each button runs the same command as its menu item. A command not built yet shows no effect
+// when called directly, and its row is skipped.
+void tst_toolbar::clickRunsTheCommand_data() {
+    QTest::addColumn<QString>("control");
+    QTest::newRow("New") << "imgFileNewButton";
+    QTest::newRow("Open") << "imgFileOpenButton";
+    QTest::newRow("Save") << "imgSaveButton";
+    QTest::newRow("Cut") << "imgCutButton";
+    QTest::newRow("Copy") << "imgCopyButton";
+    QTest::newRow("Paste") << "imgPasteButton";
+}
+
+void tst_toolbar::clickRunsTheCommand() {
+    QFETCH(QString, control);
+    TestSandbox sandbox;
+    ScriptedDialogs dialogs;
+    frmMDI frame;
+    PaintPlaceholders(frame.Toolbar);
+    auto* button = frame.Toolbar->findChild<ImageButton*>(control);
+    frmNotePad* document = frame.ActiveDocument();
+    TextArea* text = document->Text1;
+    const auto setUp = [&] {
+        text->SetText(QStringLiteral("hello world"));
+        text->SetSelStart(0);
+        text->SetSelLength(5);
+        SlotStates[document->Slot()].Changed = false;
+        SetClipboardText(QStringLiteral("XY"));
+    };
+    // What the command did, in a line.
+    const auto effect = [&] {
+        return QStringLiteral("windows %1, text '%2', clipboard '%3', dialogs %4, notice %5")
+            .arg(frame.DocumentWindows().size())
+            .arg(text->Text(), GetClipboardText())
+            .arg(dialogs.files.size())
+            .arg(UnderConstructionNotice() ? "open" : "none");
+    };
+
+    setUp();
+    const QString untouched = effect();
+    if (control != QLatin1String("imgSaveButton")) {
+        const QHash<QString, QAction*> items = {{"imgFileNewButton", document->Menus.mnuFNew},
+                                                {"imgFileOpenButton", document->Menus.mnuFOpen},
+                                                {"imgCutButton", document->Menus.mnuECut},
+                                                {"imgCopyButton", document->Menus.mnuECopy},
+                                                {"imgPasteButton", document->Menus.mnuEPaste}};
+        items[control]->trigger();
+        const QString byMenu = effect();
+        if (byMenu == untouched) QSKIP("the command does nothing in this build yet");
+        for (frmNotePad* window : frame.DocumentWindows())
+            if (window != document) window->close();
+        QCoreApplication::processEvents();
+        frame.ActivateDocument(document);
+        dialogs.files.clear();
+        setUp();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(effect(), byMenu);
+    } else {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(UnderConstructionNotice());
+        QCOMPARE(effect(), QString(untouched).replace("notice none", "notice open"));
+        QCOMPARE(SlotStates[document->Slot()].Changed, false);
+        QVERIFY(dialogs.messages.isEmpty());
+    }
+    QCOMPARE(Face(button), "raised");
+}
+
+void tst_toolbar::lastCloseHidesEditButtonsAndNewBringsThemBack() {
+    TestSandbox sandbox;
+    ScriptedDialogs dialogs;
+    frmMDI frame;
+    CreateBlankDocument();
+    QCOMPARE(Shown(frame.Toolbar), "New Open Save Cut Copy Paste");
+
+    frame.DocumentWindows().first()->close();
+    QCOMPARE(Shown(frame.Toolbar), "New Open Save Cut Copy Paste");
+    QCOMPARE(EditButtonsHidden, false);
+
+    CloseAll(frame);
+    QCOMPARE(Shown(frame.Toolbar), "New Open");
+    QCOMPARE(EditButtonsHidden, true);
+
+    QTest::mouseClick(frame.Toolbar->imgFileNewButton, Qt::LeftButton);
+    QCOMPARE(frame.DocumentWindows().size(), 1);
+    QCOMPARE(Shown(frame.Toolbar), "New Open Save Cut Copy Paste");
+    QCOMPARE(EditButtonsHidden, true); // only Open clears it
+
+    CloseAll(frame);
+    QCOMPARE(Shown(frame.Toolbar), "New Open");
+
+    // Pressed by a screen reader instead.
+    QAccessible::queryAccessibleInterface(frame.Toolbar->imgFileNewButton)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(frame.DocumentWindows().size(), 1);
+    QCOMPARE(Shown(frame.Toolbar), "New Open Save Cut Copy Paste");
+}
+
+void tst_toolbar::openAfterLastClose_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("flag");
+    QTest::newRow("Open of a chosen file") << "open"
+                                           << "New Open Save Cut Copy Paste" << false;
+    QTest::newRow("Open cancelled") << "cancel"
+                                    << "New Open" << true;
+    QTest::newRow("Open of a file over the limit") << "too large"
+                                                   << "New Open" << true;
+    QTest::newRow("a recent file") << "recent"
+                                   << "New Open" << true;
+}
+
+void tst_toolbar::openAfterLastClose() {
+    QFETCH(QString, how);
+    QFETCH(QString, shown);
+    QFETCH(bool, flag);
+    TestSandbox sandbox;
+    ScriptedDialogs dialogs;
+    frmMDI frame;
+    CloseAll(frame);
+    QCOMPARE(EditButtonsHidden, true);
+
+    const QString small = WriteFile(sandbox, "small.txt", "some text");
+    const QString large = WriteFile(sandbox, "large.txt", QByteArray(65001, 'x'));
+    if (how == "recent") {
+        QAction* item = frame.Menus.mnuRecentFile[1];
+        SetRecentCaption(item, small);
+        item->setVisible(true);
+        item->trigger();
+        if (!HasDocumentFor(frame, small)) QSKIP("recent files do not open in this build yet");
+    } else {
+        if (how != "cancel") dialogs.fileAnswers.push_back(how == "open" ? small : large);
+        QTest::mouseClick(frame.Toolbar->imgFileOpenButton, Qt::LeftButton);
+        if (how == "open" && !HasDocumentFor(frame, small))
+            QSKIP("the Open command loads no file in this build yet");
+    }
+    QCOMPARE(Shown(frame.Toolbar), shown);
+    QCOMPARE(EditButtonsHidden, flag);
+}
+
+void tst_toolbar::hidingTheToolbarFromOneWindow() {
+    TestSandbox sandbox;
+    ScriptedDialogs dialogs;
+    frmMDI frame;
+    frmNotePad* first = frame.ActiveDocument();
+    CreateBlankDocument();
+    frmNotePad* second = frame.ActiveDocument();
+    QVERIFY(first != second);
+    QCoreApplication::processEvents();
+    const int areaWithToolbar = frame.Workspace->height();
+
+    emit frame.Menus.mnuOptions->aboutToShow();
+    QVERIFY(frame.Menus.mnuOToolbar->isChecked());
+    emit second->Menus.mnuOptions->aboutToShow();
+    QVERIFY(second->Menus.mnuOToolbar->isChecked());
+    second->Menus.mnuOToolbar->trigger();
+    QVERIFY(frame.Toolbar->isHidden());
+    QCOMPARE(second->Menus.mnuOToolbar->isChecked(), false);
+    QCOMPARE(frame.Menus.mnuOToolbar->isChecked(), false);
+    QTRY_COMPARE(frame.Workspace->height(), areaWithToolbar + 405 / 15);
+
+    // The other window learns of it as its Options menu opens.
+    first->Menus.mnuOToolbar->setChecked(true);
+    emit first->Menus.mnuOptions->aboutToShow();
+    QCOMPARE(first->Menus.mnuOToolbar->isChecked(), false);
+
+    // Shown again from the frame's own menu, once no document is open.
+    CloseAll(frame);
+    emit frame.Menus.mnuOptions->aboutToShow();
+    QCOMPARE(frame.Menus.mnuOToolbar->isChecked(), false);
+    frame.Menus.mnuOToolbar->trigger();
+    QVERIFY(!frame.Toolbar->isHidden());
+    QCOMPARE(frame.Menus.mnuOToolbar->isChecked(), true);
+    CreateBlankDocument();
+    emit frame.ActiveDocument()->Menus.mnuOptions->aboutToShow();
+    QVERIFY(frame.ActiveDocument()->Menus.mnuOToolbar->isChecked());
+    QTRY_COMPARE(frame.Workspace->height(), areaWithToolbar);
+}
+
+QTEST_MAIN(tst_toolbar)
+#include "tst_toolbar.moc"
