@@ -17,7 +17,7 @@
 #include <QTest>
 #include <memory>
 
-class tst_editcommands : public QObject {
+class tst_editcommands : public QObject, EditorFixture {
     Q_OBJECT
 
   private slots:
@@ -44,26 +44,16 @@ class tst_editcommands : public QObject {
     // A document showing text with the given selection, its slot marked unchanged.
     TextArea* Prepare(const QString& text, int selStart, int selLength);
     bool Changed() const { return SlotStates[document->Slot()].Changed; }
-
-    std::unique_ptr<TestSandbox> sandbox;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<frmMDI> frame;
-    frmNotePad* document = nullptr;
 };
 
 void tst_editcommands::init() {
-    sandbox = std::make_unique<TestSandbox>();
-    dialogs = std::make_unique<ScriptedDialogs>();
-    frame = std::make_unique<frmMDI>();
-    document = frame->ActiveDocument();
+    StartEditor();
     QVERIFY(document);
 }
 
 void tst_editcommands::cleanup() {
     SetClockForTesting(nullptr);
-    frame.reset();
-    dialogs.reset();
-    sandbox.reset();
+    StopEditor();
 }
 
 TextArea* tst_editcommands::Prepare(const QString& text, int selStart, int selLength) {

@@ -41,7 +41,7 @@ QString Caption(QWidget* control) {
 
 } // namespace
 
-class tst_finddialog : public QObject {
+class tst_finddialog : public QObject, EditorFixture {
     Q_OBJECT
 
   private slots:
@@ -71,27 +71,17 @@ class tst_finddialog : public QObject {
     // The Find command of the active document; the dialog it shows.
     frmFind* OpenFind();
     void ActivateFrame();
-
-    std::unique_ptr<TestSandbox> sandbox;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<frmMDI> frame;
-    frmNotePad* document = nullptr;
 };
 
 void tst_finddialog::init() {
-    sandbox = std::make_unique<TestSandbox>();
-    dialogs = std::make_unique<ScriptedDialogs>();
-    frame = std::make_unique<frmMDI>();
-    document = frame->ActiveDocument();
+    StartEditor();
     QVERIFY(document);
 }
 
 void tst_finddialog::cleanup() {
-    frame.reset();
+    StopEditor();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!FindDialog());
-    dialogs.reset();
-    sandbox.reset();
 }
 
 frmFind* tst_finddialog::OpenFind() {

@@ -53,7 +53,7 @@ Outcome PlainReading(const QString& text, const QString& searchText, int matchCa
 
 } // namespace
 
-class tst_search : public QObject {
+class tst_search : public QObject, EditorFixture {
     Q_OBJECT
 
   private slots:
@@ -68,24 +68,15 @@ class tst_search : public QObject {
     void lastFoundStartIsSharedByDocuments();
 
   private:
-    std::unique_ptr<TestSandbox> sandbox;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<frmMDI> frame;
-    frmNotePad* document = nullptr;
 };
 
 void tst_search::init() {
-    sandbox = std::make_unique<TestSandbox>();
-    dialogs = std::make_unique<ScriptedDialogs>();
-    frame = std::make_unique<frmMDI>();
-    document = frame->ActiveDocument();
+    StartEditor();
     QVERIFY(document);
 }
 
 void tst_search::cleanup() {
-    frame.reset();
-    dialogs.reset();
-    sandbox.reset();
+    StopEditor();
 }
 
 // Each example starts in a new editor: the text and caret are set, the Find command opens the

@@ -2,10 +2,14 @@
 
 #include "platform/DialogSeam.h"
 
+class frmMDI;
+class frmNotePad;
+
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <deque>
+#include <memory>
 #include <optional>
 
 // Scripted answers for the editor's modal dialogs, and a record of what each one asked.
@@ -35,4 +39,18 @@ class TestSandbox {
     int endCount = 0;
 
     QTemporaryDir dir;
+};
+
+// A running editor for one test: the sandbox, scripted dialogs, and a fresh frame with its first
+// document. StartEditor in init(), StopEditor in cleanup().
+struct EditorFixture {
+    std::unique_ptr<TestSandbox> sandbox;
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<frmMDI> frame;
+    frmNotePad* document = nullptr;
+
+    EditorFixture();
+    ~EditorFixture();
+    void StartEditor();
+    void StopEditor();
 };
