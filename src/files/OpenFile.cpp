@@ -1,5 +1,65 @@
 #include "files/OpenFile.h"
 
-void RunOpenCommand() {}
+#include "files/RecentFiles.h"
+#include "platform/BusyPointer.h"
+#include "platform/CodePage.h"
+#include "platform/FileAccess.h"
+#include "platform/MessageBox.h"
+#include "platform/TextArea.h"
+#include "platform/TextCase.h"
+#include "shell/DocumentTable.h"
+#include "shell/frmMDI.h"
+#include "shell/frmNotePad.h"
+#include "view/Toolbar.h"
 
-void LoadDocument(const QString&) {}
+void RunOpenCommand() {
+    CommonDialog& dialog = MDIFrame()->CMDialog1;
+    dialog.FileName = QString();
+    if (dialog.ShowOpen() == CommonDialog::CdlCancel) return;
+    const QString path = dialog.FileName;
+
+    // A name with no file behind it (or one that cannot be examined) is said to be what it is,
+    // rather than too large, and nothing more happens.
+    const std::optional<qint64> size = FileLen(path);
+    if (!size) {
+        MsgBox(QStringLiteral("Can't open file: ") + path);
+        return;
+    }
+    if (*size > MaxOpenSize) {
+        MsgBox(QStringLiteral("The file is too large to open."));
+        return;
+    }
+
+    LoadDocument(path);
+    NoteRecentFile(path);
+    if (EditButtonsHidden) {
+        ShowEditButtons();
+        EditButtonsHidden = false;
+    }
+}
+
+void LoadDocument(const QString& path) {
+    SetBusyPointer(true);
+    FileReadResult file = ReadWholeFile(path);
+    // A file that cannot be read whole opens no window: an empty one bearing the file's name
+    // would write an empty file over it on the next Save.
+    if (!file.opened || !file.complete) {
+        SetBusyPointer(false);
+        MsgBox(QStringLiteral("Can't open file: ") + path);
+        return;
+    }
+
+    const int slot = ClaimSlot();
+    frmNotePad* window = CreateDocumentWindow(slot);
+    window->SetCaption(UpperCase(path));
+    window->SetFilePath(path);
+    {
+        const QString text = DecodeBytes(file.bytes);
+        file.bytes = QByteArray(); // a large file is not kept twice over
+        window->Text1->SetText(text);
+    }
+    // Putting the text in marked the document changed; a freshly opened one is not.
+    SlotStates[slot].Changed = false;
+    MDIFrame()->ActivateDocument(window);
+    SetBusyPointer(false);
+}

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+// The largest file the Open command takes, in bytes.
+constexpr qint64 MaxOpenSize = 65000;
+
 // The Open command: asks for a file, refuses one over the size limit, loads it and lists it.
 void RunOpenCommand();
 

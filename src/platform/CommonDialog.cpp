@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 
 namespace {
 
@@ -32,6 +33,8 @@ CommonDialog::~CommonDialog() {
 QFileDialog* CommonDialog::dialog() {
     if (!dialog_) {
         dialog_ = new QFileDialog(owner_);
+        // Qt's own dialog everywhere, so the name field can be set and cleared on every use.
+        dialog_->setOption(QFileDialog::DontUseNativeDialog);
         dialog_->setFileMode(QFileDialog::AnyFile);
         dialog_->setOption(QFileDialog::DontConfirmOverwrite);
         dialog_->setOption(QFileDialog::HideNameFilterDetails);
@@ -65,7 +68,13 @@ int CommonDialog::show(bool save) {
         d->setNameFilters(filters);
         if (!filters.isEmpty()) d->selectNameFilter(filters.front());
         d->setDirectory(request.directory);
-        d->selectFile(FileName);
+        // selectFile ignores an empty name and would leave the last one in the field.
+        if (FileName.isEmpty()) {
+            if (auto* field = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                field->clear();
+        } else {
+            d->selectFile(FileName);
+        }
         if (d->exec() == QDialog::Accepted && !d->selectedFiles().isEmpty())
             chosen = d->selectedFiles().front();
     }

@@ -1,9 +1,11 @@
 #include "platform/FileAccess.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 std::optional<qint64> FileLen(const QString& path) {
     const QFileInfo info(path);
@@ -37,16 +39,78 @@ FileReadResult ReadWholeFile(const QString& path) {
     return result;
 }
 
-QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
-    const QFileInfo info(path);
-    if (info.isDir()) return QStringLiteral("%1 is a folder, not a file.").arg(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return why;
+namespace {
+
+bool IsError(const QString& description, int code) {
+    return description == qt_error_string(code);
+}
+
+// Why a write failed, in the editor's words where the cause is a common one.
+QString ReasonFor(const QString& description) {
+    if (IsError(description, ENOSPC) || IsError(description, EFBIG) || IsError(description, EDQUOT))
+        return QStringLiteral("There is not enough room on the disk.");
+    if (IsError(description, EACCES) || IsError(description, EPERM))
+        return QStringLiteral("You have no permission to write there.");
+    if (IsError(description, EROFS)) return QStringLiteral("The disk can be read but not written.");
+    return description.endsWith(u'.') ? description : description + u'.';
+}
+
+// The new file takes the old one's mode and, where the system allows, its owner and group. Set
+// before anything is written, so the content is never readable by more people than before.
+void KeepOwnerAndMode(int fd, const struct stat& old) {
+    if (fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, uid_t(-1), old.st_gid) != 0) {
+        // Not the owner: the file becomes the user's own, as any new file would.
     }
-    if (!file.commit()) return file.errorString();
+    // Set-user and set-group bits are not carried over to a file that may have a new owner.
+    if (fchmod(fd, old.st_mode & 0777) != 0) {
+        // The temporary file keeps its own safe mode.
+    }
+}
+
+} // namespace
+
+QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
+    const auto failed = [&path](const QString& reason) {
+        return QStringLiteral("Can't save file: %1\n%2").arg(path, reason);
+    };
+    const QFileInfo info(path);
+    if (info.isDir()) return failed(QStringLiteral("It is a folder, not a file."));
+    // Replacing a device or a pipe with a file would break whatever uses it.
+    if (info.exists() && !info.isFile())
+        return failed(QStringLiteral("It is a device or a pipe, not an ordinary file."));
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.exists())
+        return failed(QStringLiteral("The folder %1 does not exist.").arg(folder.filePath()));
+    if (!folder.isDir())
+        return failed(QStringLiteral("%1 is not a folder.").arg(folder.filePath()));
+    if (info.exists() && !info.isWritable())
+        return failed(QStringLiteral("The file is read-only."));
+
+    struct stat old {};
+    const bool existed = ::stat(QFile::encodeName(path).constData(), &old) == 0;
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return failed(ReasonFor(file.errorString()));
+    if (existed) KeepOwnerAndMode(file.handle(), old);
+    // QSaveFile's commit overlooks a failure of its last flush and a short write (a full disk, a
+    // file-size limit), and would put a cut-off file in the old one's place; so every byte is
+    // checked onto the disk here first.
+    errno = 0;
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    if (!written) {
+        // A short write sets no error of Qt's own; the system's code says why, and without one
+        // the usual cause of a short write is a disk that is full.
+        const int code = errno;
+        const QString reason = code != 0 ? ReasonFor(qt_error_string(code))
+                                         : QStringLiteral("There is not enough room on the disk.");
+        file.cancelWriting();
+        return failed(reason);
+    }
+    if (::fsync(file.handle()) != 0 && errno != EINVAL) {
+        const QString reason = ReasonFor(qt_error_string(errno));
+        file.cancelWriting();
+        return failed(reason);
+    }
+    if (!file.commit()) return failed(ReasonFor(file.errorString()));
     return QString();
 }

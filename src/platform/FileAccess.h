@@ -19,6 +19,8 @@ struct FileReadResult {
 FileReadResult ReadWholeFile(const QString& path);
 
 // Replaces the file with bytes, whole or not at all: the new content goes to a temporary file
-// beside it that takes the old one's place only once it is complete. Empty on success, otherwise
-// the reason in words.
+// beside it that takes the old one's place only once it is complete and on the disk. The old
+// file's permissions and, where allowed, its owner stay. Only regular files are replaced: a
+// device or a pipe is refused. Empty on success, otherwise a message for the user that names the
+// file and says what went wrong.
 QString WriteWholeFile(const QString& path, const QByteArray& bytes);

@@ -18,9 +18,12 @@ bool ClosePrompt(frmNotePad* window) {
     case vbYes: {
         const QString name =
             window->IsUntitled() ? AskSaveName(QStringLiteral("untitled.txt")) : window->FilePath();
-        // Even a cancelled dialog or a failed write lets the window close: the user said Yes.
-        if (!name.isEmpty()) WriteDocument(window, name);
-        return false;
+        // A cancelled save dialog still lets the window close: the user said Yes, then no name.
+        if (name.isEmpty()) return false;
+        WriteDocument(window, name);
+        // A write that failed has been reported; closing now would lose the very edits the user
+        // asked to keep, so the window stays (and a frame close stops) with its text unchanged.
+        return SlotStates[slot].Changed;
     }
     case vbNo:
         return false;

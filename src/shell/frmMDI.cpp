@@ -79,6 +79,7 @@ void frmMDI::Form_Load() {
     QDir::setCurrent(ProgramDirectory());
     CreateDocumentTable();
     ResetToolbarState();
+    ResetRecentFilesState();
     ResetSearchState();
     CreateDocumentWindow(1);
     SlotStates[1].Changed = false;

@@ -24,9 +24,11 @@ int ScriptedDialogs::Message(const MessageRequest& request) {
 std::optional<QString> ScriptedDialogs::File(const FileRequest& request) {
     files << request;
     if (fileAnswers.empty()) return std::nullopt;
-    const QString answer = fileAnswers.front();
+    // Taken apart, as g++ 12 wrongly warns that a copied optional<QString> may be uninitialized.
+    const bool chosen = fileAnswers.front().has_value();
+    const QString answer = fileAnswers.front().value_or(QString());
     fileAnswers.pop_front();
-    if (answer.isNull()) return std::nullopt;
+    if (!chosen) return std::nullopt;
     return answer;
 }
 

@@ -19,7 +19,7 @@ class ScriptedDialogs : public DialogSeam {
     ~ScriptedDialogs() override;
 
     std::deque<int> messageAnswers;  // 1 when none is left
-    std::deque<QString> fileAnswers; // a null QString, or none left, answers Cancel
+    std::deque<std::optional<QString>> fileAnswers; // nullopt, or none left, answers Cancel
     QList<MessageRequest> messages;
     QList<FileRequest> files;
 
