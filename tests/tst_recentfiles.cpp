@@ -337,6 +337,8 @@ void tst_recentfiles::troubledStoreLeavesEditorWorking() {
 
     if (trouble == QLatin1String("unreadable")) ::chmod(QFile::encodeName(store).constData(), 0600);
     if (!content.isEmpty()) QCOMPARE(ReadBytes(store), content);
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("Brantel.ini.*")}, QDir::AllEntries),
+             QStringList()); // nothing left beside it
     if (trouble == QLatin1String("folder")) QVERIFY(QFileInfo(store).isDir());
     if (trouble == QLatin1String("pipe")) QVERIFY(!QFileInfo(store).isFile());
 }
