@@ -77,8 +77,7 @@ void tst_recentfiles::initTestCase() {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        qEnvironmentVariable(kChildStore));
     ScriptedDialogs dialogs;
-    auto* frame = new frmMDI;
-    Q_UNUSED(frame);
+    new frmMDI; // it lives until the program ends at once, below
     dialogs.fileAnswers.push_back(qEnvironmentVariable(kChildFile));
     RunOpenCommand();
     EndAtOnce();
