@@ -77,8 +77,7 @@ void tst_recentfiles::initTestCase() {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        qEnvironmentVariable(kChildStore));
     ScriptedDialogs dialogs;
-    auto* frame = new frmMDI;
-    Q_UNUSED(frame);
+    new frmMDI; // it lives until the program ends at once, below
     dialogs.fileAnswers.push_back(qEnvironmentVariable(kChildFile));
     RunOpenCommand();
     EndAtOnce();
@@ -337,6 +336,8 @@ void tst_recentfiles::troubledStoreLeavesEditorWorking() {
 
     if (trouble == QLatin1String("unreadable")) ::chmod(QFile::encodeName(store).constData(), 0600);
     if (!content.isEmpty()) QCOMPARE(ReadBytes(store), content);
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("Brantel.ini.*")}, QDir::AllEntries),
+             QStringList()); // nothing left beside it
     if (trouble == QLatin1String("folder")) QVERIFY(QFileInfo(store).isDir());
     if (trouble == QLatin1String("pipe")) QVERIFY(!QFileInfo(store).isFile());
 }

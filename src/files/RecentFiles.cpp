@@ -35,8 +35,8 @@ bool IsRecentKey(const QString& key) {
 void TellListNotSaved() {
     if (g_toldUnsaved) return;
     g_toldUnsaved = true;
-    MsgBox(QStringLiteral("The list of recent files could not be saved to %1. The editor goes on "
-                          "working, but files opened now may not be listed next time.")
+    MsgBox(QStringLiteral("The list of recent files could not be saved in %1.\nThe editor goes "
+                          "on working, but the files opened now may not be listed next time.")
                .arg(SettingsStorePath(kApplication)),
            vbExclamation, AppTitle());
 }

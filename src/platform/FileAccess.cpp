@@ -55,15 +55,17 @@ QString ReasonFor(const QString& description) {
     return description.endsWith(u'.') ? description : description + u'.';
 }
 
-// The new file takes the old one's mode and, where the system allows, its owner and group. Set
-// before anything is written, so the content is never readable by more people than before.
+// The new file takes the old one's owner and group where the system allows, and its mode. Set
+// before anything is written.
 void KeepOwnerAndMode(int fd, const struct stat& old) {
+    mode_t mode = old.st_mode & 0777; // no set-user or set-group bit on a file with a new owner
     if (fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, uid_t(-1), old.st_gid) != 0) {
-        // Not the owner: the file becomes the user's own, as any new file would.
+        // Not allowed to keep the group: the group the file gets instead may read and write only
+        // what everybody may, so the file is open to no one it was closed to.
+        mode = (mode & 0707) | ((mode & 07) << 3);
     }
-    // Set-user and set-group bits are not carried over to a file that may have a new owner.
-    if (fchmod(fd, old.st_mode & 0777) != 0) {
-        // The temporary file keeps its own safe mode.
+    if (fchmod(fd, mode) != 0) {
+        // The temporary file keeps its own mode, which lets only the user in.
     }
 }
 

@@ -33,7 +33,8 @@ bool ReadsWhole(const QString& file) {
     if (!store.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = store.readAll();
     if (store.error() != QFileDevice::NoError) return false;
-    QTemporaryFile copy;
+    // Beside the store: where the store itself can be written, so can the copy.
+    QTemporaryFile copy(file + QStringLiteral(".XXXXXX"));
     if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) return false;
     QSettings probe(copy.fileName(), QSettings::IniFormat);
     probe.allKeys();

@@ -69,8 +69,3 @@ inline QStringList ShownRecent(const std::array<QAction*, 5>& items) {
         if (items[i]->isVisible()) paths << RecentCaption(items[i]);
     return paths;
 }
-
-// Closes a window at once, without its close prompt, and lets Qt finish destroying it.
-inline void CloseWithoutPrompt(frmNotePad* window) {
-    window->UnloadWithoutPrompt();
-}
