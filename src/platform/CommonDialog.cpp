@@ -2,6 +2,7 @@
 
 #include "platform/DialogSeam.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -77,6 +78,11 @@ int CommonDialog::show(bool save) {
         }
         if (d->exec() == QDialog::Accepted && !d->selectedFiles().isEmpty())
             chosen = d->selectedFiles().front();
+        // Enter pressed while the name field's completion list is open closes the dialog but can
+        // leave that list holding the keyboard: the next keystroke would vanish into the hidden
+        // dialog instead of reaching the document.
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
     }
     if (!chosen) return CdlCancel;
     FileName = *chosen;

@@ -18,6 +18,7 @@ import pyatspi
 DEFAULT_TIMEOUT = 10.0
 
 MENU_ROLES = (pyatspi.ROLE_POPUP_MENU, pyatspi.ROLE_MENU)
+DIALOG_ROLES = (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT, pyatspi.ROLE_FILE_CHOOSER)
 MenuItem = collections.namedtuple("MenuItem", "name checked enabled")
 
 
@@ -299,6 +300,37 @@ class Editor:
         kind = pyatspi.Atspi.Role.get_name(role) if role is not None else "object"
         return wait_for(lambda: find_one(self.app, role, name, where), timeout,
                         f"a {kind} named {name!r}" if name is not None else f"a {kind}")
+
+    def wait_dialog(self, title, timeout=DEFAULT_TIMEOUT):
+        """The editor's dialog or message box with the title, once it shows and is active."""
+        def shown():
+            return find_one(self.app, name=title,
+                            where=lambda o: o.getRole() in DIALOG_ROLES
+                            and has_state(o, pyatspi.STATE_SHOWING))
+        dialog = wait_for(shown, timeout, f"the dialog {title!r}")
+        wait_for(lambda: has_state(dialog, pyatspi.STATE_ACTIVE), timeout,
+                 f"the dialog {title!r} to be active")
+        return dialog
+
+    def wait_closed(self, dialog, timeout=DEFAULT_TIMEOUT):
+        """Waits for the dialog to go, then hands the keyboard back to the frame: with no window
+        manager, X does not return the focus to the owner of a window that has gone."""
+        wait_for(lambda: not has_state(dialog, pyatspi.STATE_SHOWING), timeout,
+                 f"the dialog {dialog.name!r} to close")
+        if self.running():
+            self.focus()
+
+    def answer_file_dialog(self, title, path, timeout=DEFAULT_TIMEOUT):
+        """Types the path into the file dialog's name field, which must open empty, and Enter."""
+        dialog = self.wait_dialog(title, timeout)
+        field = wait_for(lambda: find_one(dialog, pyatspi.ROLE_TEXT,
+                                          where=lambda o: has_state(o, pyatspi.STATE_FOCUSED)),
+                         timeout, f"the focused name field of {title!r}")
+        check_equal(text_of(field), "", f"the name field of {title!r} as it opens")
+        self.type(path)
+        wait_for(lambda: text_of(field) == path, timeout, f"the name field to hold {path!r}")
+        self.key("Return")
+        self.wait_closed(dialog, timeout)
 
     def click_object(self, obj):
         self.click(*center_of(obj))
