@@ -219,9 +219,10 @@ void StartupCase() {
     Plan plan;
     plan.warmup = 3;
     plan.runs = 41;
-    Compare(name, QStringLiteral("at most 1.10"), 1.10, plan,
-            [&] { return SpawnNs(LUDWEN_BINARY, env); },
-            [&] { return SpawnNs(FLOOR_START_BINARY, env); });
+    Compare(
+        name, QStringLiteral("at most 1.10"), 1.10, plan,
+        [&] { return SpawnNs(LUDWEN_BINARY, env); },
+        [&] { return SpawnNs(FLOOR_START_BINARY, env); });
 }
 
 // ---- Memory, one process per measurement ----
@@ -499,9 +500,8 @@ void Bench::Search() {
                 return TimeNs([] { SearchNext(); });
             },
             [&] {
-                return TimeNs([&] {
-                    sink = way.direction == 1 ? bytes.find(absent) : bytes.rfind(absent);
-                });
+                return TimeNs(
+                    [&] { sink = way.direction == 1 ? bytes.find(absent) : bytes.rfind(absent); });
             });
     }
 }
