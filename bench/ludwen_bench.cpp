@@ -129,9 +129,13 @@ struct FloorFrame {
         window.show();
     }
 
+    int made = 0;
+
     QMdiSubWindow* AddEdit(const QString& text, QPlainTextEdit** editOut = nullptr) {
         auto* child = new QMdiSubWindow;
         child->setAttribute(Qt::WA_DeleteOnClose);
+        // A caption as long as the editor's: drawing it is Qt's work in both.
+        child->setWindowTitle(QStringLiteral("Untitled:%1").arg(++made));
         auto* edit = new QPlainTextEdit(child);
         if (!text.isEmpty()) edit->setPlainText(text);
         child->setWidget(edit);
@@ -217,8 +221,8 @@ void StartupCase() {
     const QList<QByteArray> env = {"LUDWEN_EXIT_ON_FIRST_PAINT=1", "QT_QPA_PLATFORM=xcb",
                                    "XDG_CONFIG_HOME=" + QFile::encodeName(config.path())};
     Plan plan;
-    plan.warmup = 3;
-    plan.runs = 41;
+    plan.warmup = 5;
+    plan.runs = 81;
     Compare(
         name, QStringLiteral("at most 1.10"), 1.10, plan,
         [&] { return SpawnNs(LUDWEN_BINARY, env); },
@@ -289,15 +293,27 @@ void MemoryCase() {
 struct Bench {
     Editor editor;
     FloorFrame floor;
-    QByteArray largeBytes = MakeDocumentBytes(kLargeFile, Breaks::CrLf);
-    QString largeText = DecodeBytes(largeBytes);
+    QByteArray largeBytes;
+    QString largeText;
     QString largePath = editor.Path(QStringLiteral("large.txt"));
     frmNotePad* largeDocument = nullptr;
     QPlainTextEdit* largeFloor = nullptr;
 
     Bench() {
-        WriteFile(largePath, largeBytes);
         editor.frame->move(kFramePlace);
+        if (!NeedsLarge()) return;
+        largeBytes = MakeDocumentBytes(kLargeFile, Breaks::CrLf);
+        largeText = DecodeBytes(largeBytes);
+        WriteFile(largePath, largeBytes);
+    }
+
+    static bool NeedsLarge() {
+        for (const char* name :
+             {"open a 10 MB file through its recent-file item",
+              "one key typed in the middle of 10 MB", "SearchNext finding nothing in 10 MB",
+              "save of the 10 MB document"})
+            if (Wanted(QLatin1String(name))) return true;
+        return false;
     }
 
     frmNotePad* OpenThroughRecentItem(const QString& path) {
@@ -377,6 +393,7 @@ void Bench::OpenLarge() {
 }
 
 void Bench::KeepLargeOpen() {
+    if (!NeedsLarge()) return;
     largeDocument = OpenThroughRecentItem(largePath);
     WaitPainted(largeDocument->Text1);
     floor.AddEdit(largeText, &largeFloor);
@@ -511,20 +528,30 @@ void Bench::Save() {
     if (!Wanted(name)) return;
     const QString ours = editor.Path(QStringLiteral("saved-ours.txt"));
     const QString bare = editor.Path(QStringLiteral("saved-floor.txt"));
-    QByteArray bytes = largeBytes;
-    bytes.append("\r\n");
+    TextArea* text = largeDocument->Text1;
+    const QByteArray bytes = EncodeText(text->Text()) + "\r\n";
+    const auto writeBare = [&](bool sync) {
+        QFile file(bare);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+        file.write(bytes);
+        if (sync && file.flush()) ::fsync(file.handle());
+    };
+    const Sample saveOurs = [&] {
+        // A document is saved after an edit: a key typed and taken back, untimed, so nothing
+        // kept from an earlier read of the text is of use.
+        QTest::keyClick(text, Qt::Key_A);
+        QTest::keyClick(text, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        return TimeNs([&] { WriteDocument(largeDocument, ours); });
+    };
     Plan plan;
     plan.warmup = 2;
     plan.runs = 15;
-    Compare(
-        name, QStringLiteral("at most 1.5"), 1.5, plan,
-        [&] { return TimeNs([&] { WriteDocument(largeDocument, ours); }); },
-        [&] {
-            return TimeNs([&] {
-                QFile file(bare);
-                if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
-            });
-        });
+    Compare(name, QStringLiteral("at most 1.5"), 1.5, plan, saveOurs,
+            [&] { return TimeNs([&] { writeBare(false); }); });
+    Compare(name + QStringLiteral(", against a floor that also syncs to the disk"),
+            QStringLiteral("shown for the disk's share"), 0, plan, saveOurs,
+            [&] { return TimeNs([&] { writeBare(true); }); });
     QFile check(ours);
     if (!check.open(QIODevice::ReadOnly) || check.readAll() != bytes)
         std::fprintf(stderr, "warning: the saved file is not the document\n");
@@ -533,7 +560,7 @@ void Bench::Save() {
 void Bench::Activate() {
     const QString base = QStringLiteral("activating one of");
     if (!Wanted(base)) return;
-    editor.CloseDocument(largeDocument);
+    if (largeDocument) editor.CloseDocument(largeDocument);
     largeDocument = nullptr;
     for (QMdiSubWindow* w : floor.area->subWindowList())
         w->close();

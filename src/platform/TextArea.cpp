@@ -227,6 +227,25 @@ QString TextArea::Text() const {
     return out;
 }
 
+QByteArray TextArea::EncodedText() const {
+    const QStringView raw = rawText();
+    const std::vector<LineBreak> kinds = breaks_.kinds();
+    QByteArray out(TextLength(), Qt::Uninitialized);
+    char* to = out.data();
+    std::size_t number = 0;
+    for (const QChar c : raw) {
+        if (c != QChar::ParagraphSeparator) {
+            *to++ = char(ByteForChar(c));
+            continue;
+        }
+        ++number;
+        for (const char b : BreakText(number < kinds.size() ? kinds[number] : LineBreak::None))
+            *to++ = b;
+    }
+    out.truncate(to - out.constData());
+    return out;
+}
+
 void TextArea::SetText(const QString& text) {
     QTextDocument* doc = document();
     // Like a file being loaded: the new text is not an edit that Undo takes back.

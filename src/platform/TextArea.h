@@ -17,6 +17,8 @@ class TextArea : public QPlainTextEdit {
     explicit TextArea(QWidget* parent = nullptr);
 
     QString Text() const;
+    // Text() as the code page's bytes, made in one pass without building Text() first.
+    QByteArray EncodedText() const;
     void SetText(const QString& text);
     int TextLength() const;
 
