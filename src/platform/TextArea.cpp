@@ -230,7 +230,10 @@ QString TextArea::Text() const {
 QByteArray TextArea::EncodedText() const {
     const QStringView raw = rawText();
     const std::vector<LineBreak> kinds = breaks_.kinds();
-    QByteArray out(TextLength(), Qt::Uninitialized);
+    QByteArray out;
+    // Room for the line break a save appends, so that a large text is not moved for it.
+    out.reserve(TextLength() + 2);
+    out.resize(TextLength());
     char* to = out.data();
     std::size_t number = 0;
     for (const QChar c : raw) {
