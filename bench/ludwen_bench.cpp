@@ -479,6 +479,35 @@ void Bench::ReadSelection() {
                        }) /
                        kReads;
             });
+        if (size.bytes != kLargeFile) continue;
+        // The first read after the caret moved, where nothing kept from the last read helps.
+        constexpr int kMoves = 200;
+        const int oursEnd = ours.TextLength();
+        const int bareEnd = bare.document()->characterCount() - 1;
+        Compare(
+            base + QStringLiteral(", first read after the caret moved (%1)")
+                       .arg(QLatin1String(size.label)),
+            QStringLiteral("shown"), 0, plan,
+            [&] {
+                double ns = 0;
+                for (int i = 0; i < kMoves; ++i) {
+                    ours.SetSelStart(oursEnd - 10 - i % 5);
+                    ns += TimeNs([&] { sink = sink + ours.SelStart() + ours.SelLength(); });
+                }
+                return ns / kMoves;
+            },
+            [&] {
+                double ns = 0;
+                for (int i = 0; i < kMoves; ++i) {
+                    QTextCursor moved = bare.textCursor();
+                    moved.setPosition(bareEnd - 10 - i % 5);
+                    bare.setTextCursor(moved);
+                    ns += TimeNs([&] {
+                        sink = sink + bare.textCursor().position() + bare.textCursor().position();
+                    });
+                }
+                return ns / kMoves;
+            });
     }
 }
 
