@@ -244,6 +244,8 @@ void tst_textarea::randomEdits(quint32 seed) {
         }
         QCOMPARE(area.Text(), model);
         QCOMPARE(area.TextLength(), model.size());
+        // What a save writes follows every edit too.
+        if (step % 7 == 0) QCOMPARE(area.EncodedText(), EncodeText(model));
         history << model;
         if (step % 97 == 0) {
             for (int p = 0; p < model.size(); ++p)

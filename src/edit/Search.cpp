@@ -38,6 +38,12 @@ qsizetype FindUp(QStringView subject, QStringView pattern, qsizetype last) {
     return subject.lastIndexOf(pattern, std::min(last, subject.size() - 1));
 }
 
+bool HoldsBreak(QStringView pattern) {
+    for (const QChar c : pattern)
+        if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator) return true;
+    return false;
+}
+
 } // namespace
 
 void SearchNext() {
@@ -52,18 +58,22 @@ void SearchNext() {
     const int offset = (caret == LastFoundStart && !FreshSearch) ? 1 : 0;
     const qsizetype start = qsizetype(caret) + offset;
 
-    // Folded once per search; upper-casing keeps every character in its place.
-    QString subject = text->Text();
-    QString pattern = SearchText;
-    if (!MatchCase) {
-        subject = UpperCase(subject);
-        pattern = UpperCase(pattern);
-    }
-
+    const bool folded = !MatchCase;
+    const QString pattern = folded ? UpperCase(SearchText) : SearchText;
+    const bool down = SearchDirection == 1;
     // Caret position Start is character position Start + 1: downwards the match may begin there;
     // upwards the first position looked at is Start - 1, that is index Start - 2.
-    const qsizetype found = SearchDirection == 1 ? FindDown(subject, pattern, start)
-                                                 : FindUp(subject, pattern, start - 2);
+    qsizetype found = -1;
+    if (pattern.isEmpty() || HoldsBreak(pattern)) {
+        // A pattern that may run across line breaks is looked for in the whole text, breaks and
+        // all, folded once per search; upper-casing keeps every character in its place.
+        QString subject = text->Text();
+        if (folded) subject = UpperCase(subject);
+        found = down ? FindDown(subject, pattern, start) : FindUp(subject, pattern, start - 2);
+    } else {
+        found = down ? text->FindForward(pattern, int(start), folded)
+                     : text->FindBackward(pattern, int(start - 2), folded);
+    }
     if (found >= 0) {
         text->SetSelStart(int(found));
         text->SetSelLength(int(pattern.size()));

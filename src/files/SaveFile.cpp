@@ -30,7 +30,7 @@ void SaveAsCommand(frmNotePad* window) {
 }
 
 void WriteDocument(frmNotePad* window, const QString& path) {
-    QByteArray bytes = EncodeText(window->Text1->Text());
+    QByteArray bytes = window->Text1->EncodedText();
     bytes.append("\r\n", 2);
     SetBusyPointer(true);
     const QString failure = WriteWholeFile(path, bytes);

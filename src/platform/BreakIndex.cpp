@@ -59,6 +59,14 @@ BreakIndex::Place BreakIndex::locate(int block) const {
     return {chunk, block - blockStart_[chunk]};
 }
 
+std::vector<LineBreak> BreakIndex::kinds() const {
+    std::vector<LineBreak> all;
+    all.reserve(size_);
+    for (const Chunk& chunk : chunks_)
+        all.insert(all.end(), chunk.kinds.begin(), chunk.kinds.end());
+    return all;
+}
+
 LineBreak BreakIndex::at(int block) const {
     if (block < 0 || block >= size_) return LineBreak::None;
     const Place p = locate(block);

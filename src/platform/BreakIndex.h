@@ -25,6 +25,8 @@ class BreakIndex {
     // Number of CR LF breaks in front of blocks 0 to block, that one included.
     int crlfUpTo(int block) const;
     int crlfTotal() const { return crlfTotal_; }
+    // Every block's kind, in block order.
+    std::vector<LineBreak> kinds() const;
 
   private:
     struct Chunk {

@@ -28,7 +28,7 @@ bool CodePageHolds(QChar c) {
     return ByteOf(c.unicode()) >= 0;
 }
 
-unsigned char ByteForChar(QChar c) {
+unsigned char ByteForOtherChar(QChar c) {
     const int b = ByteOf(c.unicode());
     return b < 0 ? '?' : static_cast<unsigned char>(b);
 }

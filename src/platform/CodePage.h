@@ -13,8 +13,16 @@ QChar CharForByte(unsigned char b);
 // True when c is one of the 256 characters a document can hold.
 bool CodePageHolds(QChar c);
 
-// The byte for c; '?' for a character the code page cannot hold.
-unsigned char ByteForChar(QChar c);
+// The byte for a character outside Latin-1's own range; '?' when the code page cannot hold it.
+unsigned char ByteForOtherChar(QChar c);
+
+// The byte for c; '?' for a character the code page cannot hold. Inline, as a save turns every
+// character of the document with it.
+inline unsigned char ByteForChar(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<unsigned char>(u);
+    return ByteForOtherChar(c);
+}
 
 QString DecodeBytes(const QByteArray& bytes);
 QByteArray EncodeText(const QString& text);

@@ -94,6 +94,8 @@ void TextArea::rebuildIndex() {
 }
 
 void TextArea::onContentsChange(int from, int removed, int added) {
+    ++revision_;
+    raw_ = QString(); // a large text is not kept beside one that no longer matches it
     if (fixingFormat_) return;
     if (replacingAll_) {
         rebuildIndex();
@@ -139,8 +141,14 @@ void TextArea::onContentsChange(int from, int removed, int added) {
 
 int TextArea::positionFromDocument(int documentPosition) const {
     if (breaks_.crlfTotal() == 0) return documentPosition;
+    for (const KnownPosition& k : known_)
+        if (k.revision == revision_ && k.document == documentPosition) return k.position;
     const QTextBlock block = document()->findBlock(documentPosition);
-    return documentPosition + breaks_.crlfUpTo(block.blockNumber());
+    const int position = documentPosition + breaks_.crlfUpTo(block.blockNumber());
+    // The older of the two makes room.
+    known_[1] = known_[0];
+    known_[0] = {revision_, documentPosition, position};
+    return position;
 }
 
 int TextArea::documentFromPosition(int position, bool roundUp) const {
@@ -189,14 +197,55 @@ QString TextArea::textBetween(int documentFrom, int documentTo) const {
     return out;
 }
 
-QString TextArea::Text() const {
-    QString out;
-    out.reserve(TextLength());
-    int number = 0;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next(), ++number) {
-        if (number > 0) out += BreakText(breaks_.at(number));
-        out += block.text();
+const QString& TextArea::rawText() const {
+    // The length check is a guard: a change Qt did not report would show there first.
+    if (rawRevision_ != revision_ || raw_.size() != document()->characterCount() - 1) {
+        raw_ = document()->toRawText();
+        rawRevision_ = revision_;
     }
+    return raw_;
+}
+
+QString TextArea::Text() const {
+    const QStringView raw = rawText();
+    const std::vector<LineBreak> kinds = breaks_.kinds();
+    QString out(TextLength(), Qt::Uninitialized);
+    QChar* to = out.data();
+    qsizetype from = 0;
+    std::size_t number = 0;
+    while (true) {
+        qsizetype stop = raw.indexOf(QChar(QChar::ParagraphSeparator), from);
+        if (stop < 0) stop = raw.size();
+        to = std::copy(raw.data() + from, raw.data() + stop, to);
+        if (stop == raw.size()) break;
+        ++number;
+        for (const char c : BreakText(number < kinds.size() ? kinds[number] : LineBreak::None))
+            *to++ = QLatin1Char(c);
+        from = stop + 1;
+    }
+    out.truncate(to - out.constData());
+    return out;
+}
+
+QByteArray TextArea::EncodedText() const {
+    const QStringView raw = rawText();
+    const std::vector<LineBreak> kinds = breaks_.kinds();
+    QByteArray out;
+    // Room for the line break a save appends, so that a large text is not moved for it.
+    out.reserve(TextLength() + 2);
+    out.resize(TextLength());
+    char* to = out.data();
+    std::size_t number = 0;
+    for (const QChar c : raw) {
+        if (c != QChar::ParagraphSeparator) {
+            *to++ = char(ByteForChar(c));
+            continue;
+        }
+        ++number;
+        for (const char b : BreakText(number < kinds.size() ? kinds[number] : LineBreak::None))
+            *to++ = b;
+    }
+    out.truncate(to - out.constData());
     return out;
 }
 
@@ -259,6 +308,76 @@ QChar TextArea::CharAt(int position) const {
     // Inside a CR LF the position names its LF.
     if (kind == LineBreak::CrLf && positionFromDocument(documentPosition) != position) return u'\n';
     return BreakText(kind).front();
+}
+
+namespace {
+
+// c as UpperCase gives it; the code page's own characters from a table.
+struct UpperTable {
+    char16_t upper[256];
+    UpperTable() {
+        for (int i = 0; i < 256; ++i)
+            upper[i] = QChar(char16_t(i)).toUpper().unicode();
+    }
+    char16_t operator()(char16_t c) const {
+        return c < 256 ? upper[c] : QChar(c).toUpper().unicode();
+    }
+};
+
+const UpperTable& Upper() {
+    static const UpperTable table;
+    return table;
+}
+
+bool UpperMatchAt(const QChar* text, QStringView pattern) {
+    const UpperTable& upper = Upper();
+    for (qsizetype k = 0; k < pattern.size(); ++k)
+        if (upper(text[k].unicode()) != pattern[k].unicode()) return false;
+    return true;
+}
+
+// The first index at or after from where the upper-cased text reads pattern; -1 for none.
+qsizetype UpperIndexOf(QStringView text, QStringView pattern, qsizetype from) {
+    const qsizetype lastStart = text.size() - pattern.size();
+    const char16_t first = pattern[0].unicode();
+    const UpperTable& upper = Upper();
+    const QChar* data = text.data();
+    for (qsizetype i = from; i <= lastStart; ++i)
+        if (upper(data[i].unicode()) == first && UpperMatchAt(data + i, pattern)) return i;
+    return -1;
+}
+
+// The last index at or before last where the upper-cased text reads pattern; -1 for none.
+qsizetype UpperLastIndexOf(QStringView text, QStringView pattern, qsizetype last) {
+    const char16_t first = pattern[0].unicode();
+    const UpperTable& upper = Upper();
+    const QChar* data = text.data();
+    for (qsizetype i = std::min(last, text.size() - pattern.size()); i >= 0; --i)
+        if (upper(data[i].unicode()) == first && UpperMatchAt(data + i, pattern)) return i;
+    return -1;
+}
+
+} // namespace
+
+// Matches never reach across a break, as the pattern holds none, so Qt's own text, with one
+// separator for each break, answers the same as Text() once positions are turned into its own.
+int TextArea::FindForward(const QString& pattern, int from, bool upperCase) const {
+    if (pattern.isEmpty() || from > TextLength()) return -1;
+    const QString& raw = rawText();
+    const int start = documentFromPosition(from, true);
+    const qsizetype found =
+        upperCase ? UpperIndexOf(raw, pattern, start) : QStringView(raw).indexOf(pattern, start);
+    return found < 0 ? -1 : positionFromDocument(int(found));
+}
+
+int TextArea::FindBackward(const QString& pattern, int last, bool upperCase) const {
+    const int length = TextLength();
+    if (pattern.isEmpty() || last < 0 || length == 0) return -1;
+    const QString& raw = rawText();
+    const int end = documentFromPosition(std::min(last, length - 1), false);
+    const qsizetype found = upperCase ? UpperLastIndexOf(raw, pattern, end)
+                                      : QStringView(raw).lastIndexOf(pattern, end);
+    return found < 0 ? -1 : positionFromDocument(int(found));
 }
 
 // Replaces the selection with text, keeping each line break's kind, and leaves the caret behind it.

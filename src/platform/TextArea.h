@@ -17,6 +17,8 @@ class TextArea : public QPlainTextEdit {
     explicit TextArea(QWidget* parent = nullptr);
 
     QString Text() const;
+    // Text() as the code page's bytes, made in one pass without building Text() first.
+    QByteArray EncodedText() const;
     void SetText(const QString& text);
     int TextLength() const;
 
@@ -29,6 +31,13 @@ class TextArea : public QPlainTextEdit {
 
     // The character at a position of Text(), read without building the text; QChar() past the end.
     QChar CharAt(int position) const;
+
+    // Where pattern first occurs in Text() at or after position from, or last begins at or before
+    // position last; -1 for nowhere. With upperCase, each character of the text is compared
+    // upper-cased. The same answers as searching Text(), for a pattern that holds no CR, LF or
+    // paragraph separator; the text is not rebuilt for each search.
+    int FindForward(const QString& pattern, int from, bool upperCase) const;
+    int FindBackward(const QString& pattern, int last, bool upperCase) const;
 
     QString FontName() const;
     void SetFontName(const QString& name);
@@ -59,8 +68,23 @@ class TextArea : public QPlainTextEdit {
     int positionFromDocument(int documentPosition) const;
     int documentFromPosition(int position, bool roundUp) const;
     QString textBetween(int documentFrom, int documentTo) const;
+    const QString& rawText() const;
 
     BreakIndex breaks_;
+    // Counts every change of the content; what is kept below is good for one count only.
+    quint64 revision_ = 0;
+    // Qt's own text, every break one paragraph separator, indexed by document position: taken
+    // whole once and kept until the next change, so that searches and reads of the whole text
+    // do not walk the document block by block.
+    mutable QString raw_;
+    mutable quint64 rawRevision_ = ~quint64(0);
+    // The last document positions turned into positions of Text(): the selection's two ends.
+    struct KnownPosition {
+        quint64 revision = ~quint64(0);
+        int document = -1;
+        int position = 0;
+    };
+    mutable KnownPosition known_[2];
     QList<QKeySequence> menuShortcuts_;
     bool replacingAll_ = false;
     bool fixingFormat_ = false;

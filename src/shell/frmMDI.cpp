@@ -4,6 +4,8 @@
 #include "files/OpenFile.h"
 #include "files/RecentFiles.h"
 #include "platform/Program.h"
+#include "platform/StartupProbe.h"
+#include "platform/TextArea.h"
 #include "platform/Twips.h"
 #include "shell/DocumentTable.h"
 #include "shell/frmNotePad.h"
@@ -81,7 +83,8 @@ void frmMDI::Form_Load() {
     ResetToolbarState();
     ResetRecentFilesState();
     ResetSearchState();
-    CreateDocumentWindow(1);
+    frmNotePad* first = CreateDocumentWindow(1);
+    EndAfterFirstPaintIfAsked(first->Text1->viewport());
     SlotStates[1].Changed = false;
     ShowRecentFiles();
     SearchDirection = 1;

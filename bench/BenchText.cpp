@@ -1,0 +1,46 @@
+#include "BenchText.h"
+
+#include <cstdint>
+
+namespace {
+
+struct Random {
+    std::uint32_t state;
+    std::uint32_t next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    int below(int n) { return int(next() % std::uint32_t(n)); }
+};
+
+// Letters of both cases and a few of the code page's own; never '!'.
+const char kLetters[] = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzeeeaaoo"
+                        "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xe9\xfc\xe0\xc9\xdf\xff\x80";
+
+} // namespace
+
+QByteArray MakeDocumentBytes(qsizetype size, Breaks breaks, unsigned seed) {
+    QByteArray out;
+    out.reserve(size + 256);
+    Random random{seed * 2654435761u + 1};
+    const int letters = int(sizeof(kLetters)) - 1;
+    while (out.size() < size) {
+        const int words = 1 + random.below(14);
+        for (int w = 0; w < words; ++w) {
+            if (w) out += ' ';
+            const int length = 1 + random.below(10);
+            for (int i = 0; i < length; ++i)
+                out += kLetters[random.below(letters)];
+        }
+        if (breaks == Breaks::CrLf) {
+            out += "\r\n";
+        } else {
+            const int pick = random.below(20);
+            out += pick < 12 ? "\r\n" : pick < 17 ? "\n" : "\r";
+        }
+    }
+    out.truncate(size);
+    return out;
+}

@@ -1,0 +1,665 @@
+// Ludwen's benchmarks: each case measures the editor's code and the floor Qt itself sets for the
+// same work, in the same run, and prints one table of the two medians and their ratio.
+//
+//   ludwen_bench                 every case, then the table on standard output
+//   ludwen_bench --only WORD     only the cases whose name holds WORD
+//   ludwen_bench --memory ours|floor COUNT
+//                                (used by the memory case) one measurement in a process of its own
+
+#include "BenchText.h"
+#include "Harness.h"
+
+#include "edit/Search.h"
+#include "files/OpenFile.h"
+#include "files/RecentFiles.h"
+#include "files/SaveFile.h"
+#include "platform/CodePage.h"
+#include "platform/DialogSeam.h"
+#include "platform/Program.h"
+#include "platform/Settings.h"
+#include "platform/TextArea.h"
+#include "shell/DocumentTable.h"
+#include "shell/frmMDI.h"
+#include "shell/frmNotePad.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextStream>
+#include <cstdio>
+#include <spawn.h>
+#include <string_view>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// The editor's sizes, so that the floor lays out and paints as much as the editor does.
+constexpr QPoint kFramePlace(68, 117);
+constexpr QSize kFrameSize(484, 351);
+constexpr QSize kDocumentSize(410, 266);
+// The floor's frame stands beside the editor's, so both stay on screen.
+constexpr QPoint kFloorPlace(620, 117);
+
+constexpr qsizetype kSmallFile = 65000;
+constexpr qsizetype kLargeFile = 10'000'000;
+
+// Every dialog answers at once: OK, or Cancel for a file.
+class SilentDialogs : public DialogSeam {
+  public:
+    int Message(const MessageRequest&) override { return 1; }
+    std::optional<QString> File(const FileRequest&) override { return std::nullopt; }
+};
+
+QString g_only;
+
+bool Wanted(const QString& name) {
+    return g_only.isEmpty() || name.contains(g_only, Qt::CaseInsensitive);
+}
+
+// ---- Waiting for a window to be on screen ----
+
+class PaintWatch : public QObject {
+  public:
+    bool painted = false;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
+// Runs the event loop until the text edit has shown, laid out and painted its text.
+void WaitPainted(QPlainTextEdit* edit) {
+    PaintWatch watch;
+    edit->viewport()->installEventFilter(&watch);
+    QElapsedTimer timer;
+    timer.start();
+    while (!watch.painted && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    edit->viewport()->removeEventFilter(&watch);
+    if (!watch.painted) std::fprintf(stderr, "warning: a window did not paint\n");
+}
+
+void Settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+void ActivateTopLevel(QWidget* window) {
+    window->raise();
+    window->activateWindow();
+    QElapsedTimer timer;
+    timer.start();
+    while (!window->isActiveWindow() && timer.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+// ---- The floor's frame ----
+
+struct FloorFrame {
+    QMainWindow window;
+    QMdiArea* area = nullptr;
+
+    FloorFrame() {
+        window.move(kFloorPlace);
+        window.resize(kFrameSize);
+        area = new QMdiArea(&window);
+        window.setCentralWidget(area);
+        window.show();
+    }
+
+    int made = 0;
+
+    QMdiSubWindow* AddEdit(const QString& text, QPlainTextEdit** editOut = nullptr) {
+        auto* child = new QMdiSubWindow;
+        child->setAttribute(Qt::WA_DeleteOnClose);
+        // A caption as long as the editor's: drawing it is Qt's work in both.
+        child->setWindowTitle(QStringLiteral("Untitled:%1").arg(++made));
+        auto* edit = new QPlainTextEdit(child);
+        if (!text.isEmpty()) edit->setPlainText(text);
+        child->setWidget(edit);
+        child->resize(kDocumentSize);
+        area->addSubWindow(child);
+        child->show();
+        area->setActiveSubWindow(child);
+        if (editOut) *editOut = edit;
+        return child;
+    }
+};
+
+// ---- The editor in this process ----
+
+struct Editor {
+    QTemporaryDir dir;
+    SilentDialogs dialogs;
+    std::unique_ptr<frmMDI> frame;
+
+    Editor() {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        SetEndAtOnceHook([] {});
+        InstallDialogSeam(&dialogs);
+        frame = std::make_unique<frmMDI>();
+        WaitPainted(frame->ActiveDocument()->Text1);
+    }
+    ~Editor() {
+        for (frmNotePad* w : frame->DocumentWindows())
+            if (w->Slot()) SlotStates[w->Slot()].Changed = false;
+        frame.reset();
+        InstallDialogSeam(nullptr);
+        SetEndAtOnceHook(nullptr);
+    }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+    void CloseDocument(frmNotePad* window) {
+        if (window->Slot()) SlotStates[window->Slot()].Changed = false;
+        window->close();
+        Settle();
+    }
+};
+
+// ---- Start-up, whole processes ----
+
+double SpawnNs(const QByteArray& program, const QList<QByteArray>& extraEnv) {
+    std::vector<QByteArray> env;
+    for (char** e = environ; *e; ++e) {
+        const QByteArray entry(*e);
+        bool replaced = false;
+        for (const QByteArray& x : extraEnv)
+            if (entry.startsWith(x.left(x.indexOf('=') + 1))) replaced = true;
+        if (!replaced) env.push_back(entry);
+    }
+    for (const QByteArray& x : extraEnv)
+        env.push_back(x);
+    std::vector<char*> envp;
+    for (QByteArray& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    QByteArray path = program;
+    char* argv[] = {path.data(), nullptr};
+
+    timespec start{};
+    timespec end{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, path.constData(), nullptr, nullptr, argv, envp.data()) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", path.constData());
+        std::exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::fprintf(stderr, "warning: %s ended with status %d\n", path.constData(), status);
+    return double(end.tv_sec - start.tv_sec) * 1e9 + double(end.tv_nsec - start.tv_nsec);
+}
+
+void StartupCase() {
+    const QString name = QStringLiteral("start-up to the first document window painted");
+    if (!Wanted(name)) return;
+    QTemporaryDir config;
+    const QList<QByteArray> env = {"LUDWEN_EXIT_ON_FIRST_PAINT=1", "QT_QPA_PLATFORM=xcb",
+                                   "XDG_CONFIG_HOME=" + QFile::encodeName(config.path())};
+    Plan plan;
+    plan.warmup = 5;
+    plan.runs = 81;
+    Compare(
+        name, QStringLiteral("at most 1.10"), 1.10, plan,
+        [&] { return SpawnNs(LUDWEN_BINARY, env); },
+        [&] { return SpawnNs(FLOOR_START_BINARY, env); });
+}
+
+// ---- Memory, one process per measurement ----
+
+long ResidentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+int MemoryChild(const QString& side, int count) {
+    long before = 0;
+    long after = 0;
+    if (side == QLatin1String("ours")) {
+        Editor editor;
+        editor.CloseDocument(editor.frame->ActiveDocument());
+        Settle();
+        before = ResidentBytes();
+        for (int i = 0; i < count; ++i)
+            CreateBlankDocument();
+        WaitPainted(editor.frame->ActiveDocument()->Text1);
+        Settle();
+        after = ResidentBytes();
+    } else {
+        FloorFrame floor;
+        Settle();
+        before = ResidentBytes();
+        QPlainTextEdit* last = nullptr;
+        for (int i = 0; i < count; ++i)
+            floor.AddEdit(QString(), &last);
+        WaitPainted(last);
+        Settle();
+        after = ResidentBytes();
+    }
+    std::printf("%ld\n", after - before);
+    return 0;
+}
+
+double MemoryOnce(const QString& side, int count) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--memory"), side, QString::number(count)});
+    child.waitForFinished(120000);
+    return child.readAllStandardOutput().trimmed().toDouble();
+}
+
+void MemoryCase() {
+    const QString name = QStringLiteral("memory of 200 empty documents above the empty frame");
+    if (!Wanted(name)) return;
+    std::vector<double> ours;
+    std::vector<double> floor;
+    for (int i = 0; i < Runs(5); ++i) {
+        ours.push_back(MemoryOnce(QStringLiteral("ours"), 200));
+        floor.push_back(MemoryOnce(QStringLiteral("floor"), 200));
+    }
+    Row row{name, Median(ours), Median(floor), 2, QStringLiteral("at most 2")};
+    row.bytes = true;
+    AddRow(row);
+}
+
+// ---- Cases inside one running editor ----
+
+struct Bench {
+    Editor editor;
+    FloorFrame floor;
+    QByteArray largeBytes;
+    QString largeText;
+    QString largePath = editor.Path(QStringLiteral("large.txt"));
+    frmNotePad* largeDocument = nullptr;
+    QPlainTextEdit* largeFloor = nullptr;
+
+    Bench() {
+        editor.frame->move(kFramePlace);
+        if (!NeedsLarge()) return;
+        largeBytes = MakeDocumentBytes(kLargeFile, Breaks::CrLf);
+        largeText = DecodeBytes(largeBytes);
+        WriteFile(largePath, largeBytes);
+    }
+
+    static bool NeedsLarge() {
+        for (const char* name :
+             {"open a 10 MB file through its recent-file item",
+              "one key typed in the middle of 10 MB", "SearchNext finding nothing in 10 MB",
+              "save of the 10 MB document"})
+            if (Wanted(QLatin1String(name))) return true;
+        return false;
+    }
+
+    frmNotePad* OpenThroughRecentItem(const QString& path) {
+        WriteSetting(QStringLiteral("Brantel"), QStringLiteral("Recent Files"),
+                     QStringLiteral("RecentFile1"), path);
+        ShowRecentFiles();
+        frmNotePad* active = editor.frame->ActiveDocument();
+        active->Menus.mnuRecentFile[1]->trigger();
+        return editor.frame->ActiveDocument();
+    }
+
+    void OpenSmall();
+    void OpenLarge();
+    void KeepLargeOpen();
+    void TypeKey();
+    void ReadSelection();
+    void Search();
+    void Save();
+    void Activate();
+};
+
+double FloorOpen(FloorFrame& floor, const QString& text) {
+    QPlainTextEdit* edit = nullptr;
+    QMdiSubWindow* child = nullptr;
+    const double ns = TimeNs([&] {
+        child = floor.AddEdit(text, &edit);
+        WaitPainted(edit);
+    });
+    child->close();
+    Settle();
+    return ns;
+}
+
+void Bench::OpenSmall() {
+    const QString name = QStringLiteral("open a 65,000-byte file, shown and laid out");
+    if (!Wanted(name)) return;
+    const QByteArray bytes = MakeDocumentBytes(kSmallFile, Breaks::CrLf, 7);
+    const QString path = editor.Path(QStringLiteral("small.txt"));
+    WriteFile(path, bytes);
+    const QString text = DecodeBytes(bytes);
+    Plan plan;
+    plan.warmup = 5;
+    plan.runs = 61;
+    Compare(
+        name, QStringLiteral("at most 1.5"), 1.5, plan,
+        [&] {
+            frmNotePad* window = nullptr;
+            const double ns = TimeNs([&] {
+                LoadDocument(path);
+                window = editor.frame->ActiveDocument();
+                WaitPainted(window->Text1);
+            });
+            editor.CloseDocument(window);
+            return ns;
+        },
+        [&] { return FloorOpen(floor, text); });
+}
+
+void Bench::OpenLarge() {
+    const QString name = QStringLiteral("open a 10 MB file through its recent-file item");
+    if (!Wanted(name)) return;
+    Plan plan;
+    plan.warmup = 1;
+    plan.runs = 9;
+    Compare(
+        name, QStringLiteral("at most 1.5"), 1.5, plan,
+        [&] {
+            frmNotePad* window = nullptr;
+            const double ns = TimeNs([&] {
+                window = OpenThroughRecentItem(largePath);
+                WaitPainted(window->Text1);
+            });
+            editor.CloseDocument(window);
+            return ns;
+        },
+        [&] { return FloorOpen(floor, largeText); });
+}
+
+void Bench::KeepLargeOpen() {
+    if (!NeedsLarge()) return;
+    largeDocument = OpenThroughRecentItem(largePath);
+    WaitPainted(largeDocument->Text1);
+    floor.AddEdit(largeText, &largeFloor);
+    WaitPainted(largeFloor);
+}
+
+void Bench::TypeKey() {
+    const QString name = QStringLiteral("one key typed in the middle of 10 MB");
+    if (!Wanted(name)) return;
+    TextArea* text = largeDocument->Text1;
+    text->SetSelStart(text->TextLength() / 2);
+    QTextCursor c = largeFloor->textCursor();
+    c.setPosition(largeFloor->document()->characterCount() / 2);
+    largeFloor->setTextCursor(c);
+    Plan plan;
+    plan.warmup = 20;
+    plan.runs = 400;
+    plan.block = 50;
+    plan.beforeOurs = [&] { editor.frame->ActivateDocument(largeDocument); };
+    plan.beforeFloor = [&] { floor.area->setActiveSubWindow(floor.area->subWindowList().back()); };
+    Compare(
+        name, QStringLiteral("at most 1.5"), 1.5, plan,
+        [&] {
+            const double ns = TimeNs([&] { QTest::keyClick(text, Qt::Key_A); });
+            QCoreApplication::processEvents();
+            return ns;
+        },
+        [&] {
+            const double ns = TimeNs([&] { QTest::keyClick(largeFloor, Qt::Key_A); });
+            QCoreApplication::processEvents();
+            return ns;
+        });
+}
+
+void Bench::ReadSelection() {
+    const QString base = QStringLiteral("SelStart and SelLength at the end");
+    if (!Wanted(base)) return;
+    constexpr int kReads = 2000;
+    struct Size {
+        qsizetype bytes;
+        Breaks breaks;
+        const char* label;
+        double limit;
+    };
+    const Size sizes[] = {{kLargeFile, Breaks::CrLf, "10 MB, CR LF", 5},
+                          {1'000'000, Breaks::CrLf, "1 MB, CR LF", 0},
+                          {5'000'000, Breaks::CrLf, "5 MB, CR LF", 0},
+                          {1'000'000, Breaks::Mixed, "1 MB, mixed breaks", 0},
+                          {5'000'000, Breaks::Mixed, "5 MB, mixed breaks", 0},
+                          {kLargeFile, Breaks::Mixed, "10 MB, mixed breaks", 5}};
+    for (const Size& size : sizes) {
+        const QString text = DecodeBytes(MakeDocumentBytes(size.bytes, size.breaks, 3));
+        TextArea ours;
+        ours.SetText(text);
+        ours.SetSelStart(ours.TextLength() - 10);
+        ours.SetSelLength(10);
+        QPlainTextEdit bare;
+        bare.setPlainText(text);
+        QTextCursor c = bare.textCursor();
+        c.setPosition(bare.document()->characterCount() - 11);
+        c.setPosition(bare.document()->characterCount() - 1, QTextCursor::KeepAnchor);
+        bare.setTextCursor(c);
+        Plan plan;
+        plan.warmup = 5;
+        plan.runs = 51;
+        volatile long sink = 0;
+        Compare(
+            base + QStringLiteral(" (%1)").arg(QLatin1String(size.label)),
+            size.limit > 0 ? QStringLiteral("at most 5, flat") : QStringLiteral("flat"), size.limit,
+            plan,
+            [&] {
+                return TimeNs([&] {
+                           for (int i = 0; i < kReads; ++i)
+                               sink = sink + ours.SelStart() + ours.SelLength();
+                       }) /
+                       kReads;
+            },
+            [&] {
+                return TimeNs([&] {
+                           for (int i = 0; i < kReads; ++i)
+                               sink = sink + bare.textCursor().position() +
+                                      bare.textCursor().position();
+                       }) /
+                       kReads;
+            });
+        if (size.bytes != kLargeFile) continue;
+        // The first read after the caret moved, where nothing kept from the last read helps.
+        constexpr int kMoves = 200;
+        const int oursEnd = ours.TextLength();
+        const int bareEnd = bare.document()->characterCount() - 1;
+        Compare(
+            base + QStringLiteral(", first read after the caret moved (%1)")
+                       .arg(QLatin1String(size.label)),
+            QStringLiteral("shown"), 0, plan,
+            [&] {
+                double ns = 0;
+                for (int i = 0; i < kMoves; ++i) {
+                    ours.SetSelStart(oursEnd - 10 - i % 5);
+                    ns += TimeNs([&] { sink = sink + ours.SelStart() + ours.SelLength(); });
+                }
+                return ns / kMoves;
+            },
+            [&] {
+                double ns = 0;
+                for (int i = 0; i < kMoves; ++i) {
+                    QTextCursor moved = bare.textCursor();
+                    moved.setPosition(bareEnd - 10 - i % 5);
+                    bare.setTextCursor(moved);
+                    ns += TimeNs([&] {
+                        sink = sink + bare.textCursor().position() + bare.textCursor().position();
+                    });
+                }
+                return ns / kMoves;
+            });
+    }
+}
+
+void Bench::Search() {
+    const QString base = QStringLiteral("SearchNext finding nothing in 10 MB");
+    if (!Wanted(base)) return;
+    const std::string_view bytes(largeBytes.constData(), std::size_t(largeBytes.size()));
+    const std::string_view absent(kAbsentWord);
+    TextArea* text = largeDocument->Text1;
+    editor.frame->ActivateDocument(largeDocument);
+    struct Way {
+        int direction;
+        int matchCase;
+        const char* label;
+        double limit;
+    };
+    const Way ways[] = {{1, 1, "down, case matched", 3},
+                        {0, 1, "up, case matched", 3},
+                        {1, 0, "down, case folded", 10},
+                        {0, 0, "up, case folded", 10}};
+    volatile std::size_t sink = 0;
+    for (const Way& way : ways) {
+        Plan plan;
+        plan.warmup = 2;
+        plan.runs = 21;
+        Compare(
+            base + QStringLiteral(", %1").arg(QLatin1String(way.label)),
+            way.matchCase ? QStringLiteral("at most 3") : QStringLiteral("at most 10"), way.limit,
+            plan,
+            [&] {
+                text->SetSelStart(way.direction == 1 ? 0 : text->TextLength());
+                SearchText = QString::fromLatin1(kAbsentWord);
+                MatchCase = way.matchCase;
+                SearchDirection = way.direction;
+                FreshSearch = true;
+                return TimeNs([] { SearchNext(); });
+            },
+            [&] {
+                return TimeNs(
+                    [&] { sink = way.direction == 1 ? bytes.find(absent) : bytes.rfind(absent); });
+            });
+    }
+}
+
+void Bench::Save() {
+    const QString name = QStringLiteral("save of the 10 MB document");
+    if (!Wanted(name)) return;
+    const QString ours = editor.Path(QStringLiteral("saved-ours.txt"));
+    const QString bare = editor.Path(QStringLiteral("saved-floor.txt"));
+    TextArea* text = largeDocument->Text1;
+    const QByteArray bytes = EncodeText(text->Text()) + "\r\n";
+    const auto writeBare = [&](bool sync) {
+        QFile file(bare);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+        file.write(bytes);
+        if (sync && file.flush()) ::fsync(file.handle());
+    };
+    const Sample saveOurs = [&] {
+        // A document is saved after an edit: a key typed and taken back, untimed, so nothing
+        // kept from an earlier read of the text is of use.
+        QTest::keyClick(text, Qt::Key_A);
+        QTest::keyClick(text, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        return TimeNs([&] { WriteDocument(largeDocument, ours); });
+    };
+    Plan plan;
+    plan.warmup = 2;
+    plan.runs = 15;
+    Compare(name, QStringLiteral("at most 1.5"), 1.5, plan, saveOurs,
+            [&] { return TimeNs([&] { writeBare(false); }); });
+    Compare(name + QStringLiteral(", against a floor that also syncs to the disk"),
+            QStringLiteral("shown for the disk's share"), 0, plan, saveOurs,
+            [&] { return TimeNs([&] { writeBare(true); }); });
+    QFile check(ours);
+    if (!check.open(QIODevice::ReadOnly) || check.readAll() != bytes)
+        std::fprintf(stderr, "warning: the saved file is not the document\n");
+}
+
+void Bench::Activate() {
+    const QString base = QStringLiteral("activating one of");
+    if (!Wanted(base)) return;
+    if (largeDocument) editor.CloseDocument(largeDocument);
+    largeDocument = nullptr;
+    for (QMdiSubWindow* w : floor.area->subWindowList())
+        w->close();
+    Settle();
+    for (const int count : {20, 100, 200}) {
+        while (editor.frame->DocumentWindows().size() < count)
+            CreateBlankDocument();
+        while (floor.area->subWindowList().size() < count)
+            floor.AddEdit(QString());
+        Settle();
+        const QList<frmNotePad*> ours = editor.frame->DocumentWindows();
+        const QList<QMdiSubWindow*> bare = floor.area->subWindowList();
+        int nextOurs = 0;
+        int nextFloor = 0;
+        // Windows spread over the whole list, never the one already active.
+        const auto pick = [count](int& next) {
+            next = (next + 7) % count;
+            return next;
+        };
+        Plan plan;
+        plan.warmup = 10;
+        plan.runs = 300;
+        plan.block = 50;
+        plan.beforeOurs = [&] { ActivateTopLevel(editor.frame.get()); };
+        plan.beforeFloor = [&] { ActivateTopLevel(&floor.window); };
+        Compare(
+            base + QStringLiteral(" %1 open documents").arg(count),
+            count == 200 ? QStringLiteral("at most 2, flat") : QStringLiteral("flat"),
+            count == 200 ? 2 : 0, plan,
+            [&] {
+                frmNotePad* w = ours[pick(nextOurs)];
+                return TimeNs([&] {
+                    editor.frame->ActivateDocument(w);
+                    QCoreApplication::processEvents();
+                });
+            },
+            [&] {
+                QMdiSubWindow* w = bare[pick(nextFloor)];
+                return TimeNs([&] {
+                    floor.area->setActiveSubWindow(w);
+                    QCoreApplication::processEvents();
+                });
+            });
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 4 && args[1] == QLatin1String("--memory"))
+        return MemoryChild(args[2], args[3].toInt());
+    if (args.size() >= 3 && args[1] == QLatin1String("--only")) g_only = args[2];
+
+    std::fprintf(stderr, "case, ours, floor, ratio (nanoseconds or bytes)\n");
+    StartupCase();
+    {
+        Bench bench;
+        bench.OpenSmall();
+        bench.OpenLarge();
+        bench.KeepLargeOpen();
+        bench.TypeKey();
+        bench.Search();
+        bench.Save();
+        bench.Activate();
+        bench.ReadSelection();
+    }
+    MemoryCase();
+
+    QTextStream(stdout) << Table();
+    return 0;
+}

@@ -1,0 +1,34 @@
+#include "platform/StartupProbe.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+class FirstPaintWatch : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Once this paint and its flush to the screen are done.
+            QTimer::singleShot(0, [] {
+                std::fflush(nullptr);
+                std::_Exit(0);
+            });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void EndAfterFirstPaintIfAsked(QWidget* widget) {
+    if (!widget || !qEnvironmentVariableIsSet("LUDWEN_EXIT_ON_FIRST_PAINT")) return;
+    widget->installEventFilter(new FirstPaintWatch(widget));
+}
