@@ -15,6 +15,7 @@ class tst_textarea : public QObject {
   private slots:
     void roundTrip_data();
     void roundTrip();
+    void encodingAtEveryOffset();
     void everyPositionMatchesText_data();
     void everyPositionMatchesText();
     void selectionAroundBreaks_data();
@@ -65,6 +66,33 @@ void tst_textarea::roundTrip() {
     area.SetSelStart(0);
     area.SetSelLength(area.TextLength());
     QCOMPARE(area.SelText(), text);
+}
+
+// Plain ASCII is encoded many characters at a time; any other byte, or a character no byte stands
+// for, must come out right wherever it falls in such a stretch, and so must the line breaks.
+void tst_textarea::encodingAtEveryOffset() {
+    for (int b = 0x80; b < 0x100; ++b) {
+        for (int at = 0; at < 40; ++at) {
+            QByteArray bytes(47, 'x');
+            bytes[at] = char(b);
+            QCOMPARE(EncodeText(DecodeBytes(bytes)), bytes);
+        }
+    }
+    QString foreign(40, u'a');
+    foreign[3] = QChar(0x0080);
+    foreign[20] = QChar(QChar::ParagraphSeparator);
+    foreign[39] = QChar(0x0100);
+    QByteArray expected(40, 'a');
+    expected[3] = expected[20] = expected[39] = '?';
+    QCOMPARE(EncodeText(foreign), expected);
+
+    QByteArray file;
+    for (const char* line : {"0123456789abcdef\r\n", "0123456789abcde\n", "0123456789abcdefg\r",
+                             "\x80\x81 0123456789abcdef \xFF\r\n", "\r\n", "tail"})
+        file += line;
+    TextArea area;
+    area.SetText(DecodeBytes(file));
+    QCOMPARE(area.EncodedText(), file);
 }
 
 void tst_textarea::everyPositionMatchesText_data() {

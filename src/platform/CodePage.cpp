@@ -1,6 +1,11 @@
 #include "platform/CodePage.h"
 
 #include <array>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -41,11 +46,44 @@ QString DecodeBytes(const QByteArray& bytes) {
     return text;
 }
 
+char* EncodeInto(QStringView text, char* out) {
+    const char16_t* in = text.utf16();
+    const char16_t* const end = in + text.size();
+#if defined(__SSE2__)
+    // Sixteen characters at a time while each is its own byte (ASCII, and Latin-1 from 0xA0),
+    // which is nearly all of any text; anything else goes through the table one at a time.
+    const __m128i wide = _mm_set1_epi16(short(0xFF00));
+    const __m128i controlsMask = _mm_set1_epi16(short(0xFFE0));
+    const __m128i controls = _mm_set1_epi16(0x0080);
+    const __m128i zero = _mm_setzero_si128();
+    while (end - in >= 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
+        // A lane not zero: a character above 0xFF in a or b.
+        const __m128i beyondLatin1 = _mm_and_si128(_mm_or_si128(a, b), wide);
+        // A lane set: a character from 0x80 to 0x9F, whose byte the table gives.
+        const __m128i inControls =
+            _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(a, controlsMask), controls),
+                         _mm_cmpeq_epi16(_mm_and_si128(b, controlsMask), controls));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyondLatin1, zero)) != 0xFFFF ||
+            _mm_movemask_epi8(inControls) != 0) {
+            for (const char16_t* stop = in + 16; in < stop; ++in)
+                *out++ = static_cast<char>(ByteForChar(QChar(*in)));
+            continue;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
+        in += 16;
+        out += 16;
+    }
+#endif
+    for (; in < end; ++in)
+        *out++ = static_cast<char>(ByteForChar(QChar(*in)));
+    return out;
+}
+
 QByteArray EncodeText(const QString& text) {
     QByteArray bytes(text.size(), Qt::Uninitialized);
-    char* out = bytes.data();
-    for (const QChar c : text)
-        *out++ = static_cast<char>(ByteForChar(c));
+    EncodeInto(text, bytes.data());
     return bytes;
 }
 

@@ -24,6 +24,9 @@ inline unsigned char ByteForChar(QChar c) {
     return ByteForOtherChar(c);
 }
 
+// Writes the byte for each character of text to out, text.size() bytes, and gives the end.
+char* EncodeInto(QStringView text, char* out);
+
 QString DecodeBytes(const QByteArray& bytes);
 QByteArray EncodeText(const QString& text);
 

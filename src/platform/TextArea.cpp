@@ -206,46 +206,45 @@ const QString& TextArea::rawText() const {
     return raw_;
 }
 
-QString TextArea::Text() const {
-    const QStringView raw = rawText();
-    const std::vector<LineBreak> kinds = breaks_.kinds();
-    QString out(TextLength(), Qt::Uninitialized);
-    QChar* to = out.data();
+namespace {
+
+// Qt's own text with each paragraph separator put back as the break the index holds for it: the
+// lines go to copyLine(from, to, out), the breaks one character at a time; gives the end of out.
+template <typename Out, typename CopyLine>
+Out* SpellOut(QStringView raw, const std::vector<LineBreak>& kinds, Out* out, CopyLine copyLine) {
     qsizetype from = 0;
     std::size_t number = 0;
     while (true) {
         qsizetype stop = raw.indexOf(QChar(QChar::ParagraphSeparator), from);
         if (stop < 0) stop = raw.size();
-        to = std::copy(raw.data() + from, raw.data() + stop, to);
-        if (stop == raw.size()) break;
+        out = copyLine(raw.sliced(from, stop - from), out);
+        if (stop == raw.size()) return out;
         ++number;
         for (const char c : BreakText(number < kinds.size() ? kinds[number] : LineBreak::None))
-            *to++ = QLatin1Char(c);
+            *out++ = Out(c);
         from = stop + 1;
     }
-    out.truncate(to - out.constData());
+}
+
+} // namespace
+
+QString TextArea::Text() const {
+    QString out(TextLength(), Qt::Uninitialized);
+    const QChar* end =
+        SpellOut(rawText(), breaks_.kinds(), out.data(), [](QStringView line, QChar* to) {
+            return std::copy(line.begin(), line.end(), to);
+        });
+    out.truncate(end - out.constData());
     return out;
 }
 
 QByteArray TextArea::EncodedText() const {
-    const QStringView raw = rawText();
-    const std::vector<LineBreak> kinds = breaks_.kinds();
     QByteArray out;
     // Room for the line break a save appends, so that a large text is not moved for it.
     out.reserve(TextLength() + 2);
     out.resize(TextLength());
-    char* to = out.data();
-    std::size_t number = 0;
-    for (const QChar c : raw) {
-        if (c != QChar::ParagraphSeparator) {
-            *to++ = char(ByteForChar(c));
-            continue;
-        }
-        ++number;
-        for (const char b : BreakText(number < kinds.size() ? kinds[number] : LineBreak::None))
-            *to++ = b;
-    }
-    out.truncate(to - out.constData());
+    const char* end = SpellOut(rawText(), breaks_.kinds(), out.data(), EncodeInto);
+    out.truncate(end - out.constData());
     return out;
 }
 
