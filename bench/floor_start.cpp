@@ -1,35 +1,13 @@
 // The floor for the editor's start: a bare main window with an MDI area and one plain text edit
 // in a child window, of the editor's sizes, ending as soon as the text edit has painted once.
 
+#include "platform/StartupProbe.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QTimer>
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-class FirstPaintWatch : public QObject {
-  public:
-    using QObject::QObject;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, [] {
-                std::fflush(nullptr);
-                std::_Exit(0);
-            });
-        }
-        return false;
-    }
-};
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -43,7 +21,8 @@ int main(int argc, char* argv[]) {
     auto* edit = new QPlainTextEdit(child);
     child->setWidget(edit);
     child->resize(410, 266);
-    edit->viewport()->installEventFilter(new FirstPaintWatch(edit));
+    // The same watch as the editor's, so that both end at the same moment.
+    EndAfterFirstPaintIfAsked(edit->viewport());
     area->addSubWindow(child);
     child->show();
     return app.exec();

@@ -325,6 +325,8 @@ struct Bench {
         return editor.frame->ActiveDocument();
     }
 
+    void CompareOpen(const QString& name, const Plan& plan, const QString& text,
+                     const std::function<frmNotePad*()>& open);
     void OpenSmall();
     void OpenLarge();
     void KeepLargeOpen();
@@ -347,23 +349,16 @@ double FloorOpen(FloorFrame& floor, const QString& text) {
     return ns;
 }
 
-void Bench::OpenSmall() {
-    const QString name = QStringLiteral("open a 65,000-byte file, shown and laid out");
-    if (!Wanted(name)) return;
-    const QByteArray bytes = MakeDocumentBytes(kSmallFile, Breaks::CrLf, 7);
-    const QString path = editor.Path(QStringLiteral("small.txt"));
-    WriteFile(path, bytes);
-    const QString text = DecodeBytes(bytes);
-    Plan plan;
-    plan.warmup = 5;
-    plan.runs = 61;
+// One open through open(), timed until the new window has painted, against the floor showing the
+// same text.
+void Bench::CompareOpen(const QString& name, const Plan& plan, const QString& text,
+                        const std::function<frmNotePad*()>& open) {
     Compare(
         name, QStringLiteral("at most 1.5"), 1.5, plan,
         [&] {
             frmNotePad* window = nullptr;
             const double ns = TimeNs([&] {
-                LoadDocument(path);
-                window = editor.frame->ActiveDocument();
+                window = open();
                 WaitPainted(window->Text1);
             });
             editor.CloseDocument(window);
@@ -372,24 +367,28 @@ void Bench::OpenSmall() {
         [&] { return FloorOpen(floor, text); });
 }
 
+void Bench::OpenSmall() {
+    const QString name = QStringLiteral("open a 65,000-byte file, shown and laid out");
+    if (!Wanted(name)) return;
+    const QByteArray bytes = MakeDocumentBytes(kSmallFile, Breaks::CrLf, 7);
+    const QString path = editor.Path(QStringLiteral("small.txt"));
+    WriteFile(path, bytes);
+    Plan plan;
+    plan.warmup = 5;
+    plan.runs = 61;
+    CompareOpen(name, plan, DecodeBytes(bytes), [&] {
+        LoadDocument(path);
+        return editor.frame->ActiveDocument();
+    });
+}
+
 void Bench::OpenLarge() {
     const QString name = QStringLiteral("open a 10 MB file through its recent-file item");
     if (!Wanted(name)) return;
     Plan plan;
     plan.warmup = 1;
     plan.runs = 9;
-    Compare(
-        name, QStringLiteral("at most 1.5"), 1.5, plan,
-        [&] {
-            frmNotePad* window = nullptr;
-            const double ns = TimeNs([&] {
-                window = OpenThroughRecentItem(largePath);
-                WaitPainted(window->Text1);
-            });
-            editor.CloseDocument(window);
-            return ns;
-        },
-        [&] { return FloorOpen(floor, largeText); });
+    CompareOpen(name, plan, largeText, [&] { return OpenThroughRecentItem(largePath); });
 }
 
 void Bench::KeepLargeOpen() {
