@@ -18,7 +18,7 @@ class ScriptedDialogs : public DialogSeam {
     ScriptedDialogs();
     ~ScriptedDialogs() override;
 
-    std::deque<int> messageAnswers;  // 1 when none is left
+    std::deque<int> messageAnswers;                 // 1 when none is left
     std::deque<std::optional<QString>> fileAnswers; // nullopt, or none left, answers Cancel
     QList<MessageRequest> messages;
     QList<FileRequest> files;
