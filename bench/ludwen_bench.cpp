@@ -616,8 +616,7 @@ void Bench::Activate() {
         plan.beforeFloor = [&] { ActivateTopLevel(&floor.window); };
         Compare(
             base + QStringLiteral(" %1 open documents").arg(count),
-            count == 200 ? QStringLiteral("at most 2, flat") : QStringLiteral("flat"),
-            count == 200 ? 2 : 0, plan,
+            QStringLiteral("at most 2, flat"), 2, plan,
             [&] {
                 frmNotePad* w = ours[pick(nextOurs)];
                 return TimeNs([&] {
