@@ -30,10 +30,12 @@ bool IsOpen(frmNotePad* window) {
 
 } // namespace
 
-class tst_closeprompt : public QObject {
+class tst_closeprompt : public QObject, EditorFixture {
     Q_OBJECT
 
   private slots:
+    void init() { StartEditor(); }
+    void cleanup() { StopEditor(); }
     void unchangedClosesSilently_data();
     void unchangedClosesSilently();
     void messageOfABlankDocument();
@@ -56,92 +58,77 @@ void tst_closeprompt::unchangedClosesSilently_data() {
 
 void tst_closeprompt::unchangedClosesSilently() {
     QFETCH(int, how);
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    frmNotePad* window = frame.DocumentWindows().front();
+    frmNotePad* window = frame->DocumentWindows().front();
     if (how == 0) window->Menus.mnuFClose->trigger();
     if (how == 1) window->close();
-    if (how == 2) frame.close();
-    QVERIFY(dialogs.messages.isEmpty());
+    if (how == 2) frame->close();
+    QVERIFY(dialogs->messages.isEmpty());
     QVERIFY(SlotStates[1].Closed);
-    QCOMPARE(sandbox.endCount, how == 2 ? 1 : 0);
+    QCOMPARE(sandbox->endCount, how == 2 ? 1 : 0);
 }
 
 void tst_closeprompt::messageOfABlankDocument() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
     CreateBlankDocument();
-    frmNotePad* window = frame.ActiveDocument();
+    frmNotePad* window = frame->ActiveDocument();
     QCOMPARE(window->Caption(), QStringLiteral("Untitled:2"));
     Edit(window, QStringLiteral("x"));
-    dialogs.messageAnswers = {vbCancel};
+    dialogs->messageAnswers = {vbCancel};
     window->Menus.mnuFClose->trigger();
-    QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages[0].text, QStringLiteral("The text in [Untitled:2] has changed.\n\r"
-                                                      "Do you want to save the changes?"));
-    QCOMPARE(dialogs.messages[0].style, 51);
-    QCOMPARE(dialogs.messages[0].title, frame.windowTitle());
-    QCOMPARE(dialogs.messages[0].title, QStringLiteral("Ludwen"));
+    QCOMPARE(dialogs->messages.size(), 1);
+    QCOMPARE(dialogs->messages[0].text, QStringLiteral("The text in [Untitled:2] has changed.\n\r"
+                                                       "Do you want to save the changes?"));
+    QCOMPARE(dialogs->messages[0].style, 51);
+    QCOMPARE(dialogs->messages[0].title, frame->windowTitle());
+    QCOMPARE(dialogs->messages[0].title, QStringLiteral("Ludwen"));
 }
 
 void tst_closeprompt::yesOnUntitledAsksForAName() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    frmNotePad* window = frame.DocumentWindows().front();
+    frmNotePad* window = frame->DocumentWindows().front();
     Edit(window, QStringLiteral("keep this"));
-    const QString path = sandbox.Path(QStringLiteral("kept.txt"));
-    dialogs.messageAnswers = {vbYes};
-    dialogs.fileAnswers = {path};
+    const QString path = sandbox->Path(QStringLiteral("kept.txt"));
+    dialogs->messageAnswers = {vbYes};
+    dialogs->fileAnswers = {path};
     window->Menus.mnuFClose->trigger();
-    QCOMPARE(dialogs.messages[0].text, PromptFor(QStringLiteral("Untitled")));
-    QCOMPARE(dialogs.files.size(), 1);
-    QCOMPARE(dialogs.files[0].mode, FileRequest::Save);
-    QCOMPARE(dialogs.files[0].fileName, QStringLiteral("untitled.txt"));
+    QCOMPARE(dialogs->messages[0].text, PromptFor(QStringLiteral("Untitled")));
+    QCOMPARE(dialogs->files.size(), 1);
+    QCOMPARE(dialogs->files[0].mode, FileRequest::Save);
+    QCOMPARE(dialogs->files[0].fileName, QStringLiteral("untitled.txt"));
     QCOMPARE(ReadBytes(path), QByteArray("keep this\r\n"));
     QVERIFY(SlotStates[1].Closed);
     QVERIFY(!SlotStates[1].Changed);
     // The prompt's save is not a Save As: the list stays as it was.
-    QVERIFY(!QFileInfo::exists(sandbox.SettingsFile()));
+    QVERIFY(!QFileInfo::exists(sandbox->SettingsFile()));
 }
 
 void tst_closeprompt::yesOnUntitledThenCancelStillCloses() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
     CreateBlankDocument();
-    frmNotePad* window = frame.ActiveDocument();
+    frmNotePad* window = frame->ActiveDocument();
     Edit(window, QStringLiteral("dropped"));
-    dialogs.messageAnswers = {vbYes};
-    dialogs.fileAnswers = {std::nullopt};
+    dialogs->messageAnswers = {vbYes};
+    dialogs->fileAnswers = {std::nullopt};
     window->Menus.mnuFClose->trigger();
-    QCOMPARE(dialogs.files.size(), 1);
-    QCOMPARE(dialogs.files[0].fileName, QStringLiteral("untitled.txt"));
+    QCOMPARE(dialogs->files.size(), 1);
+    QCOMPARE(dialogs->files[0].fileName, QStringLiteral("untitled.txt"));
     QVERIFY(!IsOpen(window));
     QVERIFY(SlotStates[2].Closed);
-    QCOMPARE(QDir(sandbox.dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+    QCOMPARE(QDir(sandbox->dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList());
 }
 
 void tst_closeprompt::yesOnFileWritesWithoutDialog() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
     // In a folder of mixed case the upper-case caption names no file: the write must reach the
     // path as opened.
-    QVERIFY(QDir(sandbox.dir.path()).mkdir(QStringLiteral("Notes")));
-    const QString path = sandbox.Path(QStringLiteral("Notes/today.txt"));
+    QVERIFY(QDir(sandbox->dir.path()).mkdir(QStringLiteral("Notes")));
+    const QString path = sandbox->Path(QStringLiteral("Notes/today.txt"));
     QVERIFY(WriteBytes(path, "before"));
-    frmNotePad* window = OpenThroughCommand(dialogs, path);
+    frmNotePad* window = OpenThroughCommand(*dialogs, path);
     QVERIFY(window);
     Edit(window, QStringLiteral(", after"));
-    dialogs.messageAnswers = {vbYes};
+    dialogs->messageAnswers = {vbYes};
     window->Menus.mnuFClose->trigger();
-    QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages[0].text, PromptFor(UpperCase(path)));
-    QCOMPARE(dialogs.files.size(), 1); // only the Open's
+    QCOMPARE(dialogs->messages.size(), 1);
+    QCOMPARE(dialogs->messages[0].text, PromptFor(UpperCase(path)));
+    QCOMPARE(dialogs->files.size(), 1); // only the Open's
     QCOMPARE(ReadBytes(path), QByteArray("before, after\r\n"));
     QVERIFY(!QFileInfo::exists(UpperCase(path)));
     QVERIFY(!IsOpen(window));
@@ -149,116 +136,101 @@ void tst_closeprompt::yesOnFileWritesWithoutDialog() {
 
 // The write after a Yes failed: closing would lose the edits the user asked to keep.
 void tst_closeprompt::yesWithFailedWriteKeepsTheWindow() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    QVERIFY(QDir(sandbox.dir.path()).mkdir(QStringLiteral("gone")));
-    const QString path = sandbox.Path(QStringLiteral("gone/doc.txt"));
+    QVERIFY(QDir(sandbox->dir.path()).mkdir(QStringLiteral("gone")));
+    const QString path = sandbox->Path(QStringLiteral("gone/doc.txt"));
     QVERIFY(WriteBytes(path, "doc"));
-    frmNotePad* window = OpenThroughCommand(dialogs, path);
+    frmNotePad* window = OpenThroughCommand(*dialogs, path);
     QVERIFY(window);
     Edit(window, QStringLiteral(" with edits"));
-    QVERIFY(QDir(sandbox.Path(QStringLiteral("gone"))).removeRecursively());
+    QVERIFY(QDir(sandbox->Path(QStringLiteral("gone"))).removeRecursively());
 
     // Alone, and in a frame close, which it stops.
-    dialogs.messageAnswers = {vbYes, vbOK, vbYes, vbOK};
+    dialogs->messageAnswers = {vbYes, vbOK, vbYes, vbOK};
     window->Menus.mnuFClose->trigger();
     QVERIFY(IsOpen(window));
-    frame.close();
+    frame->close();
     QVERIFY(IsOpen(window));
-    QCOMPARE(sandbox.endCount, 0);
+    QCOMPARE(sandbox->endCount, 0);
 
     // The start-up document is unchanged and asks nothing; each attempt is the prompt, then the
     // failure.
-    QCOMPARE(dialogs.messages.size(), 4);
+    QCOMPARE(dialogs->messages.size(), 4);
     for (int attempt : {0, 2}) {
-        QCOMPARE(dialogs.messages[attempt].text, PromptFor(UpperCase(path)));
-        QCOMPARE(dialogs.messages[attempt + 1].style, 48);
-        QVERIFY(dialogs.messages[attempt + 1].text.startsWith(QStringLiteral("Can't save file: ") +
-                                                              path));
+        QCOMPARE(dialogs->messages[attempt].text, PromptFor(UpperCase(path)));
+        QCOMPARE(dialogs->messages[attempt + 1].style, 48);
+        QVERIFY(dialogs->messages[attempt + 1].text.startsWith(QStringLiteral("Can't save file: ") +
+                                                               path));
     }
     QCOMPARE(window->Text1->Text(), QStringLiteral("doc with edits"));
     QVERIFY(SlotStates[window->Slot()].Changed);
 }
 
 void tst_closeprompt::noDiscards() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    const QString path = sandbox.Path(QStringLiteral("untouched.txt"));
+    const QString path = sandbox->Path(QStringLiteral("untouched.txt"));
     QVERIFY(WriteBytes(path, "as it was"));
-    frmNotePad* window = OpenThroughCommand(dialogs, path);
+    frmNotePad* window = OpenThroughCommand(*dialogs, path);
     const int slot = window->Slot();
     Edit(window, QStringLiteral("!"));
-    dialogs.messageAnswers = {vbNo};
+    dialogs->messageAnswers = {vbNo};
     window->Menus.mnuFClose->trigger();
-    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(ReadBytes(path), QByteArray("as it was"));
     QVERIFY(SlotStates[slot].Closed);
     QVERIFY(SlotStates[slot].Changed); // a closed slot keeps the flag it had
-    QCOMPARE(dialogs.files.size(), 1);
+    QCOMPARE(dialogs->files.size(), 1);
 }
 
 void tst_closeprompt::cancelKeepsTheWindow() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    frmNotePad* window = frame.DocumentWindows().front();
+    frmNotePad* window = frame->DocumentWindows().front();
     Edit(window, QStringLiteral("still here"));
-    dialogs.messageAnswers = {vbCancel, vbCancel};
+    dialogs->messageAnswers = {vbCancel, vbCancel};
     window->Menus.mnuFClose->trigger();
     QVERIFY(IsOpen(window));
     QCOMPARE(window->Text1->Text(), QStringLiteral("still here"));
     QCOMPARE(window->Caption(), QStringLiteral("Untitled"));
     QVERIFY(SlotStates[1].Changed);
     window->close();
-    QCOMPARE(dialogs.messages.size(), 2);
-    QCOMPARE(dialogs.messages[1].text, dialogs.messages[0].text);
+    QCOMPARE(dialogs->messages.size(), 2);
+    QCOMPARE(dialogs->messages[1].text, dialogs->messages[0].text);
     QVERIFY(IsOpen(window));
-    QVERIFY(dialogs.files.isEmpty());
+    QVERIFY(dialogs->files.isEmpty());
 }
 
 // Three changed documents: No to the first, Cancel to the second, and the third is never asked.
 void tst_closeprompt::frameCloseStopsAtCancel() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
     CreateBlankDocument();
     CreateBlankDocument();
-    const QList<frmNotePad*> windows = frame.DocumentWindows();
+    const QList<frmNotePad*> windows = frame->DocumentWindows();
     QCOMPARE(windows.size(), 3);
     for (frmNotePad* window : windows)
         Edit(window, QStringLiteral("edited"));
-    dialogs.messageAnswers = {vbNo, vbCancel};
-    // File > Exit of a document window closes the frame.
+    dialogs->messageAnswers = {vbNo, vbCancel};
+    // File > Exit of a document window closes the frame->
     windows[1]->Menus.mnuFExit->trigger();
-    QCOMPARE(dialogs.messages.size(), 2);
-    QCOMPARE(dialogs.messages[0].text, PromptFor(QStringLiteral("Untitled")));
-    QCOMPARE(dialogs.messages[1].text, PromptFor(QStringLiteral("Untitled:2")));
+    QCOMPARE(dialogs->messages.size(), 2);
+    QCOMPARE(dialogs->messages[0].text, PromptFor(QStringLiteral("Untitled")));
+    QCOMPARE(dialogs->messages[1].text, PromptFor(QStringLiteral("Untitled:2")));
     for (frmNotePad* window : windows) {
         QVERIFY(IsOpen(window));
         QCOMPARE(window->Text1->Text(), QStringLiteral("edited"));
         QVERIFY(SlotStates[window->Slot()].Changed);
     }
-    QVERIFY(frame.isVisible());
-    QCOMPARE(sandbox.endCount, 0);
+    QVERIFY(frame->isVisible());
+    QCOMPARE(sandbox->endCount, 0);
 }
 
 void tst_closeprompt::frameCloseEndsWhenAllAgree() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    const QString path = sandbox.Path(QStringLiteral("saved.txt"));
+    const QString path = sandbox->Path(QStringLiteral("saved.txt"));
     QVERIFY(WriteBytes(path, "one"));
-    frmNotePad* file = OpenThroughCommand(dialogs, path);
+    frmNotePad* file = OpenThroughCommand(*dialogs, path);
     Edit(file, QStringLiteral(" two"));
-    Edit(frame.DocumentWindows().front(), QStringLiteral("thrown away"));
-    dialogs.messageAnswers = {vbNo, vbYes};
-    frame.close();
-    QCOMPARE(dialogs.messages.size(), 2);
+    Edit(frame->DocumentWindows().front(), QStringLiteral("thrown away"));
+    dialogs->messageAnswers = {vbNo, vbYes};
+    frame->close();
+    QCOMPARE(dialogs->messages.size(), 2);
     QCOMPARE(ReadBytes(path), QByteArray("one two\r\n"));
     QVERIFY(!HasOpenDocuments());
-    QCOMPARE(sandbox.endCount, 1);
+    QCOMPARE(sandbox->endCount, 1);
 }
 
 QTEST_MAIN(tst_closeprompt)

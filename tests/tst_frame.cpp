@@ -12,10 +12,12 @@
 #include <QMenuBar>
 #include <QtTest>
 
-class tst_frame : public QObject {
+class tst_frame : public QObject, EditorFixture {
     Q_OBJECT
 
   private slots:
+    void init() { StartEditor(); }
+    void cleanup() { StopEditor(); }
     void startUp();
     void newAndReuseSlots();
     void closingEveryDocumentBringsBackTheFrameBar();
@@ -38,12 +40,10 @@ static QStringList BarTitles(frmMDI& frame) {
 }
 
 void tst_frame::startUp() {
-    TestSandbox sandbox;
-    frmMDI frame;
-    QCOMPARE(frame.windowTitle(), QStringLiteral("Ludwen"));
+    QCOMPARE(frame->windowTitle(), QStringLiteral("Ludwen"));
     QCOMPARE(SlotCount(), 1);
     QVERIFY(HasOpenDocuments());
-    const QList<frmNotePad*> windows = frame.DocumentWindows();
+    const QList<frmNotePad*> windows = frame->DocumentWindows();
     QCOMPARE(windows.size(), 1);
     frmNotePad* first = windows.front();
     QCOMPARE(first->Caption(), QStringLiteral("Untitled"));
@@ -51,34 +51,31 @@ void tst_frame::startUp() {
     QCOMPARE(DocWindows[1].data(), first);
     QVERIFY(first->Text1->Text().isEmpty());
     QVERIFY(!SlotStates[1].Changed);
-    QCOMPARE(frame.ActiveDocument(), first);
-    QCOMPARE(frame.MenusOnScreen(), first->Menus.Bar());
-    QCOMPARE(BarTitles(frame), (QStringList{"&File", "&Edit", "&Search", "&Options", "&Window"}));
+    QCOMPARE(frame->ActiveDocument(), first);
+    QCOMPARE(frame->MenusOnScreen(), first->Menus.Bar());
+    QCOMPARE(BarTitles(*frame), (QStringList{"&File", "&Edit", "&Search", "&Options", "&Window"}));
     QCOMPARE(QDir::currentPath(), QCoreApplication::applicationDirPath());
 }
 
 void tst_frame::newAndReuseSlots() {
-    TestSandbox sandbox;
-    frmMDI frame;
-    frmNotePad* first = frame.ActiveDocument();
+    frmNotePad* first = frame->ActiveDocument();
     first->Menus.mnuFNew->trigger();
-    frmNotePad* second = frame.ActiveDocument();
+    frmNotePad* second = frame->ActiveDocument();
     QVERIFY(second != first);
     QCOMPARE(second->Caption(), QStringLiteral("Untitled:2"));
     QCOMPARE(second->Tag(), QStringLiteral("2"));
-    QCOMPARE(frame.MenusOnScreen(), second->Menus.Bar());
+    QCOMPARE(frame->MenusOnScreen(), second->Menus.Bar());
 
     // A slot closed with unsaved edits is reused by New, which starts unchanged.
     QTest::keyClicks(second->Text1, QStringLiteral("x"));
     QVERIFY(SlotStates[2].Changed);
-    ScriptedDialogs dialogs;
-    dialogs.messageAnswers = {vbNo};
+    dialogs->messageAnswers = {vbNo};
     second->Menus.mnuFClose->trigger();
-    QCOMPARE(frame.DocumentWindows().size(), 1);
+    QCOMPARE(frame->DocumentWindows().size(), 1);
     QVERIFY(SlotStates[2].Closed);
     QVERIFY(SlotStates[2].Changed);
     first->Menus.mnuFNew->trigger();
-    frmNotePad* reused = frame.ActiveDocument();
+    frmNotePad* reused = frame->ActiveDocument();
     QCOMPARE(reused->Caption(), QStringLiteral("Untitled:2"));
     QVERIFY(!SlotStates[2].Changed);
     QVERIFY(reused->Text1->Text().isEmpty());
@@ -86,78 +83,65 @@ void tst_frame::newAndReuseSlots() {
     QVERIFY(reused->Menus.mnuFontName[1]->isChecked());
     QVERIFY(reused->Menus.mnuFontSize[1]->isChecked());
     reused->Menus.mnuFClose->trigger();
-    QCOMPARE(dialogs.messages.size(), 1); // only the edited one asked
+    QCOMPARE(dialogs->messages.size(), 1); // only the edited one asked
 
     // Closing the start-up window frees slot 1: New then says "Untitled:1".
     first->Menus.mnuFClose->trigger();
-    frame.Menus.mnuFNew->trigger();
-    QCOMPARE(frame.ActiveDocument()->Caption(), QStringLiteral("Untitled:1"));
+    frame->Menus.mnuFNew->trigger();
+    QCOMPARE(frame->ActiveDocument()->Caption(), QStringLiteral("Untitled:1"));
 }
 
 void tst_frame::closingEveryDocumentBringsBackTheFrameBar() {
-    TestSandbox sandbox;
-    frmMDI frame;
-    frame.ActiveDocument()->Menus.mnuFNew->trigger();
-    for (frmNotePad* w : frame.DocumentWindows())
+    frame->ActiveDocument()->Menus.mnuFNew->trigger();
+    for (frmNotePad* w : frame->DocumentWindows())
         w->Menus.mnuFClose->trigger();
-    QVERIFY(frame.DocumentWindows().isEmpty());
+    QVERIFY(frame->DocumentWindows().isEmpty());
     QVERIFY(!HasOpenDocuments());
     QCOMPARE(SlotCount(), 2);
-    QCOMPARE(BarTitles(frame), (QStringList{"&File", "&Options", "&Window"}));
-    QCOMPARE(frame.Menus.mnuWindow->actions(), QList<QAction*>{frame.Menus.mnuAbout});
-    QVERIFY(frame.isVisible());
-    QCOMPARE(sandbox.endCount, 0);
+    QCOMPARE(BarTitles(*frame), (QStringList{"&File", "&Options", "&Window"}));
+    QCOMPARE(frame->Menus.mnuWindow->actions(), QList<QAction*>{frame->Menus.mnuAbout});
+    QVERIFY(frame->isVisible());
+    QCOMPARE(sandbox->endCount, 0);
     QCOMPARE(ClaimSlot(), 1);
 }
 
 void tst_frame::exitOfDocumentClosesUnchangedDocumentsAndEnds() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    frame.ActiveDocument()->Menus.mnuFNew->trigger();
-    frame.ActiveDocument()->Menus.mnuFExit->trigger();
-    QVERIFY(dialogs.messages.isEmpty());
-    QVERIFY(frame.DocumentWindows().isEmpty());
+    frame->ActiveDocument()->Menus.mnuFNew->trigger();
+    frame->ActiveDocument()->Menus.mnuFExit->trigger();
+    QVERIFY(dialogs->messages.isEmpty());
+    QVERIFY(frame->DocumentWindows().isEmpty());
     QVERIFY(!HasOpenDocuments());
-    QCOMPARE(sandbox.endCount, 1);
+    QCOMPARE(sandbox->endCount, 1);
 }
 
 void tst_frame::frameExitEndsAtOnce() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    frame.ActiveDocument()->Menus.mnuFClose->trigger();
-    frame.Menus.mnuFExit->trigger();
-    QCOMPARE(sandbox.endCount, 1);
-    QVERIFY(dialogs.messages.isEmpty());
+    frame->ActiveDocument()->Menus.mnuFClose->trigger();
+    frame->Menus.mnuFExit->trigger();
+    QCOMPARE(sandbox->endCount, 1);
+    QVERIFY(dialogs->messages.isEmpty());
 }
 
 void tst_frame::frameCloseStopsAtCancel() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    frame.ActiveDocument()->Menus.mnuFNew->trigger();
-    frame.ActiveDocument()->Menus.mnuFNew->trigger();
-    for (frmNotePad* w : frame.DocumentWindows())
+    frame->ActiveDocument()->Menus.mnuFNew->trigger();
+    frame->ActiveDocument()->Menus.mnuFNew->trigger();
+    for (frmNotePad* w : frame->DocumentWindows())
         QTest::keyClicks(w->Text1, QStringLiteral("edit"));
-    dialogs.messageAnswers = {vbNo, vbCancel};
-    frame.close();
-    QCOMPARE(dialogs.messages.size(), 2); // the third is not asked
-    QCOMPARE(dialogs.messages[0].style, 51);
-    QCOMPARE(dialogs.messages[0].title, QStringLiteral("Ludwen"));
-    QCOMPARE(frame.DocumentWindows().size(), 3);
-    QCOMPARE(sandbox.endCount, 0);
+    dialogs->messageAnswers = {vbNo, vbCancel};
+    frame->close();
+    QCOMPARE(dialogs->messages.size(), 2); // the third is not asked
+    QCOMPARE(dialogs->messages[0].style, 51);
+    QCOMPARE(dialogs->messages[0].title, QStringLiteral("Ludwen"));
+    QCOMPARE(frame->DocumentWindows().size(), 3);
+    QCOMPARE(sandbox->endCount, 0);
     // Answered No all round, every window goes and the program ends.
-    dialogs.messageAnswers = {vbNo, vbNo, vbNo};
-    frame.close();
-    QVERIFY(frame.DocumentWindows().isEmpty());
-    QCOMPARE(sandbox.endCount, 1);
+    dialogs->messageAnswers = {vbNo, vbNo, vbNo};
+    frame->close();
+    QVERIFY(frame->DocumentWindows().isEmpty());
+    QCOMPARE(sandbox->endCount, 1);
 }
 
 void tst_frame::typingMarksChangedAndFontDoesNot() {
-    TestSandbox sandbox;
-    frmMDI frame;
-    frmNotePad* doc = frame.ActiveDocument();
+    frmNotePad* doc = frame->ActiveDocument();
     doc->Menus.mnuFontSize[3]->trigger();
     doc->Menus.mnuFontName[2]->trigger();
     QVERIFY(!SlotStates[1].Changed);
@@ -181,11 +165,8 @@ void tst_frame::menuShortcutsWinOverTheTextArea_data() {
 void tst_frame::menuShortcutsWinOverTheTextArea() {
     QFETCH(QKeySequence, key);
     QFETCH(QString, item);
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    QVERIFY(QTest::qWaitForWindowActive(&frame));
-    frmNotePad* doc = frame.ActiveDocument();
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    frmNotePad* doc = frame->ActiveDocument();
     doc->Text1->setFocus();
     QAction* action = nullptr;
     for (QMenu* menu : doc->Menus.Bar())
@@ -194,9 +175,9 @@ void tst_frame::menuShortcutsWinOverTheTextArea() {
     QVERIFY(action);
     QSignalSpy fired(action, &QAction::triggered);
     // A second window's items must stay silent: only the bar on screen answers.
-    frame.ActiveDocument()->Menus.mnuFNew->trigger();
-    frmNotePad* other = frame.ActiveDocument();
-    frame.ActivateDocument(doc);
+    frame->ActiveDocument()->Menus.mnuFNew->trigger();
+    frmNotePad* other = frame->ActiveDocument();
+    frame->ActivateDocument(doc);
     doc->Text1->setFocus();
     QAction* otherAction = other->findChild<QAction*>(item);
     QSignalSpy otherFired(otherAction, &QAction::triggered);
@@ -206,11 +187,9 @@ void tst_frame::menuShortcutsWinOverTheTextArea() {
 }
 
 void tst_frame::windowListFollowsTheWindows() {
-    TestSandbox sandbox;
-    frmMDI frame;
-    frmNotePad* first = frame.ActiveDocument();
+    frmNotePad* first = frame->ActiveDocument();
     first->Menus.mnuFNew->trigger();
-    frmNotePad* second = frame.ActiveDocument();
+    frmNotePad* second = frame->ActiveDocument();
     auto entries = [](frmNotePad* w) {
         emit w->Menus.mnuFile->aboutToShow();
         QList<QAction*> list;
@@ -227,21 +206,19 @@ void tst_frame::windowListFollowsTheWindows() {
     // The list comes last in the menu.
     QCOMPARE(second->Menus.mnuFile->actions().back(), list[1]);
     list[0]->trigger();
-    QCOMPARE(frame.ActiveDocument(), first);
-    QCOMPARE(frame.MenusOnScreen(), first->Menus.Bar());
+    QCOMPARE(frame->ActiveDocument(), first);
+    QCOMPARE(frame->MenusOnScreen(), first->Menus.Bar());
     second->Menus.mnuFClose->trigger();
     QCOMPARE(entries(first).size(), 1);
 }
 
 void tst_frame::tileStacksWindows() {
-    TestSandbox sandbox;
-    frmMDI frame;
-    frame.resize(800, 600);
-    frame.ActiveDocument()->Menus.mnuFNew->trigger();
-    frame.ActiveDocument()->Menus.mnuFNew->trigger();
-    frame.ActiveDocument()->Menus.mnuWTile->trigger();
-    const QRect area = frame.Workspace->viewport()->rect();
-    const QList<frmNotePad*> windows = frame.DocumentWindows();
+    frame->resize(800, 600);
+    frame->ActiveDocument()->Menus.mnuFNew->trigger();
+    frame->ActiveDocument()->Menus.mnuFNew->trigger();
+    frame->ActiveDocument()->Menus.mnuWTile->trigger();
+    const QRect area = frame->Workspace->viewport()->rect();
+    const QList<frmNotePad*> windows = frame->DocumentWindows();
     QCOMPARE(windows.size(), 3);
     int coveredHeight = 0;
     for (int i = 0; i < windows.size(); ++i) {
@@ -256,9 +233,7 @@ void tst_frame::tileStacksWindows() {
 }
 
 void tst_frame::minimizeKeepsTextAreaSize() {
-    TestSandbox sandbox;
-    frmMDI frame;
-    frmNotePad* doc = frame.ActiveDocument();
+    frmNotePad* doc = frame->ActiveDocument();
     const QSize before = doc->Text1->size();
     doc->showMinimized();
     QCOMPARE(doc->Text1->size(), before);

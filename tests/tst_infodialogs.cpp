@@ -32,10 +32,12 @@ QWidget* Dialog(const QString& which) {
 
 } // namespace
 
-class tst_infodialogs : public QObject {
+class tst_infodialogs : public QObject, EditorFixture {
     Q_OBJECT
 
   private slots:
+    void init() { StartEditor(); }
+    void cleanup() { StopEditor(); }
     void aboutTwiceLeavesOneInFront_data();
     void aboutTwiceLeavesOneInFront();
     void saveButtonShowsTheNoticeAndSavesNothing();
@@ -54,14 +56,11 @@ void tst_infodialogs::aboutTwiceLeavesOneInFront_data() {
 
 void tst_infodialogs::aboutTwiceLeavesOneInFront() {
     QFETCH(bool, fromFrame);
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    QAction* about = frame.ActiveDocument()->Menus.mnuAbout;
+    QAction* about = frame->ActiveDocument()->Menus.mnuAbout;
     if (fromFrame) {
-        frame.ActiveDocument()->close();
+        frame->ActiveDocument()->close();
         QCoreApplication::processEvents();
-        about = frame.Menus.mnuAbout;
+        about = frame->Menus.mnuAbout;
     }
     about->trigger();
     QCOMPARE(OpenWindows<frmAbout>().size(), 1);
@@ -69,8 +68,8 @@ void tst_infodialogs::aboutTwiceLeavesOneInFront() {
     QTRY_COMPARE(QApplication::activeWindow(), first);
     // Modeless: the frame takes the focus back while About stays open.
     QVERIFY(!QApplication::activeModalWidget());
-    frame.activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), &frame);
+    frame->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), frame.get());
 
     about->trigger();
     QCOMPARE(OpenWindows<frmAbout>(), QList<frmAbout*>{first});
@@ -78,20 +77,17 @@ void tst_infodialogs::aboutTwiceLeavesOneInFront() {
 }
 
 void tst_infodialogs::saveButtonShowsTheNoticeAndSavesNothing() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    frmNotePad* document = frame.ActiveDocument();
+    frmNotePad* document = frame->ActiveDocument();
     QTest::keyClicks(document->Text1, "typed");
     QCOMPARE(SlotStates[document->Slot()].Changed, true);
 
-    ImageButton* save = frame.Toolbar->imgSaveButton;
+    ImageButton* save = frame->Toolbar->imgSaveButton;
     QTest::mouseClick(save, Qt::LeftButton);
     QCOMPARE(OpenWindows<frmUnderConstruction>().size(), 1);
     frmUnderConstruction* notice = UnderConstructionNotice();
     QTRY_COMPARE(QApplication::activeWindow(), notice);
-    frame.activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), &frame);
+    frame->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), frame.get());
     QTest::mouseClick(save, Qt::LeftButton);
     QCOMPARE(OpenWindows<frmUnderConstruction>(), QList<frmUnderConstruction*>{notice});
     QTRY_COMPARE(QApplication::activeWindow(), notice);
@@ -99,14 +95,12 @@ void tst_infodialogs::saveButtonShowsTheNoticeAndSavesNothing() {
     QCOMPARE(document->Text1->Text(), "typed");
     QCOMPARE(document->Caption(), "Untitled");
     QCOMPARE(SlotStates[document->Slot()].Changed, true);
-    QVERIFY(dialogs.files.isEmpty());
-    QVERIFY(dialogs.messages.isEmpty());
-    QCOMPARE(frame.DocumentWindows().size(), 1);
+    QVERIFY(dialogs->files.isEmpty());
+    QVERIFY(dialogs->messages.isEmpty());
+    QCOMPARE(frame->DocumentWindows().size(), 1);
 }
 
 void tst_infodialogs::closedDialogComesBackAfresh() {
-    TestSandbox sandbox;
-    frmMDI frame;
     ShowAbout();
     QPointer<frmAbout> first = AboutDialog();
     first->close();
@@ -131,8 +125,6 @@ void tst_infodialogs::windows() {
     QFETCH(QString, which);
     QFETCH(QString, caption);
     QFETCH(QRect, place);
-    TestSandbox sandbox;
-    frmMDI frame;
     which == "About" ? ShowAbout() : ShowUnderConstruction();
     QWidget* dialog = Dialog(which);
     QVERIFY(dialog->isWindow());
@@ -187,8 +179,6 @@ void tst_infodialogs::labels() {
     QFETCH(double, points);
     QFETCH(bool, bold);
     QFETCH(bool, grey);
-    TestSandbox sandbox;
-    frmMDI frame;
     which == "About" ? ShowAbout() : ShowUnderConstruction();
     QWidget* dialog = Dialog(which);
 

@@ -7,10 +7,12 @@
 #include <QMenu>
 #include <QtTest>
 
-class tst_menus : public QObject {
+class tst_menus : public QObject, EditorFixture {
     Q_OBJECT
 
   private slots:
+    void init() { StartEditor(); }
+    void cleanup() { StopEditor(); }
     void bars_data();
     void bars();
 };
@@ -113,15 +115,13 @@ void tst_menus::bars_data() {
 void tst_menus::bars() {
     QFETCH(bool, document);
     QFETCH(QStringList, expected);
-    TestSandbox sandbox;
-    frmMDI frame;
     QStringList lines;
-    const QList<QMenu*> bar = document ? frame.ActiveDocument()->Menus.Bar() : frame.Menus.Bar();
+    const QList<QMenu*> bar = document ? frame->ActiveDocument()->Menus.Bar() : frame->Menus.Bar();
     for (QMenu* menu : bar)
         Walk(menu, 0, lines);
     QCOMPARE(lines, expected);
     // The frame's File menu ends in two separator lines, both drawn.
-    if (!document) QVERIFY(!frame.Menus.mnuFile->separatorsCollapsible());
+    if (!document) QVERIFY(!frame->Menus.mnuFile->separatorsCollapsible());
 }
 
 QTEST_MAIN(tst_menus)

@@ -42,10 +42,12 @@ QString UnreadableFile(const TestSandbox& sandbox) {
 
 } // namespace
 
-class tst_open : public QObject {
+class tst_open : public QObject, EditorFixtureWith<PointerWatchingDialogs> {
     Q_OBJECT
 
   private slots:
+    void init() { StartEditor(); }
+    void cleanup() { StopEditor(); }
     void cancelChangesNothing();
     void opensWithinTheLimit_data();
     void opensWithinTheLimit();
@@ -64,16 +66,13 @@ class tst_open : public QObject {
 };
 
 void tst_open::cancelChangesNothing() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
     RunOpenCommand(); // no answer scripted: the dialog is cancelled
-    QCOMPARE(dialogs.files.size(), 1);
-    QCOMPARE(dialogs.files[0].mode, FileRequest::Open);
-    QCOMPARE(dialogs.files[0].fileName, QString());
-    QCOMPARE(frame.DocumentWindows().size(), 1);
-    QVERIFY(dialogs.messages.isEmpty());
-    QVERIFY(!QFileInfo::exists(sandbox.SettingsFile()));
+    QCOMPARE(dialogs->files.size(), 1);
+    QCOMPARE(dialogs->files[0].mode, FileRequest::Open);
+    QCOMPARE(dialogs->files[0].fileName, QString());
+    QCOMPARE(frame->DocumentWindows().size(), 1);
+    QVERIFY(dialogs->messages.isEmpty());
+    QVERIFY(!QFileInfo::exists(sandbox->SettingsFile()));
 }
 
 void tst_open::opensWithinTheLimit_data() {
@@ -85,34 +84,28 @@ void tst_open::opensWithinTheLimit_data() {
 
 void tst_open::opensWithinTheLimit() {
     QFETCH(QByteArray, bytes);
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    const QString path = sandbox.Path(QStringLiteral("file.txt"));
+    const QString path = sandbox->Path(QStringLiteral("file.txt"));
     QVERIFY(WriteBytes(path, bytes));
-    frmNotePad* window = OpenThroughCommand(dialogs, path);
+    frmNotePad* window = OpenThroughCommand(*dialogs, path);
     QVERIFY(window);
-    QVERIFY(dialogs.messages.isEmpty());
+    QVERIFY(dialogs->messages.isEmpty());
     QCOMPARE(EncodeText(window->Text1->Text()), bytes);
     QCOMPARE(window->Text1->TextLength(), bytes.size());
 }
 
 void tst_open::refusesOverTheLimit() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    frame.DocumentWindows().front()->UnloadWithoutPrompt();
+    frame->DocumentWindows().front()->UnloadWithoutPrompt();
     QVERIFY(EditButtonsHidden);
-    const QString path = sandbox.Path(QStringLiteral("big.txt"));
+    const QString path = sandbox->Path(QStringLiteral("big.txt"));
     QVERIFY(WriteBytes(path, QByteArray(MaxOpenSize + 1, 'x')));
-    QVERIFY(!OpenThroughCommand(dialogs, path));
-    QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages[0].text, QStringLiteral("The file is too large to open."));
-    QCOMPARE(dialogs.messages[0].style, 0);
-    QCOMPARE(dialogs.messages[0].title, QStringLiteral("Ludwen"));
+    QVERIFY(!OpenThroughCommand(*dialogs, path));
+    QCOMPARE(dialogs->messages.size(), 1);
+    QCOMPARE(dialogs->messages[0].text, QStringLiteral("The file is too large to open."));
+    QCOMPARE(dialogs->messages[0].style, 0);
+    QCOMPARE(dialogs->messages[0].title, QStringLiteral("Ludwen"));
     QVERIFY(EditButtonsHidden);
-    QVERIFY(ShownRecent(frame.Menus.mnuRecentFile).isEmpty());
-    QVERIFY(!QFileInfo::exists(sandbox.SettingsFile()));
+    QVERIFY(ShownRecent(frame->Menus.mnuRecentFile).isEmpty());
+    QVERIFY(!QFileInfo::exists(sandbox->SettingsFile()));
 }
 
 // A name with no regular file behind it says so, and stops as the size test does.
@@ -125,40 +118,34 @@ void tst_open::nameWithoutFile_data() {
 
 void tst_open::nameWithoutFile() {
     QFETCH(QString, name);
-    TestSandbox sandbox;
-    PointerWatchingDialogs dialogs;
-    frmMDI frame;
-    QVERIFY(QDir(sandbox.dir.path()).mkdir(QStringLiteral("folder")));
-    QCOMPARE(::mkfifo(QFile::encodeName(sandbox.Path(QStringLiteral("pipe"))).constData(), 0600),
+    QVERIFY(QDir(sandbox->dir.path()).mkdir(QStringLiteral("folder")));
+    QCOMPARE(::mkfifo(QFile::encodeName(sandbox->Path(QStringLiteral("pipe"))).constData(), 0600),
              0);
-    frame.DocumentWindows().front()->UnloadWithoutPrompt();
-    const QString path = sandbox.Path(name);
-    QVERIFY(!OpenThroughCommand(dialogs, path));
-    QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages[0].text, QStringLiteral("Can't open file: ") + path);
-    QCOMPARE(dialogs.messages[0].style, 0);
-    QCOMPARE(dialogs.busyDuringMessage, QList<bool>{false});
+    frame->DocumentWindows().front()->UnloadWithoutPrompt();
+    const QString path = sandbox->Path(name);
+    QVERIFY(!OpenThroughCommand(*dialogs, path));
+    QCOMPARE(dialogs->messages.size(), 1);
+    QCOMPARE(dialogs->messages[0].text, QStringLiteral("Can't open file: ") + path);
+    QCOMPARE(dialogs->messages[0].style, 0);
+    QCOMPARE(dialogs->busyDuringMessage, QList<bool>{false});
     QVERIFY(EditButtonsHidden);
-    QVERIFY(!QFileInfo::exists(sandbox.SettingsFile()));
+    QVERIFY(!QFileInfo::exists(sandbox->SettingsFile()));
 }
 
 // The size can be taken but the file cannot be opened: no window, but the Open command still
 // lists the path and brings the edit buttons back.
 void tst_open::fileThatCannotBeOpened() {
-    TestSandbox sandbox;
-    PointerWatchingDialogs dialogs;
-    frmMDI frame;
-    const QString path = UnreadableFile(sandbox);
+    const QString path = UnreadableFile(*sandbox);
     if (path.isEmpty()) QSKIP("no file here that this user cannot read");
-    frame.DocumentWindows().front()->UnloadWithoutPrompt();
+    frame->DocumentWindows().front()->UnloadWithoutPrompt();
     const int slotCount = SlotCount();
-    QVERIFY(!OpenThroughCommand(dialogs, path));
-    QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages[0].text, QStringLiteral("Can't open file: ") + path);
-    QCOMPARE(dialogs.busyDuringMessage, QList<bool>{false});
+    QVERIFY(!OpenThroughCommand(*dialogs, path));
+    QCOMPARE(dialogs->messages.size(), 1);
+    QCOMPARE(dialogs->messages[0].text, QStringLiteral("Can't open file: ") + path);
+    QCOMPARE(dialogs->busyDuringMessage, QList<bool>{false});
     QCOMPARE(SlotCount(), slotCount);
     QVERIFY(!HasOpenDocuments());
-    QCOMPARE(ShownRecent(frame.Menus.mnuRecentFile), QStringList{path});
+    QCOMPARE(ShownRecent(frame->Menus.mnuRecentFile), QStringList{path});
     QVERIFY(!EditButtonsHidden);
     QVERIFY(!QApplication::overrideCursor());
 }
@@ -166,30 +153,24 @@ void tst_open::fileThatCannotBeOpened() {
 // Opened, but reading failed part way: an empty window named after the file would let the next
 // Save write an empty file over it, so no window opens.
 void tst_open::fileThatCannotBeReadWhole() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
     const QString path = QStringLiteral("/proc/self/mem");
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly) || probe.read(1).size() == 1)
         QSKIP("/proc/self/mem does not fail to read here");
     LoadDocument(path);
-    QCOMPARE(frame.DocumentWindows().size(), 1);
-    QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages[0].text, QStringLiteral("Can't open file: ") + path);
+    QCOMPARE(frame->DocumentWindows().size(), 1);
+    QCOMPARE(dialogs->messages.size(), 1);
+    QCOMPARE(dialogs->messages[0].text, QStringLiteral("Can't open file: ") + path);
     QVERIFY(!QApplication::overrideCursor());
 }
 
 void tst_open::openedDocumentState() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    QVERIFY(QDir(sandbox.dir.path()).mkdir(QStringLiteral("Mixed Case")));
-    const QString path = sandbox.Path(QStringLiteral("Mixed Case/notes-ß.txt"));
+    QVERIFY(QDir(sandbox->dir.path()).mkdir(QStringLiteral("Mixed Case")));
+    const QString path = sandbox->Path(QStringLiteral("Mixed Case/notes-ß.txt"));
     QVERIFY(WriteBytes(path, "line one\r\nline two\r\n"));
-    CreateBlankDocument();                                  // slot 2
-    frame.DocumentWindows().front()->UnloadWithoutPrompt(); // slot 1 is free again
-    frmNotePad* window = OpenThroughCommand(dialogs, path);
+    CreateBlankDocument();                                   // slot 2
+    frame->DocumentWindows().front()->UnloadWithoutPrompt(); // slot 1 is free again
+    frmNotePad* window = OpenThroughCommand(*dialogs, path);
     QVERIFY(window);
     QCOMPARE(window->Slot(), 1);
     QCOMPARE(window->Tag(), QStringLiteral("1"));
@@ -198,69 +179,57 @@ void tst_open::openedDocumentState() {
     QCOMPARE(window->FilePath(), path);
     QCOMPARE(window->Text1->Text(), QStringLiteral("line one\r\nline two\r\n"));
     QVERIFY(!SlotStates[1].Changed);
-    QCOMPARE(frame.ActiveDocument(), window);
+    QCOMPARE(frame->ActiveDocument(), window);
     QVERIFY(!QApplication::overrideCursor());
     // The recent-file list has the path as chosen, in the frame and in the new window at once.
-    QCOMPARE(ShownRecent(frame.Menus.mnuRecentFile), QStringList{path});
+    QCOMPARE(ShownRecent(frame->Menus.mnuRecentFile), QStringList{path});
     QCOMPARE(ShownRecent(window->Menus.mnuRecentFile), QStringList{path});
     // Nothing was edited, so closing asks nothing.
     window->Menus.mnuFClose->trigger();
-    QVERIFY(dialogs.messages.isEmpty());
+    QVERIFY(dialogs->messages.isEmpty());
     QVERIFY(SlotStates[1].Closed);
 }
 
 void tst_open::sameFileTwiceGivesTwoWindows() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    const QString path = sandbox.Path(QStringLiteral("twice.txt"));
+    const QString path = sandbox->Path(QStringLiteral("twice.txt"));
     QVERIFY(WriteBytes(path, "same"));
-    frmNotePad* first = OpenThroughCommand(dialogs, path);
-    frmNotePad* second = OpenThroughCommand(dialogs, path);
+    frmNotePad* first = OpenThroughCommand(*dialogs, path);
+    frmNotePad* second = OpenThroughCommand(*dialogs, path);
     QVERIFY(first && second && first != second);
     QCOMPARE(second->Caption(), first->Caption());
-    QCOMPARE(frame.DocumentWindows().size(), 3);
-    QCOMPARE(ShownRecent(frame.Menus.mnuRecentFile), QStringList{path});
+    QCOMPARE(frame->DocumentWindows().size(), 3);
+    QCOMPARE(ShownRecent(frame->Menus.mnuRecentFile), QStringList{path});
 }
 
 void tst_open::openBringsBackEditButtons() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    const QString path = sandbox.Path(QStringLiteral("a.txt"));
+    const QString path = sandbox->Path(QStringLiteral("a.txt"));
     QVERIFY(WriteBytes(path, "a"));
     QVERIFY(!EditButtonsHidden);
-    frame.DocumentWindows().front()->UnloadWithoutPrompt();
+    frame->DocumentWindows().front()->UnloadWithoutPrompt();
     QVERIFY(EditButtonsHidden);
     // Open from the frame's own menu, the one on screen while no document is open.
-    dialogs.fileAnswers.push_back(path);
-    frame.Menus.mnuFOpen->trigger();
-    QCOMPARE(frame.DocumentWindows().size(), 1);
+    dialogs->fileAnswers.push_back(path);
+    frame->Menus.mnuFOpen->trigger();
+    QCOMPARE(frame->DocumentWindows().size(), 1);
     QVERIFY(!EditButtonsHidden);
 }
 
 void tst_open::recentItemSkipsTheSizeTest() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    const QString path = sandbox.Path(QStringLiteral("grows.txt"));
+    const QString path = sandbox->Path(QStringLiteral("grows.txt"));
     QVERIFY(WriteBytes(path, "small"));
-    frmNotePad* window = OpenThroughCommand(dialogs, path);
+    frmNotePad* window = OpenThroughCommand(*dialogs, path);
     QVERIFY(window);
     QVERIFY(WriteBytes(path, QByteArray(MaxOpenSize + 1, 'y')));
     window->Menus.mnuRecentFile[1]->trigger();
-    QVERIFY(dialogs.messages.isEmpty());
-    frmNotePad* reopened = frame.ActiveDocument();
+    QVERIFY(dialogs->messages.isEmpty());
+    frmNotePad* reopened = frame->ActiveDocument();
     QVERIFY(reopened != window);
     QCOMPARE(reopened->Text1->TextLength(), MaxOpenSize + 1);
     QVERIFY(!SlotStates[reopened->Slot()].Changed);
 }
 
 void tst_open::recentItemOfLargeFileOpens() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    const QString path = sandbox.Path(QStringLiteral("ten-megabytes.txt"));
+    const QString path = sandbox->Path(QStringLiteral("ten-megabytes.txt"));
     QByteArray line =
         "0123456789 abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXY\r\n"; // 66 bytes
     QByteArray bytes;
@@ -271,10 +240,10 @@ void tst_open::recentItemOfLargeFileOpens() {
     QVERIFY(WriteSetting(QStringLiteral("Brantel"), QStringLiteral("Recent Files"),
                          QStringLiteral("RecentFile1"), path));
     ShowRecentFiles();
-    frame.DocumentWindows().front()->UnloadWithoutPrompt();
-    frame.Menus.mnuRecentFile[1]->trigger();
-    QVERIFY(dialogs.messages.isEmpty());
-    frmNotePad* window = frame.ActiveDocument();
+    frame->DocumentWindows().front()->UnloadWithoutPrompt();
+    frame->Menus.mnuRecentFile[1]->trigger();
+    QVERIFY(dialogs->messages.isEmpty());
+    frmNotePad* window = frame->ActiveDocument();
     QVERIFY(window);
     QCOMPARE(window->Text1->TextLength(), bytes.size());
     QCOMPARE(window->Text1->CharAt(bytes.size() - 1), QChar(u'\n'));
@@ -295,21 +264,18 @@ void tst_open::recentItemOfNonRegularFile_data() {
 
 void tst_open::recentItemOfNonRegularFile() {
     QFETCH(QString, path);
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    QVERIFY(QDir(sandbox.dir.path()).mkdir(QStringLiteral("folder")));
-    QCOMPARE(::mkfifo(QFile::encodeName(sandbox.Path(QStringLiteral("pipe"))).constData(), 0600),
+    QVERIFY(QDir(sandbox->dir.path()).mkdir(QStringLiteral("folder")));
+    QCOMPARE(::mkfifo(QFile::encodeName(sandbox->Path(QStringLiteral("pipe"))).constData(), 0600),
              0);
-    if (!path.startsWith(u'/')) path = sandbox.Path(path);
+    if (!path.startsWith(u'/')) path = sandbox->Path(path);
     QVERIFY(WriteSetting(QStringLiteral("Brantel"), QStringLiteral("Recent Files"),
                          QStringLiteral("RecentFile1"), path));
     ShowRecentFiles();
-    frmNotePad* first = frame.DocumentWindows().front();
+    frmNotePad* first = frame->DocumentWindows().front();
     first->Menus.mnuRecentFile[1]->trigger();
-    QCOMPARE(frame.DocumentWindows(), QList<frmNotePad*>{first});
-    QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages[0].text, QStringLiteral("Can't open file: ") + path);
+    QCOMPARE(frame->DocumentWindows(), QList<frmNotePad*>{first});
+    QCOMPARE(dialogs->messages.size(), 1);
+    QCOMPARE(dialogs->messages[0].text, QStringLiteral("Can't open file: ") + path);
     // The entry stays listed.
     QCOMPARE(ShownRecent(first->Menus.mnuRecentFile), QStringList{path});
     QVERIFY(!QApplication::overrideCursor());

@@ -56,10 +56,12 @@ void Type(frmNotePad* window, const QString& text) {
 
 } // namespace
 
-class tst_save : public QObject {
+class tst_save : public QObject, EditorFixtureWith<PointerWatchingDialogs> {
     Q_OBJECT
 
   private slots:
+    void init() { StartEditor(); }
+    void cleanup() { StopEditor(); }
     void openThenSaveAddsCrLf_data();
     void openThenSaveAddsCrLf();
     void typedTextSavesWithCrLf();
@@ -98,13 +100,10 @@ void tst_save::openThenSaveAddsCrLf_data() {
 // the same window adds nothing.
 void tst_save::openThenSaveAddsCrLf() {
     QFETCH(QByteArray, bytes);
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    const QString path = sandbox.Path(QStringLiteral("round-trip.txt"));
+    const QString path = sandbox->Path(QStringLiteral("round-trip.txt"));
     QVERIFY(WriteBytes(path, bytes));
 
-    frmNotePad* window = OpenThroughCommand(dialogs, path);
+    frmNotePad* window = OpenThroughCommand(*dialogs, path);
     QVERIFY(window);
     window->Menus.mnuFSave->trigger();
     QCOMPARE(ReadBytes(path), bytes + "\r\n");
@@ -113,53 +112,47 @@ void tst_save::openThenSaveAddsCrLf() {
 
     // Reopened as a recent item would, since the file may now be over the Open command's limit.
     LoadDocument(path);
-    frmNotePad* again = frame.ActiveDocument();
+    frmNotePad* again = frame->ActiveDocument();
     QVERIFY(again != window);
     again->Menus.mnuFSave->trigger();
     QCOMPARE(ReadBytes(path), bytes + "\r\n\r\n");
-    QVERIFY(dialogs.messages.isEmpty());
-    QCOMPARE(dialogs.files.size(), 1); // the open; Save of a file asks nothing
+    QVERIFY(dialogs->messages.isEmpty());
+    QCOMPARE(dialogs->files.size(), 1); // the open; Save of a file asks nothing
 }
 
 void tst_save::typedTextSavesWithCrLf() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    frmNotePad* window = frame.DocumentWindows().front();
+    frmNotePad* window = frame->DocumentWindows().front();
     Type(window, QStringLiteral("abc"));
     QVERIFY(SlotStates[1].Changed);
-    const QString path = sandbox.Path(QStringLiteral("abc.txt"));
-    dialogs.fileAnswers.push_back(path);
+    const QString path = sandbox->Path(QStringLiteral("abc.txt"));
+    dialogs->fileAnswers.push_back(path);
     window->Menus.mnuFSave->trigger();
     QCOMPARE(ReadBytes(path), QByteArray("abc\r\n"));
 
     // An empty document is the two bytes 13, 10.
     CreateBlankDocument();
-    const QString empty = sandbox.Path(QStringLiteral("empty.txt"));
-    dialogs.fileAnswers.push_back(empty);
-    frame.ActiveDocument()->Menus.mnuFSave->trigger();
+    const QString empty = sandbox->Path(QStringLiteral("empty.txt"));
+    dialogs->fileAnswers.push_back(empty);
+    frame->ActiveDocument()->Menus.mnuFSave->trigger();
     QCOMPARE(ReadBytes(empty), QByteArray("\r\n"));
 }
 
 void tst_save::saveOfUntitledAsksForAName() {
-    TestSandbox sandbox;
-    PointerWatchingDialogs dialogs;
-    frmMDI frame;
-    frmNotePad* window = frame.DocumentWindows().front();
-    dialogs.watched = window;
+    frmNotePad* window = frame->DocumentWindows().front();
+    dialogs->watched = window;
     Type(window, QStringLiteral("text"));
-    const QString path = sandbox.Path(QStringLiteral("Chosen Name.txt"));
-    dialogs.fileAnswers.push_back(path);
+    const QString path = sandbox->Path(QStringLiteral("Chosen Name.txt"));
+    dialogs->fileAnswers.push_back(path);
     window->Menus.mnuFSave->trigger();
 
-    QCOMPARE(dialogs.files.size(), 1);
-    QCOMPARE(dialogs.files[0].mode, FileRequest::Save);
-    QCOMPARE(dialogs.files[0].fileName, QString());
-    QCOMPARE(dialogs.files[0].defaultExt, QStringLiteral("TXT"));
-    QVERIFY(dialogs.files[0].filter.startsWith(
+    QCOMPARE(dialogs->files.size(), 1);
+    QCOMPARE(dialogs->files[0].mode, FileRequest::Save);
+    QCOMPARE(dialogs->files[0].fileName, QString());
+    QCOMPARE(dialogs->files[0].defaultExt, QStringLiteral("TXT"));
+    QVERIFY(dialogs->files[0].filter.startsWith(
         QStringLiteral("Text Files (txt, html, htm, shtml, stm, pl, cgi, bat)|")));
     // The window's own pointer is busy while the dialog is up, and normal afterwards.
-    QCOMPARE(dialogs.windowPointerDuringDialog, QList<Qt::CursorShape>{Qt::WaitCursor});
+    QCOMPARE(dialogs->windowPointerDuringDialog, QList<Qt::CursorShape>{Qt::WaitCursor});
     QVERIFY(!window->testAttribute(Qt::WA_SetCursor));
     QVERIFY(!QApplication::overrideCursor());
 
@@ -167,41 +160,35 @@ void tst_save::saveOfUntitledAsksForAName() {
     QCOMPARE(window->FilePath(), path);
     QVERIFY(!SlotStates[1].Changed);
     // Save leaves the recent-file list alone.
-    QVERIFY(ShownRecent(frame.Menus.mnuRecentFile).isEmpty());
-    QVERIFY(!QFileInfo::exists(sandbox.SettingsFile()));
+    QVERIFY(ShownRecent(frame->Menus.mnuRecentFile).isEmpty());
+    QVERIFY(!QFileInfo::exists(sandbox->SettingsFile()));
 }
 
 void tst_save::saveOfFileWritesWithoutDialog() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    const QString path = sandbox.Path(QStringLiteral("kept.txt"));
+    const QString path = sandbox->Path(QStringLiteral("kept.txt"));
     QVERIFY(WriteBytes(path, "kept"));
-    frmNotePad* window = OpenThroughCommand(dialogs, path);
+    frmNotePad* window = OpenThroughCommand(*dialogs, path);
     QVERIFY(window);
     QVERIFY(WriteBytes(path, "changed on disk meanwhile"));
     window->Menus.mnuFSave->trigger(); // nothing edited: it writes all the same
     QCOMPARE(ReadBytes(path), QByteArray("kept\r\n"));
-    QCOMPARE(dialogs.files.size(), 1);
+    QCOMPARE(dialogs->files.size(), 1);
 }
 
 void tst_save::saveAsSuggestions() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    frame.DocumentWindows().front()->Menus.mnuFSaveAs->trigger();
+    frame->DocumentWindows().front()->Menus.mnuFSaveAs->trigger();
     CreateBlankDocument();
-    frame.ActiveDocument()->Menus.mnuFSaveAs->trigger();
-    const QString path = sandbox.Path(QStringLiteral("Some Notes.txt"));
+    frame->ActiveDocument()->Menus.mnuFSaveAs->trigger();
+    const QString path = sandbox->Path(QStringLiteral("Some Notes.txt"));
     QVERIFY(WriteBytes(path, "n"));
-    OpenThroughCommand(dialogs, path)->Menus.mnuFSaveAs->trigger();
+    OpenThroughCommand(*dialogs, path)->Menus.mnuFSaveAs->trigger();
 
-    QCOMPARE(dialogs.files.size(), 4);
-    QCOMPARE(dialogs.files[0].fileName, QStringLiteral("Untitled.txt"));
-    QCOMPARE(dialogs.files[1].fileName, QStringLiteral("Untitled.txt"));
+    QCOMPARE(dialogs->files.size(), 4);
+    QCOMPARE(dialogs->files[0].fileName, QStringLiteral("Untitled.txt"));
+    QCOMPARE(dialogs->files[1].fileName, QStringLiteral("Untitled.txt"));
     // The path as it was opened, not its upper-case caption, which may name no file at all.
-    QCOMPARE(dialogs.files[3].mode, FileRequest::Save);
-    QCOMPARE(dialogs.files[3].fileName, path);
+    QCOMPARE(dialogs->files[3].mode, FileRequest::Save);
+    QCOMPARE(dialogs->files[3].fileName, path);
 }
 
 void tst_save::cancelledDialogWritesNothing_data() {
@@ -212,39 +199,33 @@ void tst_save::cancelledDialogWritesNothing_data() {
 
 void tst_save::cancelledDialogWritesNothing() {
     QFETCH(bool, saveAs);
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    frmNotePad* window = frame.DocumentWindows().front();
+    frmNotePad* window = frame->DocumentWindows().front();
     Type(window, QStringLiteral("unsaved"));
     (saveAs ? window->Menus.mnuFSaveAs : window->Menus.mnuFSave)->trigger();
-    QCOMPARE(dialogs.files.size(), 1);
-    QCOMPARE(QDir(sandbox.dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+    QCOMPARE(dialogs->files.size(), 1);
+    QCOMPARE(QDir(sandbox->dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList());
     QCOMPARE(window->Caption(), QStringLiteral("Untitled"));
     QVERIFY(SlotStates[1].Changed);
-    QVERIFY(ShownRecent(frame.Menus.mnuRecentFile).isEmpty());
+    QVERIFY(ShownRecent(frame->Menus.mnuRecentFile).isEmpty());
     QVERIFY(!window->testAttribute(Qt::WA_SetCursor));
 }
 
 void tst_save::saveAsToANewName() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    const QString oldPath = sandbox.Path(QStringLiteral("old.txt"));
+    const QString oldPath = sandbox->Path(QStringLiteral("old.txt"));
     QVERIFY(WriteBytes(oldPath, "old"));
-    frmNotePad* window = OpenThroughCommand(dialogs, oldPath);
+    frmNotePad* window = OpenThroughCommand(*dialogs, oldPath);
     QVERIFY(window);
     Type(window, QStringLiteral(" and new"));
 
-    const QString newPath = sandbox.Path(QStringLiteral("New Name.txt"));
-    dialogs.fileAnswers.push_back(newPath);
+    const QString newPath = sandbox->Path(QStringLiteral("New Name.txt"));
+    dialogs->fileAnswers.push_back(newPath);
     window->Menus.mnuFSaveAs->trigger();
     QCOMPARE(ReadBytes(newPath), QByteArray("old and new\r\n"));
     QCOMPARE(ReadBytes(oldPath), QByteArray("old"));
     QCOMPARE(window->Caption(), UpperCase(newPath));
     QVERIFY(!SlotStates[window->Slot()].Changed);
-    QCOMPARE(ShownRecent(frame.Menus.mnuRecentFile), (QStringList{newPath, oldPath}));
+    QCOMPARE(ShownRecent(frame->Menus.mnuRecentFile), (QStringList{newPath, oldPath}));
     QCOMPARE(ShownRecent(window->Menus.mnuRecentFile), (QStringList{newPath, oldPath}));
 
     // Later Saves go to the new file.
@@ -257,18 +238,15 @@ void tst_save::saveAsToANewName() {
 // On a file system that tells case apart, the upper-case caption names another file: Save, and
 // Save As's suggestion, use the path as it was opened.
 void tst_save::mixedCaseFolderIsSavedToItself() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    QDir root(sandbox.dir.path());
+    QDir root(sandbox->dir.path());
     QVERIFY(root.mkdir(QStringLiteral("Mixed")) && root.mkdir(QStringLiteral("MIXED")));
-    const QString path = sandbox.Path(QStringLiteral("Mixed/notes.txt"));
-    const QString twin = sandbox.Path(QStringLiteral("MIXED/NOTES.TXT"));
+    const QString path = sandbox->Path(QStringLiteral("Mixed/notes.txt"));
+    const QString twin = sandbox->Path(QStringLiteral("MIXED/NOTES.TXT"));
     QVERIFY(WriteBytes(path, "mine"));
     QVERIFY(WriteBytes(twin, "twin"));
     QCOMPARE(UpperCase(path).right(15), QStringLiteral("MIXED/NOTES.TXT"));
 
-    frmNotePad* window = OpenThroughCommand(dialogs, path);
+    frmNotePad* window = OpenThroughCommand(*dialogs, path);
     QVERIFY(window);
     Type(window, QStringLiteral(" edited"));
     window->Menus.mnuFSave->trigger();
@@ -276,9 +254,9 @@ void tst_save::mixedCaseFolderIsSavedToItself() {
     QCOMPARE(ReadBytes(twin), QByteArray("twin"));
     QCOMPARE(window->FilePath(), path);
 
-    dialogs.fileAnswers.push_back(std::nullopt);
+    dialogs->fileAnswers.push_back(std::nullopt);
     window->Menus.mnuFSaveAs->trigger();
-    QCOMPARE(dialogs.files.back().fileName, path);
+    QCOMPARE(dialogs->files.back().fileName, path);
 }
 
 // A failed save leaves the old file byte for byte, and the caption and Changed as they were.
@@ -306,16 +284,13 @@ void tst_save::failedSaveChangesNothing() {
     QFETCH(qint64, sizeLimit);
     QFETCH(int, typed);
     QFETCH(QString, reason);
-    TestSandbox sandbox;
-    PointerWatchingDialogs dialogs;
-    frmMDI frame;
-    QVERIFY(QDir(sandbox.dir.path()).mkpath(QStringLiteral("work/folder")));
-    const QString work = sandbox.Path(QStringLiteral("work"));
+    QVERIFY(QDir(sandbox->dir.path()).mkpath(QStringLiteral("work/folder")));
+    const QString work = sandbox->Path(QStringLiteral("work"));
     QCOMPARE(::mkfifo(QFile::encodeName(work + QStringLiteral("/pipe")).constData(), 0600), 0);
     const QString path = work + QStringLiteral("/doc.txt");
     const QByteArray original = "the original\r\ncontent";
     QVERIFY(WriteBytes(path, original));
-    frmNotePad* window = OpenThroughCommand(dialogs, path);
+    frmNotePad* window = OpenThroughCommand(*dialogs, path);
     QVERIFY(window);
     window->Text1->moveCursor(QTextCursor::End);
     window->Text1->SetSelText(QString(typed, u'z'));
@@ -327,7 +302,7 @@ void tst_save::failedSaveChangesNothing() {
         QVERIFY(limit.active());
         window->Menus.mnuFSave->trigger();
     } else {
-        dialogs.fileAnswers.push_back(failing);
+        dialogs->fileAnswers.push_back(failing);
         window->Menus.mnuFSaveAs->trigger();
     }
 
@@ -335,14 +310,14 @@ void tst_save::failedSaveChangesNothing() {
     QCOMPARE(window->Caption(), caption);
     QCOMPARE(window->FilePath(), path);
     QVERIFY(SlotStates[window->Slot()].Changed);
-    QCOMPARE(dialogs.messages.size(), 1);
-    const MessageRequest& message = dialogs.messages[0];
+    QCOMPARE(dialogs->messages.size(), 1);
+    const MessageRequest& message = dialogs->messages[0];
     QCOMPARE(message.style, 48);
     QCOMPARE(message.title, QStringLiteral("Ludwen"));
     QVERIFY2(message.text.startsWith(QStringLiteral("Can't save file: ") + failing + u'\n'),
              qPrintable(message.text));
     QVERIFY2(message.text.contains(reason), qPrintable(message.text));
-    QCOMPARE(dialogs.busyDuringMessage, QList<bool>{false});
+    QCOMPARE(dialogs->busyDuringMessage, QList<bool>{false});
     QVERIFY(!QApplication::overrideCursor());
     // No temporary file is left behind, and the folder and the pipe are what they were.
     QCOMPARE(
@@ -351,7 +326,7 @@ void tst_save::failedSaveChangesNothing() {
     QVERIFY(QFileInfo(work + QStringLiteral("/folder")).isDir());
     QVERIFY(!QFileInfo(work + QStringLiteral("/pipe")).isFile());
     // Save As lists the name even when the write failed; a failed Save lists nothing new.
-    QCOMPARE(ShownRecent(frame.Menus.mnuRecentFile),
+    QCOMPARE(ShownRecent(frame->Menus.mnuRecentFile),
              target.isEmpty() ? QStringList{path} : (QStringList{failing, path}));
 }
 
@@ -365,13 +340,10 @@ void tst_save::saveKeepsPermissions_data() {
 
 void tst_save::saveKeepsPermissions() {
     QFETCH(int, mode);
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    const QString path = sandbox.Path(QStringLiteral("mode.txt"));
+    const QString path = sandbox->Path(QStringLiteral("mode.txt"));
     QVERIFY(WriteBytes(path, "m"));
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
-    frmNotePad* window = OpenThroughCommand(dialogs, path);
+    frmNotePad* window = OpenThroughCommand(*dialogs, path);
     QVERIFY(window);
     window->Menus.mnuFSave->trigger();
     QCOMPARE(ReadBytes(path), QByteArray("m\r\n"));
@@ -381,14 +353,11 @@ void tst_save::saveKeepsPermissions() {
 // The superuser saving someone else's file leaves it theirs.
 void tst_save::saveKeepsOwner() {
     if (geteuid() != 0) QSKIP("only the superuser can give a file to someone else");
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    const QString path = sandbox.Path(QStringLiteral("theirs.txt"));
+    const QString path = sandbox->Path(QStringLiteral("theirs.txt"));
     QVERIFY(WriteBytes(path, "theirs"));
     QCOMPARE(::chown(QFile::encodeName(path).constData(), 4321, 4322), 0);
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
-    frmNotePad* window = OpenThroughCommand(dialogs, path);
+    frmNotePad* window = OpenThroughCommand(*dialogs, path);
     QVERIFY(window);
     window->Menus.mnuFSave->trigger();
     QCOMPARE(ReadBytes(path), QByteArray("theirs\r\n"));
@@ -400,14 +369,11 @@ void tst_save::saveKeepsOwner() {
 }
 
 void tst_save::saveThroughLinkKeepsLink() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    const QString target = sandbox.Path(QStringLiteral("target.txt"));
-    const QString link = sandbox.Path(QStringLiteral("link.txt"));
+    const QString target = sandbox->Path(QStringLiteral("target.txt"));
+    const QString link = sandbox->Path(QStringLiteral("link.txt"));
     QVERIFY(WriteBytes(target, "t"));
     QVERIFY(QFile::link(target, link));
-    frmNotePad* window = OpenThroughCommand(dialogs, link);
+    frmNotePad* window = OpenThroughCommand(*dialogs, link);
     QVERIFY(window);
     window->Menus.mnuFSave->trigger();
     QVERIFY(QFileInfo(link).isSymLink());
@@ -425,14 +391,11 @@ void tst_save::refusedWithoutPermission_data() {
 void tst_save::refusedWithoutPermission() {
     QFETCH(bool, lockFolder);
     if (geteuid() == 0) QSKIP("permissions do not bind the superuser");
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    QVERIFY(QDir(sandbox.dir.path()).mkdir(QStringLiteral("locked")));
-    const QString folder = sandbox.Path(QStringLiteral("locked"));
-    const QString path = sandbox.Path(QStringLiteral("locked/doc.txt"));
+    QVERIFY(QDir(sandbox->dir.path()).mkdir(QStringLiteral("locked")));
+    const QString folder = sandbox->Path(QStringLiteral("locked"));
+    const QString path = sandbox->Path(QStringLiteral("locked/doc.txt"));
     QVERIFY(WriteBytes(path, "keep me"));
-    frmNotePad* window = OpenThroughCommand(dialogs, path);
+    frmNotePad* window = OpenThroughCommand(*dialogs, path);
     QVERIFY(window);
     Type(window, QStringLiteral("x"));
     ::chmod(QFile::encodeName(lockFolder ? folder : path).constData(), lockFolder ? 0555 : 0444);
@@ -440,9 +403,9 @@ void tst_save::refusedWithoutPermission() {
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     QCOMPARE(ReadBytes(path), QByteArray("keep me"));
     QVERIFY(SlotStates[window->Slot()].Changed);
-    QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages[0].style, 48);
-    QVERIFY(dialogs.messages[0].text.startsWith(QStringLiteral("Can't save file: ") + path));
+    QCOMPARE(dialogs->messages.size(), 1);
+    QCOMPARE(dialogs->messages[0].style, 48);
+    QVERIFY(dialogs->messages[0].text.startsWith(QStringLiteral("Can't save file: ") + path));
 }
 
 QTEST_MAIN(tst_save)

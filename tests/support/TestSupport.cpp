@@ -1,8 +1,6 @@
 #include "TestSupport.h"
 
 #include "platform/Program.h"
-#include "shell/frmMDI.h"
-#include "shell/frmNotePad.h"
 
 #include <QSettings>
 
@@ -43,23 +41,4 @@ TestSandbox::~TestSandbox() {
 
 QString TestSandbox::SettingsFile() const {
     return dir.filePath(QStringLiteral("Brantel.ini"));
-}
-
-EditorFixture::EditorFixture() = default;
-EditorFixture::~EditorFixture() {
-    StopEditor();
-}
-
-void EditorFixture::StartEditor() {
-    sandbox = std::make_unique<TestSandbox>();
-    dialogs = std::make_unique<ScriptedDialogs>();
-    frame = std::make_unique<frmMDI>();
-    document = frame->ActiveDocument();
-}
-
-void EditorFixture::StopEditor() {
-    frame.reset();
-    dialogs.reset();
-    sandbox.reset();
-    document = nullptr;
 }

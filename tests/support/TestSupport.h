@@ -1,9 +1,7 @@
 #pragma once
 
 #include "platform/DialogSeam.h"
-
-class frmMDI;
-class frmNotePad;
+#include "shell/frmMDI.h"
 
 #include <QList>
 #include <QString>
@@ -41,16 +39,27 @@ class TestSandbox {
     QTemporaryDir dir;
 };
 
-// A running editor for one test: the sandbox, scripted dialogs, and a fresh frame with its first
-// document. StartEditor in init(), StopEditor in cleanup().
-struct EditorFixture {
+// A running editor for one test: the sandbox, scripted dialogs (of a kind that may record more),
+// and a fresh frame with its first document. StartEditor in init(), StopEditor in cleanup().
+template <typename Dialogs = ScriptedDialogs>
+struct EditorFixtureWith {
     std::unique_ptr<TestSandbox> sandbox;
-    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<Dialogs> dialogs;
     std::unique_ptr<frmMDI> frame;
     frmNotePad* document = nullptr;
 
-    EditorFixture();
-    ~EditorFixture();
-    void StartEditor();
-    void StopEditor();
+    ~EditorFixtureWith() { StopEditor(); }
+    void StartEditor() {
+        sandbox = std::make_unique<TestSandbox>();
+        dialogs = std::make_unique<Dialogs>();
+        frame = std::make_unique<frmMDI>();
+        document = frame->ActiveDocument();
+    }
+    void StopEditor() {
+        frame.reset();
+        dialogs.reset();
+        sandbox.reset();
+        document = nullptr;
+    }
 };
+using EditorFixture = EditorFixtureWith<>;
