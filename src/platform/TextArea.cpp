@@ -1,6 +1,7 @@
 #include "platform/TextArea.h"
 
 #include "platform/CodePage.h"
+#include "platform/TextCase.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
@@ -311,27 +312,9 @@ QChar TextArea::CharAt(int position) const {
 
 namespace {
 
-// c as UpperCase gives it; the code page's own characters from a table.
-struct UpperTable {
-    char16_t upper[256];
-    UpperTable() {
-        for (int i = 0; i < 256; ++i)
-            upper[i] = QChar(char16_t(i)).toUpper().unicode();
-    }
-    char16_t operator()(char16_t c) const {
-        return c < 256 ? upper[c] : QChar(c).toUpper().unicode();
-    }
-};
-
-const UpperTable& Upper() {
-    static const UpperTable table;
-    return table;
-}
-
 bool UpperMatchAt(const QChar* text, QStringView pattern) {
-    const UpperTable& upper = Upper();
     for (qsizetype k = 0; k < pattern.size(); ++k)
-        if (upper(text[k].unicode()) != pattern[k].unicode()) return false;
+        if (UpperChar(text[k].unicode()) != pattern[k].unicode()) return false;
     return true;
 }
 
@@ -339,20 +322,18 @@ bool UpperMatchAt(const QChar* text, QStringView pattern) {
 qsizetype UpperIndexOf(QStringView text, QStringView pattern, qsizetype from) {
     const qsizetype lastStart = text.size() - pattern.size();
     const char16_t first = pattern[0].unicode();
-    const UpperTable& upper = Upper();
     const QChar* data = text.data();
     for (qsizetype i = from; i <= lastStart; ++i)
-        if (upper(data[i].unicode()) == first && UpperMatchAt(data + i, pattern)) return i;
+        if (UpperChar(data[i].unicode()) == first && UpperMatchAt(data + i, pattern)) return i;
     return -1;
 }
 
 // The last index at or before last where the upper-cased text reads pattern; -1 for none.
 qsizetype UpperLastIndexOf(QStringView text, QStringView pattern, qsizetype last) {
     const char16_t first = pattern[0].unicode();
-    const UpperTable& upper = Upper();
     const QChar* data = text.data();
     for (qsizetype i = std::min(last, text.size() - pattern.size()); i >= 0; --i)
-        if (upper(data[i].unicode()) == first && UpperMatchAt(data + i, pattern)) return i;
+        if (UpperChar(data[i].unicode()) == first && UpperMatchAt(data + i, pattern)) return i;
     return -1;
 }
 
