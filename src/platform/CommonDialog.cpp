@@ -82,7 +82,7 @@ int CommonDialog::show(bool save) {
         // leave that list holding the keyboard: the next keystroke would vanish into the hidden
         // dialog instead of reaching the document.
         while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
+            if (!popup->close()) break; // one that will not close must not hold us here
     }
     if (!chosen) return CdlCancel;
     FileName = *chosen;
