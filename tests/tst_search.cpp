@@ -63,6 +63,8 @@ class tst_search : public QObject, EditorFixture {
     void workedExamples_data();
     void workedExamples();
     void agreesWithPlainReading();
+    void foldedSearchInLongLines_data();
+    void foldedSearchInLongLines();
     void notFoundQuotesTheTextAsTyped();
     void positionsPastSixteenBits();
     void lastFoundStartIsSharedByDocuments();
@@ -267,6 +269,47 @@ void tst_search::agreesWithPlainReading() {
     const QByteArray counts = QByteArray::number(foundCount) + " found, " +
                               QByteArray::number(notFoundCount) + " not found";
     QVERIFY2(foundCount > 2000 && notFoundCount > 2000, counts.constData());
+}
+
+// A folded search looks for any form of the pattern's first letter many characters at a time:
+// the match must be found wherever it falls in a long line, behind forms that lead nowhere.
+void tst_search::foldedSearchInLongLines_data() {
+    QTest::addColumn<QString>("match");   // as the text holds it
+    QTest::addColumn<QString>("pattern"); // as typed
+    QTest::addColumn<QString>("decoy");   // a near miss put in front of the match
+    QTest::newRow("ASCII") << "Kin"
+                           << "kIN"
+                           << "kim";
+    QTest::newRow("accented, both cases")
+        << QStringLiteral("\u00E9t\u00C9") << QStringLiteral("\u00C9T\u00E9")
+        << QStringLiteral("\u00E9ta");
+    QTest::newRow("y with diaeresis and its capital")
+        << QStringLiteral("\u00FFes") << QStringLiteral("\u0178ES") << QStringLiteral("\u0178e");
+    QTest::newRow("a one-letter pattern") << "Q"
+                                          << "q"
+                                          << "";
+}
+
+void tst_search::foldedSearchInLongLines() {
+    QFETCH(QString, match);
+    QFETCH(QString, pattern);
+    QFETCH(QString, decoy);
+    TextArea* area = document->Text1;
+    for (int at = 0; at < 40; ++at) {
+        const QString before = QString(at, u'x');
+        const QString text = QStringLiteral("zz\r\n") + (decoy + before).right(at) + match +
+                             QString(37, u'x') + QStringLiteral("\r\n");
+        const int expected = int(text.indexOf(match));
+        area->SetText(text);
+        SearchText = pattern;
+        MatchCase = false;
+        SearchDirection = 1;
+        FreshSearch = true;
+        area->SetSelStart(0);
+        SearchNext();
+        QCOMPARE(area->SelStart(), expected);
+        QCOMPARE(area->SelLength(), int(pattern.size()));
+    }
 }
 
 void tst_search::notFoundQuotesTheTextAsTyped() {

@@ -10,6 +10,14 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
+#include <bit>
+#include <unordered_map>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -318,13 +326,50 @@ bool UpperMatchAt(const QChar* text, QStringView pattern) {
     return true;
 }
 
+// Every character whose upper case is u, so that a folded search can look for the pattern's first
+// character without folding the text. Built once for each u, in a pass over the basic plane.
+const std::vector<char16_t>& FoldedForms(char16_t u) {
+    static std::unordered_map<char16_t, std::vector<char16_t>> known;
+    const auto [place, fresh] = known.try_emplace(u);
+    if (fresh)
+        for (int c = 0; c <= 0xFFFF; ++c)
+            if (UpperChar(char16_t(c)) == u) place->second.push_back(char16_t(c));
+    return place->second;
+}
+
+// The first index from from to last, both included, that holds one of forms; -1 for none.
+qsizetype IndexOfAny(const char16_t* data, qsizetype from, qsizetype last,
+                     const std::vector<char16_t>& forms) {
+    if (forms.empty()) return -1;
+    qsizetype i = from;
+#if defined(__SSE2__)
+    // Eight characters at a time against up to four forms (a letter has two or three).
+    if (forms.size() <= 4) {
+        __m128i wanted[4];
+        for (std::size_t k = 0; k < 4; ++k)
+            wanted[k] = _mm_set1_epi16(short(forms[k < forms.size() ? k : 0]));
+        for (; i + 7 <= last; i += 8) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            const __m128i hits = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi16(chunk, wanted[0]), _mm_cmpeq_epi16(chunk, wanted[1])),
+                _mm_or_si128(_mm_cmpeq_epi16(chunk, wanted[2]), _mm_cmpeq_epi16(chunk, wanted[3])));
+            if (const int mask = _mm_movemask_epi8(hits))
+                return i + std::countr_zero(unsigned(mask)) / 2;
+        }
+    }
+#endif
+    for (; i <= last; ++i)
+        if (std::find(forms.begin(), forms.end(), data[i]) != forms.end()) return i;
+    return -1;
+}
+
 // The first index at or after from where the upper-cased text reads pattern; -1 for none.
 qsizetype UpperIndexOf(QStringView text, QStringView pattern, qsizetype from) {
     const qsizetype lastStart = text.size() - pattern.size();
-    const char16_t first = pattern[0].unicode();
-    const QChar* data = text.data();
-    for (qsizetype i = from; i <= lastStart; ++i)
-        if (UpperChar(data[i].unicode()) == first && UpperMatchAt(data + i, pattern)) return i;
+    const std::vector<char16_t>& forms = FoldedForms(pattern[0].unicode());
+    const char16_t* data = text.utf16();
+    for (qsizetype i = from; (i = IndexOfAny(data, i, lastStart, forms)) >= 0; ++i)
+        if (UpperMatchAt(text.data() + i, pattern)) return i;
     return -1;
 }
 
