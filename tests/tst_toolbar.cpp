@@ -111,6 +111,8 @@ class tst_toolbar : public QObject {
     void buttonsAtTheirPlaces();
     void heldButtonFollowsTheMouse_data();
     void heldButtonFollowsTheMouse();
+    void clickNeedsTheButtonsOwnPixels_data();
+    void clickNeedsTheButtonsOwnPixels();
     void clickRunsTheCommand_data();
     void clickRunsTheCommand();
     void lastCloseHidesEditButtonsAndNewBringsThemBack();
@@ -141,14 +143,19 @@ void tst_toolbar::buttonLogic_data() {
     // The edges, in twips from the button's corner.
     QTest::newRow("x = 0 is outside") << press + "M1 0,165"
                                       << "raised" << false;
-    QTest::newRow("release at x = 0 runs nothing") << press + "M1 0,165; U1 0,165"
-                                                   << "raised" << false;
+    // A click is decided by the button's own rectangle, not by the face a drag shows there.
+    QTest::newRow("release at x = 0 runs") << press + "M1 0,165; U1 0,165"
+                                           << "raised" << true;
+    QTest::newRow("release at x = -0.5 runs nothing") << press + "U1 -0.5,165"
+                                                      << "raised" << false;
     QTest::newRow("x = 0.5 is inside") << press + "M1 0.5,165"
                                        << "pressed" << false;
     QTest::newRow("x = 360 is inside") << press + "M1 400,165; M1 360,165"
                                        << "pressed" << false;
-    QTest::newRow("release at x = 360 runs") << press + "U1 360,165"
-                                             << "raised" << true;
+    QTest::newRow("release at x = 359.5 runs") << press + "U1 359.5,165"
+                                               << "raised" << true;
+    QTest::newRow("release at x = 360 runs nothing") << press + "M1 360,165; U1 360,165"
+                                                     << "raised" << false;
     QTest::newRow("x = 361 is outside") << press + "M1 361,165"
                                         << "raised" << false;
     QTest::newRow("y = 0 is inside") << press + "M1 400,165; M1 180,0"
@@ -159,6 +166,10 @@ void tst_toolbar::buttonLogic_data() {
                                        << "raised" << false;
     QTest::newRow("y = 330 is inside") << press + "M1 400,165; M1 180,330"
                                        << "pressed" << false;
+    QTest::newRow("release at y = 330 runs nothing") << press + "M1 180,330; U1 180,330"
+                                                     << "raised" << false;
+    QTest::newRow("release at y = -0.5 runs nothing") << press + "U1 180,-0.5"
+                                                      << "raised" << false;
     QTest::newRow("y = 331 is outside") << press + "M1 180,331"
                                         << "raised" << false;
 
@@ -285,8 +296,63 @@ void tst_toolbar::heldButtonFollowsTheMouse() {
     QVERIFY(dialogs.files.isEmpty()); // Open did not run
 }
 
-// Each button runs the same command as its menu item. A command not built yet shows no effect
-// when called directly, and its row is skipped.
+// A press on New, a drag to a pixel and a release there, through the frame's window. The face
+// follows the drag rule (column 0 off, column 24 and row 22 on); the click needs the release
+// within New's own 24 x 22 pixels.
+void tst_toolbar::clickNeedsTheButtonsOwnPixels_data() {
+    QTest::addColumn<QPoint>("press");   // in New's pixels
+    QTest::addColumn<QString>("widget"); // whose pixels the release point is in
+    QTest::addColumn<QPoint>("release");
+    QTest::addColumn<QString>("faceThere"); // as the pointer reaches the release point
+    QTest::addColumn<bool>("ran");
+
+    const QPoint middle(12, 11);
+    QTest::newRow("pressed and let go on column 0")
+        << QPoint(0, 11) << "New" << QPoint(0, 11) << "pressed" << true;
+    QTest::newRow("dragged to column 0 and let go")
+        << middle << "New" << QPoint(0, 11) << "raised" << true;
+    QTest::newRow("let go on column 23") << middle << "New" << QPoint(23, 11) << "pressed" << true;
+    QTest::newRow("let go on column 24") << middle << "New" << QPoint(24, 11) << "pressed" << false;
+    QTest::newRow("let go on Open's column 0")
+        << middle << "Open" << QPoint(0, 11) << "pressed" << false;
+    QTest::newRow("let go on row 0") << middle << "New" << QPoint(12, 0) << "pressed" << true;
+    QTest::newRow("let go on row 21") << middle << "New" << QPoint(12, 21) << "pressed" << true;
+    QTest::newRow("let go on row 22") << middle << "New" << QPoint(12, 22) << "pressed" << false;
+    QTest::newRow("let go on column 25") << middle << "New" << QPoint(25, 11) << "raised" << false;
+}
+
+void tst_toolbar::clickNeedsTheButtonsOwnPixels() {
+    QFETCH(QPoint, press);
+    QFETCH(QString, widget);
+    QFETCH(QPoint, release);
+    QFETCH(QString, faceThere);
+    QFETCH(bool, ran);
+    TestSandbox sandbox;
+    ScriptedDialogs dialogs;
+    frmMDI frame;
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    PaintPlaceholders(frame.Toolbar);
+    ImageButton* button = frame.Toolbar->imgFileNewButton;
+    ImageButton* neighbour = frame.Toolbar->imgFileOpenButton;
+    QWindow* window = frame.windowHandle();
+    const QPoint pressAt = button->mapTo(&frame, press);
+    const QPoint releaseAt = (widget == "Open" ? neighbour : button)->mapTo(&frame, release);
+    const qsizetype before = frame.DocumentWindows().size();
+
+    QTest::mousePress(window, Qt::LeftButton, {}, pressAt);
+    QCOMPARE(Face(button), "pressed");
+    if (releaseAt != pressAt) QTest::mouseMove(window, releaseAt);
+    QCOMPARE(Face(button), faceThere);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, releaseAt);
+
+    QCOMPARE(Face(button), "raised");
+    QCOMPARE(Face(neighbour), "raised");
+    QCOMPARE(frame.DocumentWindows().size(), before + (ran ? 1 : 0));
+    QVERIFY(dialogs.files.isEmpty()); // Open did not run
+}
+
+// Each button runs the same command as its menu item. The menu item must be seen to do
+// something, so that a button that runs nothing cannot pass for one that runs it.
 void tst_toolbar::clickRunsTheCommand_data() {
     QTest::addColumn<QString>("control");
     QTest::newRow("New") << "imgFileNewButton";
@@ -332,7 +398,7 @@ void tst_toolbar::clickRunsTheCommand() {
                                                 {"imgPasteButton", document->Menus.mnuEPaste}};
         items[control]->trigger();
         const QString byMenu = effect();
-        if (byMenu == untouched) QSKIP("the command does nothing in this build yet");
+        QVERIFY2(byMenu != untouched, qPrintable("the menu item left " + byMenu));
         for (frmNotePad* window : frame.DocumentWindows())
             if (window != document) window->close();
         QCoreApplication::processEvents();
@@ -413,12 +479,11 @@ void tst_toolbar::openAfterLastClose() {
         SetRecentCaption(item, small);
         item->setVisible(true);
         item->trigger();
-        if (!HasDocumentFor(frame, small)) QSKIP("recent files do not open in this build yet");
+        QVERIFY(HasDocumentFor(frame, small));
     } else {
         if (how != "cancel") dialogs.fileAnswers.push_back(how == "open" ? small : large);
         QTest::mouseClick(frame.Toolbar->imgFileOpenButton, Qt::LeftButton);
-        if (how == "open" && !HasDocumentFor(frame, small))
-            QSKIP("the Open command loads no file in this build yet");
+        QCOMPARE(HasDocumentFor(frame, small), how == "open");
     }
     QCOMPARE(Shown(frame.Toolbar), shown);
     QCOMPARE(EditButtonsHidden, flag);

@@ -4,6 +4,10 @@ bool PointerOutside(double x, double y, double width, double height) {
     return x <= 0 || x > width || y < 0 || y > height;
 }
 
+bool PointerOnButton(double x, double y, double width, double height) {
+    return x >= 0 && x < width && y >= 0 && y < height;
+}
+
 void ButtonPress::MouseDown(int button) {
     face_ = ButtonFace::Pressed;
     if (button == LeftButtonBit) leftHeld_ = true;
@@ -20,6 +24,6 @@ bool ButtonPress::MouseUp(int button, double x, double y, double width, double h
     if (button != LeftButtonBit) return false;
     const bool wasHeld = leftHeld_;
     leftHeld_ = false;
-    // Let go where a drag would show the button raised, the press is given up.
-    return wasHeld && !PointerOutside(x, y, width, height);
+    // Let go off the button, the press is given up; the neighbour's first column is not ours.
+    return wasHeld && PointerOnButton(x, y, width, height);
 }
