@@ -21,6 +21,7 @@ struct Outcome {
     int selStart = 0;
     int selLength = 0;
     bool found = false;
+    int matchStart = 0; // where the match really began, or where the search counted from
 };
 
 QString Folded(const QString& text) {
@@ -30,13 +31,23 @@ QString Folded(const QString& text) {
     return out;
 }
 
+// Whether caret position i of text falls between the CR and the LF of a break.
+bool InsideCrLf(const QString& text, qsizetype i) {
+    return i > 0 && i < text.size() && text[i - 1] == u'\r' && text[i] == u'\n';
+}
+
 // Find Next as the editor describes it, read word for word: 1-based character positions, the
-// piece at each one compared whole, no shortcuts.
+// piece at each one compared whole, no shortcuts. A repeat from a match that began on the LF of
+// a CR LF counts from that LF, though the selection shows the whole break; a match is shown
+// widened to whole breaks at both ends.
 Outcome PlainReading(const QString& text, const QString& searchText, int matchCase, int direction,
-                     int selStart, int selLength, int lastFoundStart, bool fresh) {
-    int offset = selStart == lastFoundStart ? 1 : 0;
-    if (fresh) offset = 0;
-    const int start = selStart + offset;
+                     int selStart, int selLength, int lastFoundStart, int lastMatchStart,
+                     bool fresh) {
+    const bool repeat = selStart == lastFoundStart && !fresh;
+    int origin = selStart;
+    if (repeat && lastMatchStart == selStart + 1 && InsideCrLf(text, lastMatchStart))
+        origin = lastMatchStart;
+    const int start = origin + (repeat ? 1 : 0);
     const QString p = matchCase ? searchText : Folded(searchText);
     const QString s = matchCase ? text : Folded(text);
     int position = 0;
@@ -47,8 +58,34 @@ Outcome PlainReading(const QString& text, const QString& searchText, int matchCa
         for (int k = start - 1; k >= 1 && position == 0; --k)
             if (s.mid(k - 1, p.size()) == p) position = k;
     }
-    if (position >= 1) return {position - 1, int(p.size()), true};
-    return {selStart, selLength, false};
+    if (position == 0) return {selStart, selLength, false, origin};
+    const int first = position - 1;
+    const int shownStart = InsideCrLf(text, first) ? first - 1 : first;
+    const int end = first + int(p.size());
+    const int shownEnd = InsideCrLf(text, end) ? end + 1 : end;
+    return {shownStart, shownEnd - shownStart, true, first};
+}
+
+// Short texts of letters and line breaks of every kind.
+QString RandomText(QRandomGenerator& random, const QStringList& units, int maxUnits,
+                   QStringList* chosen = nullptr) {
+    QStringList picked;
+    for (int n = int(random.bounded(maxUnits + 1)); n > 0; --n)
+        picked << units[random.bounded(int(units.size()))];
+    if (chosen) *chosen = picked;
+    return picked.join(QString());
+}
+
+// Caret places of text: never between the CR and the LF of a break.
+QList<int> CaretPlaces(const QString& text) {
+    QList<int> places;
+    for (int p = 0; p <= text.size(); ++p)
+        if (!InsideCrLf(text, p)) places << p;
+    return places;
+}
+
+QString Shown(QString text) {
+    return text.replace("\r", "\\r").replace("\n", "\\n");
 }
 
 } // namespace
@@ -63,11 +100,15 @@ class tst_search : public QObject, EditorFixture {
     void workedExamples_data();
     void workedExamples();
     void agreesWithPlainReading();
+    void repeatedSearchesEndInCannotFind();
+    void halfOfACrLfMovesOn_data();
+    void halfOfACrLfMovesOn();
     void foldedSearchInLongLines_data();
     void foldedSearchInLongLines();
     void notFoundQuotesTheTextAsTyped();
     void positionsPastSixteenBits();
     void lastFoundStartIsSharedByDocuments();
+    void halfBreakMatchBelongsToItsDocument();
 
   private:
 };
@@ -189,29 +230,30 @@ void tst_search::workedExamples() {
 }
 
 // Thousands of short texts with line breaks of each kind, searched from random carets and
-// selections, a few searches in a row each, against the plain reading above.
+// selections, a few searches in a row each, against the plain reading above. Patterns hold lone
+// CRs and LFs too, so that matches begin and end inside CR LF breaks.
 void tst_search::agreesWithPlainReading() {
     QRandomGenerator random(20240611);
     const QStringList textUnits = {"a", "b", "A", "B", "a", "b", "\r\n", "\r\n", "\r", "\n"};
-    // No lone CR or LF in a pattern, so that no match begins or ends inside a CR LF break.
-    const QStringList patternUnits = {"a", "b", "A", "B", "\r\n"};
+    const QStringList patternUnits = {"a", "b", "A", "B", "\r\n", "\r", "\n"};
     TextArea* area = document->Text1;
     int foundCount = 0;
     int notFoundCount = 0;
+    int halfBreakCount = 0;
 
     for (int round = 0; round < 4000; ++round) {
         QStringList units;
-        for (int n = int(random.bounded(16)); n > 0; --n)
-            units << textUnits[random.bounded(int(textUnits.size()))];
-        const QString text = units.join(QString());
+        const QString text = RandomText(random, textUnits, 15, &units);
         // Half the patterns are pieces of the text with their letter case shuffled, so that
-        // matches are common; the rest are made up.
+        // matches are common; some are cut to begin or end inside a CR LF; the rest are made up.
         QString pattern;
         if (!units.isEmpty() && random.bounded(2) == 0) {
             const int first = int(random.bounded(int(units.size())));
             const int count = 1 + int(random.bounded(3));
             for (int i = first; i < std::min(first + count, int(units.size())); ++i)
-                if (patternUnits.contains(units[i])) pattern += units[i];
+                pattern += units[i];
+            if (pattern.size() > 1 && random.bounded(3) == 0)
+                pattern = random.bounded(2) ? pattern.mid(1) : pattern.chopped(1);
             for (QChar& c : pattern)
                 if (random.bounded(3) == 0) c = c.isUpper() ? c.toLower() : c.toUpper();
         }
@@ -219,11 +261,7 @@ void tst_search::agreesWithPlainReading() {
             for (int n = 1 + int(random.bounded(3)); n > 0; --n)
                 pattern += patternUnits[random.bounded(int(patternUnits.size()))];
 
-        // Caret places: never between the CR and the LF of a break.
-        QList<int> places;
-        for (int p = 0; p <= text.size(); ++p)
-            if (p == 0 || p == text.size() || !(text[p - 1] == u'\r' && text[p] == u'\n'))
-                places << p;
+        const QList<int> places = CaretPlaces(text);
         int from = places[random.bounded(int(places.size()))];
         int to = random.bounded(3) == 0 ? places[random.bounded(int(places.size()))] : from;
         if (to < from) std::swap(from, to);
@@ -238,18 +276,18 @@ void tst_search::agreesWithPlainReading() {
         SearchDirection = int(random.bounded(2));
         const int lastChoice = int(random.bounded(3));
         LastFoundStart = lastChoice == 0 ? from : int(random.bounded(text.size() + 2));
+        LastMatchStart = LastFoundStart;
         FreshSearch = random.bounded(2) == 0;
 
-        for (int search = 0; search < 3; ++search) {
+        for (int search = 0; search < 4; ++search) {
             const Outcome expected =
                 PlainReading(text, pattern, MatchCase, SearchDirection, area->SelStart(),
-                             area->SelLength(), LastFoundStart, FreshSearch);
+                             area->SelLength(), LastFoundStart, LastMatchStart, FreshSearch);
             const QString story =
                 QStringLiteral("round %1 search %2: text \"%3\" pattern \"%4\" case %5 dir %6")
                     .arg(round)
                     .arg(search)
-                    .arg(QString(text).replace("\r", "\\r").replace("\n", "\\n"),
-                         QString(pattern).replace("\r", "\\r").replace("\n", "\\n"))
+                    .arg(Shown(text), Shown(pattern))
                     .arg(MatchCase)
                     .arg(SearchDirection);
             const qsizetype messagesBefore = dialogs->messages.size();
@@ -257,18 +295,150 @@ void tst_search::agreesWithPlainReading() {
             QVERIFY2(area->SelStart() == expected.selStart, qPrintable(story));
             QVERIFY2(area->SelLength() == expected.selLength, qPrintable(story));
             QVERIFY2(LastFoundStart == expected.selStart, qPrintable(story));
+            QVERIFY2(LastMatchStart == expected.matchStart, qPrintable(story));
             QVERIFY2(!FreshSearch, qPrintable(story));
             QVERIFY2((dialogs->messages.size() - messagesBefore == 1) != expected.found,
                      qPrintable(story));
+            QVERIFY2(area->Text() == text, qPrintable(story));
             (expected.found ? foundCount : notFoundCount)++;
+            if (expected.found && expected.selStart != expected.matchStart) ++halfBreakCount;
             // Now and then the direction turns between searches, as the dialog allows.
             if (random.bounded(4) == 0) SearchDirection = 1 - SearchDirection;
         }
     }
-    // Both outcomes were exercised in earnest.
+    // Every outcome was exercised in earnest.
     const QByteArray counts = QByteArray::number(foundCount) + " found, " +
-                              QByteArray::number(notFoundCount) + " not found";
-    QVERIFY2(foundCount > 2000 && notFoundCount > 2000, counts.constData());
+                              QByteArray::number(notFoundCount) + " not found, " +
+                              QByteArray::number(halfBreakCount) + " on the LF of a CR LF";
+    QVERIFY2(foundCount > 2000 && notFoundCount > 2000 && halfBreakCount > 200, counts.constData());
+}
+
+// However the text and the pattern fall, searching again and again in one direction from a
+// fresh start moves on every time and ends in "Cannot find" within one search more than the
+// text has characters; a further search finds nothing either and keeps the selection (but for
+// an upward search that found nothing at once, whose repeat looks one character further).
+void tst_search::repeatedSearchesEndInCannotFind() {
+    QRandomGenerator random(7041);
+    const QStringList units = {"a", "b", "\r\n", "\r\n", "\r", "\n"};
+    TextArea* area = document->Text1;
+    for (int round = 0; round < 1500; ++round) {
+        const QString text = RandomText(random, units, 12);
+        QString pattern = RandomText(random, units, 2);
+        if (pattern.isEmpty()) pattern = QStringLiteral("\n");
+        const QList<int> places = CaretPlaces(text);
+        area->SetText(text);
+        area->SetSelStart(places[random.bounded(int(places.size()))]);
+        SearchText = pattern;
+        MatchCase = 1;
+        SearchDirection = int(random.bounded(2));
+        FreshSearch = true;
+        const QString story = QStringLiteral("text \"%1\" pattern \"%2\" direction %3")
+                                  .arg(Shown(text), Shown(pattern))
+                                  .arg(SearchDirection);
+
+        const qsizetype messagesBefore = dialogs->messages.size();
+        int searches = 0;
+        int previous = -1;
+        while (dialogs->messages.size() == messagesBefore && searches <= text.size() + 1) {
+            SearchNext();
+            ++searches;
+            if (dialogs->messages.size() != messagesBefore) break;
+            // Each match shows further on than the one before.
+            if (previous >= 0)
+                QVERIFY2(SearchDirection == 1 ? area->SelStart() > previous
+                                              : area->SelStart() < previous,
+                         qPrintable(story));
+            previous = area->SelStart();
+        }
+        QVERIFY2(dialogs->messages.size() == messagesBefore + 1, qPrintable(story));
+        QVERIFY2(searches <= text.size() + 1, qPrintable(story));
+        if (searches == 1 && SearchDirection == 0) continue;
+        const int selStart = area->SelStart();
+        const int selLength = area->SelLength();
+        SearchNext();
+        QVERIFY2(dialogs->messages.size() == messagesBefore + 2, qPrintable(story));
+        QVERIFY2(area->SelStart() == selStart && area->SelLength() == selLength, qPrintable(story));
+    }
+}
+
+// The user's way: the text holds a lone LF and a CR LF, the lone LF (or a piece with a lone
+// break) is selected, Ctrl+F fills the dialog with it and Find is pressed again and again. A
+// match on half of a CR LF shows the whole break; the next search still moves on. Each step of
+// the script is F (Find), U or D (a direction), Del (the Delete key in the text); each F's outcome
+// is "start,length", with a leading ! where "Cannot find" showed instead.
+void tst_search::halfOfACrLfMovesOn_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("outcomes");
+
+    QTest::newRow("a lone LF, down") << "x\ny\r\nz" << 1 << 1 << "F F F F"
+                                     << "1,1 3,2 !3,2 !3,2";
+    QTest::newRow("a lone LF, up") << "a\r\nb\nc\r\nd" << 4 << 1 << "U F F F"
+                                   << "1,2 !1,2 !1,2";
+    QTest::newRow("a lone LF, up and then down") << "a\r\nb\nc\r\nd" << 4 << 1 << "U F D F F F"
+                                                 << "1,2 4,1 6,2 !6,2";
+    QTest::newRow("a lone LF, down and then up") << "a\nb\r\nc\nd\r\ne" << 1 << 1 << "F F F U F F F"
+                                                 << "1,1 3,2 6,1 3,2 1,1 !1,1";
+    QTest::newRow("a lone LF and a lone CR") << "x\n\ry\r\n\rz" << 1 << 2 << "F F F"
+                                             << "1,2 4,3 !4,3";
+    QTest::newRow("a lone LF and a letter") << "x\nzy\r\nz" << 1 << 2 << "F F F"
+                                            << "1,2 4,3 !4,3";
+    QTest::newRow("a letter and a lone CR") << "x\rx\r\nx\r" << 0 << 2 << "F F F F"
+                                            << "0,2 2,3 5,2 !5,2";
+    QTest::newRow("a letter and a lone CR, up") << "x\rx\r\nx\r" << 5 << 2 << "U F F F"
+                                                << "2,3 0,2 !0,2";
+    // Once the selected break is deleted, the next search moves on from the caret as usual.
+    QTest::newRow("the break deleted after the match") << "y\n\r\n\n\n"
+                                                       << 1 << 1 << "F F Del F F"
+                                                       << "1,1 2,2 3,1 !3,1";
+    QTest::newRow("a whole CR LF") << "a\r\nb\r\n"
+                                   << 1 << 2 << "F F F"
+                                   << "1,2 4,2 !4,2";
+}
+
+void tst_search::halfOfACrLfMovesOn() {
+    QFETCH(QString, text);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(QString, script);
+    QFETCH(QString, outcomes);
+
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    TextArea* area = document->Text1;
+    area->SetText(text);
+    area->SetSelStart(selStart);
+    area->SetSelLength(selLength);
+    area->setFocus();
+    const QString pattern = area->SelText();
+    QTest::keyClick(area, Qt::Key_F, Qt::ControlModifier);
+    QPointer<frmFind> dialog = FindDialog();
+    QVERIFY(dialog && dialog->isVisible());
+
+    QStringList seen;
+    for (const QString& step : script.split(u' ')) {
+        QVERIFY(dialog);
+        if (step == u"Del") {
+            QTest::keyClick(area, Qt::Key_Delete);
+            continue;
+        }
+        if (step == u"U" || step == u"D") {
+            dialog->optDirection[step == u"U" ? 0 : 1]->click();
+            continue;
+        }
+        const qsizetype messagesBefore = dialogs->messages.size();
+        dialog->cmdFind->click();
+        const bool notFound = dialogs->messages.size() != messagesBefore;
+        if (notFound) QCOMPARE(dialogs->messages.back().text, "Cannot find \"" + pattern + "\"");
+        seen << QStringLiteral("%1%2,%3")
+                    .arg(notFound ? "!" : "")
+                    .arg(area->SelStart())
+                    .arg(area->SelLength());
+    }
+    QCOMPARE(seen.join(u' '), outcomes);
+    if (!script.contains("Del")) QCOMPARE(area->Text(), text);
 }
 
 // A folded search looks for any form of the pattern's first letter many characters at a time:
@@ -361,6 +531,31 @@ void tst_search::lastFoundStartIsSharedByDocuments() {
 
     QCOMPARE(second->Text1->SelStart(), 3);
     QCOMPARE(first->Text1->SelStart(), 1);
+}
+
+// A match on half of a CR LF in one document does not push on a search in another whose caret
+// stands at the same place: there it starts one character on, as from any match.
+void tst_search::halfBreakMatchBelongsToItsDocument() {
+    frmNotePad* first = document;
+    first->Text1->SetText(QStringLiteral("x\ny\r\nz"));
+    first->Text1->SetSelStart(1);
+    first->Text1->SetSelLength(1);
+    first->Menus.mnuSFind->trigger();
+    FindDialog()->cmdFind->click();
+    FindDialog()->cmdFind->click();
+    QCOMPARE(first->Text1->SelStart(), 3);
+    QCOMPARE(first->Text1->SelLength(), 2);
+
+    CreateBlankDocument();
+    frmNotePad* second = frame->ActiveDocument();
+    QVERIFY(second != first);
+    second->Text1->SetText(QStringLiteral("abc\r\nq"));
+    second->Text1->SetSelStart(3);
+    second->Menus.mnuSFindNext->trigger();
+
+    QVERIFY(dialogs->messages.isEmpty());
+    QCOMPARE(second->Text1->SelStart(), 3);
+    QCOMPARE(second->Text1->SelLength(), 2);
 }
 
 QTEST_MAIN(tst_search)

@@ -7,17 +7,28 @@
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
 
+#include <QPointer>
+
 QString SearchText;
 int MatchCase = 0;
 int SearchDirection = 0;
 int LastFoundStart = 0;
+int LastMatchStart = 0;
 bool FreshSearch = false;
+
+namespace {
+// The text area LastMatchStart belongs to: another document's caret at LastFoundStart moves on
+// from its own caret.
+QPointer<TextArea> LastSearched;
+} // namespace
 
 void ResetSearchState() {
     SearchText.clear();
     MatchCase = 0;
     SearchDirection = 0;
     LastFoundStart = 0;
+    LastMatchStart = 0;
+    LastSearched = nullptr;
     FreshSearch = false;
 }
 
@@ -38,6 +49,15 @@ qsizetype FindUp(QStringView subject, QStringView pattern, qsizetype last) {
     return subject.lastIndexOf(pattern, std::min(last, subject.size() - 1));
 }
 
+// Where a repeat from caret counts from: the last match's real start when it lies inside the CR LF
+// the caret stands in front of, in the text area searched last; otherwise the caret itself.
+int RepeatOrigin(const TextArea* text, int caret) {
+    if (text == LastSearched && LastMatchStart == caret + 1 && text->CharAt(caret) == u'\r' &&
+        text->CharAt(caret + 1) == u'\n')
+        return LastMatchStart;
+    return caret;
+}
+
 bool HoldsBreak(QStringView pattern) {
     for (const QChar c : pattern)
         if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator) return true;
@@ -52,11 +72,13 @@ void SearchNext() {
     if (!document) return;
     TextArea* text = document->Text1;
 
-    // A repeat from the match just found starts one character on; a fresh search, or one from a
-    // caret the user moved, starts at the caret.
+    // A repeat from the match just found starts one character past where that match began, also
+    // when its selection had to start earlier, at the CR of a break; a fresh search, or one from
+    // a caret the user moved, starts at the caret.
     const int caret = text->SelStart();
-    const int offset = (caret == LastFoundStart && !FreshSearch) ? 1 : 0;
-    const qsizetype start = qsizetype(caret) + offset;
+    const bool repeat = caret == LastFoundStart && !FreshSearch;
+    const int origin = repeat ? RepeatOrigin(text, caret) : caret;
+    const qsizetype start = qsizetype(origin) + (repeat ? 1 : 0);
 
     const bool folded = !MatchCase;
     const QString pattern = folded ? UpperCase(SearchText) : SearchText;
@@ -75,11 +97,15 @@ void SearchNext() {
                      : text->FindBackward(pattern, int(start - 2), folded);
     }
     if (found >= 0) {
+        // A match that begins or ends inside a CR LF shows with the whole break selected.
         text->SetSelStart(int(found));
-        text->SetSelLength(int(pattern.size()));
+        text->SetSelLength(int(found + pattern.size()) - text->SelStart());
+        LastMatchStart = int(found);
     } else {
         MsgBox(QStringLiteral("Cannot find \"") + SearchText + u'"', vbOKOnly, AppTitle());
+        LastMatchStart = origin;
     }
     LastFoundStart = text->SelStart();
+    LastSearched = text;
     FreshSearch = false;
 }
