@@ -40,7 +40,9 @@ class tst_closeprompt : public QObject, EditorFixture {
     void unchangedClosesSilently();
     void messageOfABlankDocument();
     void yesOnUntitledAsksForAName();
-    void yesOnUntitledThenCancelStillCloses();
+    void titleWhileMaximized();
+    void yesOnUntitledThenCancelKeepsTheWindow_data();
+    void yesOnUntitledThenCancelKeepsTheWindow();
     void yesOnFileWritesWithoutDialog();
     void yesWithFailedWriteKeepsTheWindow();
     void noDiscards();
@@ -100,17 +102,54 @@ void tst_closeprompt::yesOnUntitledAsksForAName() {
     QVERIFY(!QFileInfo::exists(sandbox->SettingsFile()));
 }
 
-void tst_closeprompt::yesOnUntitledThenCancelStillCloses() {
-    CreateBlankDocument();
+// Qt adds the maximized document's name to the frame's caption; the prompt keeps the program's.
+void tst_closeprompt::titleWhileMaximized() {
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
     frmNotePad* window = frame->ActiveDocument();
-    Edit(window, QStringLiteral("dropped"));
-    dialogs->messageAnswers = {vbYes};
+    window->showMaximized();
+    QCOMPARE(frame->windowTitle(), QStringLiteral("Ludwen - [Untitled]"));
+    Edit(window, QStringLiteral("x"));
+    dialogs->messageAnswers = {vbCancel, vbCancel};
+    window->close();
+    frame->close();
+    QCOMPARE(dialogs->messages.size(), 2);
+    for (const MessageRequest& asked : dialogs->messages)
+        QCOMPARE(asked.title, QStringLiteral("Ludwen"));
+}
+
+// Yes, then the save dialog cancelled: the user asked to keep the text, so nothing closes.
+void tst_closeprompt::yesOnUntitledThenCancelKeepsTheWindow_data() {
+    QTest::addColumn<bool>("frameClose");
+    QTest::newRow("Close command") << false;
+    QTest::newRow("frame close") << true;
+}
+
+void tst_closeprompt::yesOnUntitledThenCancelKeepsTheWindow() {
+    QFETCH(bool, frameClose);
+    CreateBlankDocument();
+    CreateBlankDocument();
+    const QList<frmNotePad*> windows = frame->DocumentWindows();
+    frmNotePad* window = windows[1];
+    for (frmNotePad* w : windows)
+        Edit(w, QStringLiteral("kept"));
+    // A frame close asks the first document (No) and stops at the second.
+    dialogs->messageAnswers = frameClose ? std::deque<int>{vbNo, vbYes} : std::deque<int>{vbYes};
     dialogs->fileAnswers = {std::nullopt};
-    window->Menus.mnuFClose->trigger();
+    if (frameClose)
+        frame->close();
+    else
+        window->Menus.mnuFClose->trigger();
+    QCOMPARE(dialogs->messages.size(), frameClose ? 2 : 1);
+    QCOMPARE(dialogs->messages.back().text, PromptFor(QStringLiteral("Untitled:2")));
     QCOMPARE(dialogs->files.size(), 1);
     QCOMPARE(dialogs->files[0].fileName, QStringLiteral("untitled.txt"));
-    QVERIFY(!IsOpen(window));
-    QVERIFY(SlotStates[2].Closed);
+    for (frmNotePad* w : windows) {
+        QVERIFY(IsOpen(w));
+        QCOMPARE(w->Text1->Text(), QStringLiteral("kept"));
+        QVERIFY(SlotStates[w->Slot()].Changed);
+    }
+    QCOMPARE(window->Caption(), QStringLiteral("Untitled:2"));
+    QCOMPARE(sandbox->endCount, 0);
     QCOMPARE(QDir(sandbox->dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList());
 }

@@ -30,6 +30,7 @@ class tst_frame : public QObject, EditorFixture {
     void windowListFollowsTheWindows();
     void tileStacksWindows();
     void minimizeKeepsTextAreaSize();
+    void dyingFrameHearsNothingFromItsWorkspace();
 };
 
 static QStringList BarTitles(frmMDI& frame) {
@@ -241,6 +242,26 @@ void tst_frame::minimizeKeepsTextAreaSize() {
     QCOMPARE(doc->Text1->geometry(), doc->contentsRect());
     doc->showNormal();
     QCOMPARE(doc->Text1->geometry(), doc->contentsRect());
+}
+
+// The workspace reports activations while it hides and dies with the frame, after the frame's own
+// part is gone: none may still be addressed to the frame then.
+void tst_frame::dyingFrameHearsNothingFromItsWorkspace() {
+    CreateBlankDocument();
+    CreateBlankDocument();
+    QMdiArea* workspace = frame->Workspace;
+    QObject* dying = frame.get();
+    int lateReports = 0;
+    bool frameStillListened = false;
+    QObject::connect(workspace, &QMdiArea::subWindowActivated, [&] {
+        if (qobject_cast<frmMDI*>(workspace->window())) return;
+        ++lateReports;
+        frameStillListened |= QObject::disconnect(
+            workspace, SIGNAL(subWindowActivated(QMdiSubWindow*)), dying, nullptr);
+    });
+    frame.reset();
+    QVERIFY(lateReports > 0);
+    QVERIFY(!frameStillListened);
 }
 
 QTEST_MAIN(tst_frame)

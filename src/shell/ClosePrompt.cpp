@@ -3,8 +3,8 @@
 #include "files/FileDialogs.h"
 #include "files/SaveFile.h"
 #include "platform/MessageBox.h"
+#include "platform/Program.h"
 #include "shell/DocumentTable.h"
-#include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
 
 bool ClosePrompt(frmNotePad* window) {
@@ -14,15 +14,16 @@ bool ClosePrompt(frmNotePad* window) {
     const QString message = QStringLiteral("The text in [") + window->Caption() +
                             QStringLiteral("] has changed.") + QChar(10) + QChar(13) +
                             QStringLiteral("Do you want to save the changes?");
-    switch (MsgBox(message, vbYesNoCancel | vbExclamation, MDIFrame()->windowTitle())) {
+    // The program's own title: the frame's caption grows the document's name while one is
+    // maximized.
+    switch (MsgBox(message, vbYesNoCancel | vbExclamation, AppTitle())) {
     case vbYes: {
         const QString name =
             window->IsUntitled() ? AskSaveName(QStringLiteral("untitled.txt")) : window->FilePath();
-        // A cancelled save dialog still lets the window close: the user said Yes, then no name.
-        if (name.isEmpty()) return false;
+        // The user asked to keep the edits: without a name, or after a write that failed (and was
+        // reported), closing would lose them, so the window stays and a frame close stops.
+        if (name.isEmpty()) return true;
         WriteDocument(window, name);
-        // A write that failed has been reported; closing now would lose the very edits the user
-        // asked to keep, so the window stays (and a frame close stops) with its text unchanged.
         return SlotStates[slot].Changed;
     }
     case vbNo:

@@ -2,6 +2,6 @@
 
 class frmNotePad;
 
-// The question before a changed document closes. True when the user chose Cancel: the window
-// stays open (and a frame close stops).
+// The question before a changed document closes. True keeps the window open (and stops a frame
+// close): the user chose Cancel, or chose Yes and the save did not happen.
 bool ClosePrompt(frmNotePad* window);

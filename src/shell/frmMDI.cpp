@@ -74,6 +74,9 @@ frmMDI::frmMDI() : CMDialog1(this) {
 
 frmMDI::~frmMDI() {
     if (g_frame == this) g_frame = nullptr;
+    // The workspace outlives this body: as it hides and dies with the frame it still reports
+    // activations, which must not reach a frame whose own members are gone.
+    disconnect(Workspace, nullptr, this, nullptr);
 }
 
 void frmMDI::Form_Load() {

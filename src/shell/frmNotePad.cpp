@@ -38,6 +38,7 @@ frmNotePad::frmNotePad(QWidget* parent) : QMdiSubWindow(parent) {
         for (QAction* item : menu->findChildren<QAction*>())
             if (!item->shortcut().isEmpty()) keys << item->shortcut();
     Text1->SetMenuShortcuts(keys);
+    releaseMenuKeys(keys);
 
     connect(Text1, &TextArea::Change, this, &frmNotePad::Text1_Change);
     connect(Text1, &TextArea::GotFocus, this, &frmNotePad::Text1_GotFocus);
@@ -50,6 +51,16 @@ int frmNotePad::Slot() const {
 
 bool frmNotePad::IsUntitled() const {
     return Caption().left(8) == QLatin1String("Untitled");
+}
+
+// Qt's window menu of a subwindow binds keys of its own (Close takes Ctrl+W on X11 as well as
+// Ctrl+F4). A key held twice in one frame runs neither, so the menu bar's items keep theirs alone.
+void frmNotePad::releaseMenuKeys(const QList<QKeySequence>& keys) {
+    for (QAction* item : actions()) {
+        QList<QKeySequence> own = item->shortcuts();
+        if (own.removeIf([&](const QKeySequence& key) { return keys.contains(key); }) > 0)
+            item->setShortcuts(own);
+    }
 }
 
 void frmNotePad::connectMenus() {

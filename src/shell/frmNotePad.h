@@ -74,6 +74,7 @@ class frmNotePad : public QMdiSubWindow {
 
   private:
     void connectMenus();
+    void releaseMenuKeys(const QList<QKeySequence>& keys);
     void fillWindowList();
 
     QString tag_;
