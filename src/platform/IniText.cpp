@@ -237,7 +237,10 @@ QString UnescapedValue(QByteArrayView raw) {
 }
 
 QByteArray EscapedValue(QString text) {
-    if (text.startsWith(u'@')) text.prepend(u'@');
+    if (text.contains(QChar(0)))
+        text = QStringLiteral("@String(") + text + u')';
+    else if (text.startsWith(u'@'))
+        text.prepend(u'@');
     QByteArray result;
     bool needsQuotes = false;
     bool escapeNextIfDigit = false;
@@ -375,18 +378,16 @@ IniSection ReadIniSection(QByteArrayView text, const QString& section) {
 QByteArray WithIniValues(QByteArrayView text, const QString& section, const IniPairs& values) {
     const QByteArrayView data = WithoutMark(text);
     Scan scan = ScanText(data, section);
-    QStringList added;
     for (const auto& [key, value] : values) {
-        QByteArray line = EscapedKey(key) + '=' + EscapedValue(value);
-        if (!scan.lines.contains(key) && !added.contains(key)) added.append(key);
-        scan.lines.insert(key, line);
+        if (!scan.lines.contains(key)) scan.keys.append(key);
+        scan.lines.insert(key, EscapedKey(key) + '=' + EscapedValue(value));
     }
-    std::sort(added.begin(), added.end());
+    // QSettings writes a section's keys in name order.
+    std::sort(scan.keys.begin(), scan.keys.end());
 
     QByteArray block = '[' + EscapedKey(section) + "]\n";
-    for (const QStringList& keys : {QStringList(scan.keys), added})
-        for (const QString& key : keys)
-            block += scan.lines[key] + '\n';
+    for (const QString& key : scan.keys)
+        block += scan.lines[key] + '\n';
 
     if (scan.spans.isEmpty()) {
         QByteArray result = data.toByteArray();

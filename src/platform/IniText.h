@@ -17,12 +17,13 @@ struct IniSection {
     // would drop such a line on its next write.
     bool wellFormed = true;
     // The section's own keys in the order they stand in the text; a key given twice keeps its
-    // first place and its last value. A value QSettings would take as a list is its raw text.
+    // first place and its last value, as QSettings reads it. A value QSettings would take as a list
+    // is its raw text.
     IniPairs pairs;
 };
 
 IniSection ReadIniSection(QByteArrayView text, const QString& section);
 
-// The text with the section's keys set to the values: keys already there keep their place, new
-// ones follow in the order given. A byte-order mark is dropped, as QSettings drops it.
+// The text with the section's keys set to the values, the section's keys in name order as
+// QSettings writes them. A byte-order mark is dropped, as QSettings drops it.
 QByteArray WithIniValues(QByteArrayView text, const QString& section, const IniPairs& values);

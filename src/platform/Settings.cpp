@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QSettings>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -69,7 +70,11 @@ QString ReadSetting(const QString& application, const QString& section, const QS
 }
 
 SettingPairs ListSection(const QString& application, const QString& section) {
-    return Listed(application, section);
+    // In key order, as QSettings lists them: for the recent files, the order they were created.
+    SettingPairs pairs = Listed(application, section);
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return pairs;
 }
 
 bool WriteSetting(const QString& application, const QString& section, const QString& key,

@@ -18,7 +18,7 @@ QString ReadSetting(const QString& application, const QString& section, const QS
 // False when the store could not be written.
 bool WriteSetting(const QString& application, const QString& section, const QString& key,
                   const QString& value);
-// The section's pairs in the order their keys were created; nothing when the section is absent.
+// The section's pairs in key order; nothing when the section is absent.
 SettingPairs ListSection(const QString& application, const QString& section);
 
 struct SectionChange {
