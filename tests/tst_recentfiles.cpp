@@ -15,9 +15,12 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QtTest>
+#include <cstdio>
 #include <memory>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +28,15 @@ namespace {
 
 const char* const kChildStore = "LUDWEN_TEST_CHILD_STORE";
 const char* const kChildFile = "LUDWEN_TEST_CHILD_FILE";
+// A child that pushes "/p<n>" for n from this number upward until it is killed.
+const char* const kChildPushFrom = "LUDWEN_TEST_CHILD_PUSH_FROM";
+
+const QString kApp = QStringLiteral("Brantel");
+const QString kSection = QStringLiteral("Recent Files");
+
+QString KeyOf(int i) {
+    return QStringLiteral("RecentFile%1").arg(i);
+}
 
 // RecentFile1 to RecentFile4 as stored; empty for an absent key.
 QStringList Stored() {
@@ -69,6 +81,13 @@ class tst_recentfiles : public QObject {
     void foreignKeysAreLeftOut();
     void troubledStoreLeavesEditorWorking_data();
     void troubledStoreLeavesEditorWorking();
+    void killedWriterLeavesOldListOrNew();
+    void forgivingRead_data();
+    void forgivingRead();
+    void specialPathsComeBackExactly_data();
+    void specialPathsComeBackExactly();
+    void storeReadsLikeQSettings();
+    void storeReadAndWrittenOncePerChange();
 };
 
 // Run again as a child process, the test opens a file and ends the program at once.
@@ -77,6 +96,14 @@ void tst_recentfiles::initTestCase() {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        qEnvironmentVariable(kChildStore));
     ScriptedDialogs dialogs;
+    if (qEnvironmentVariableIsSet(kChildPushFrom)) {
+        for (qint64 n = qEnvironmentVariable(kChildPushFrom).toLongLong();; ++n) {
+            PushRecentFile(QStringLiteral("/p%1").arg(n));
+            if (!dialogs.messages.isEmpty()) EndAtOnce();
+            std::fputs("pushed\n", stdout);
+            std::fflush(stdout);
+        }
+    }
     new frmMDI; // it lives until the program ends at once, below
     dialogs.fileAnswers.push_back(qEnvironmentVariable(kChildFile));
     RunOpenCommand();
@@ -278,6 +305,8 @@ void tst_recentfiles::troubledStoreLeavesEditorWorking_data() {
                                            << "header" << false;
     QTest::newRow("unreadable") << ""
                                 << "unreadable" << false;
+    QTest::newRow("reading fails") << ""
+                                   << "read fails" << false;
 }
 
 void tst_recentfiles::troubledStoreLeavesEditorWorking() {
@@ -303,6 +332,9 @@ void tst_recentfiles::troubledStoreLeavesEditorWorking() {
         content = "[Recent%20Files\nRecentFile1=/old\nRecentFile2=/older\n";
     if (trouble == QLatin1String("unreadable")) content = "[Recent%20Files]\nRecentFile1=/old\n";
     if (!content.isEmpty()) QVERIFY(WriteBytes(store, content));
+    // A file that opens but fails on the first read, for the superuser as for anyone.
+    if (trouble == QLatin1String("read fails"))
+        QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), store));
     if (trouble == QLatin1String("unreadable")) ::chmod(QFile::encodeName(store).constData(), 0200);
 
     ScriptedDialogs dialogs;
@@ -340,6 +372,263 @@ void tst_recentfiles::troubledStoreLeavesEditorWorking() {
              QStringList()); // nothing left beside it
     if (trouble == QLatin1String("folder")) QVERIFY(QFileInfo(store).isDir());
     if (trouble == QLatin1String("pipe")) QVERIFY(!QFileInfo(store).isFile());
+    if (trouble == QLatin1String("read fails"))
+        QCOMPARE(QFileInfo(store).symLinkTarget(), QStringLiteral("/proc/self/mem"));
+}
+
+// A writer killed at any moment leaves the list it found or the one it was writing, never a mix:
+// the list is always the newest four of the paths pushed so far, each once.
+void tst_recentfiles::killedWriterLeavesOldListOrNew() {
+    TestSandbox sandbox;
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    QStringList previous{"", "", "", ""};
+    for (int trial = 0; trial < 30; ++trial) {
+        const qint64 from = (trial + 1) * 1000000LL;
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kChildStore), sandbox.dir.path());
+        env.insert(QString::fromLatin1(kChildPushFrom), QString::number(from));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("killedWriterLeavesOldListOrNew")});
+        QVERIFY(child.waitForStarted());
+        // Most trials let it write a while; some kill it before its first write is through.
+        if (random.bounded(4) != 0) QVERIFY(child.waitForReadyRead(30000));
+        QTest::qSleep(int(random.bounded(15)));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        const QStringList now = Stored();
+        QStringList expected = previous;
+        if (now != previous) {
+            QVERIFY2(now[0].startsWith(QLatin1String("/p")), qPrintable(now.join(u'|')));
+            const qint64 newest = now[0].mid(2).toLongLong();
+            QVERIFY2(newest >= from, qPrintable(now.join(u'|')));
+            // Every push so far, newest first: this trial's, then the list it began with.
+            QStringList pushes;
+            for (qint64 n = newest; n >= from && pushes.size() < 4; --n)
+                pushes << QStringLiteral("/p%1").arg(n);
+            pushes += previous;
+            pushes.removeAll(QString());
+            expected = pushes.mid(0, 4);
+            while (expected.size() < 4)
+                expected << QString();
+        }
+        QVERIFY2(now == expected, qPrintable(QStringLiteral("seed %1, trial %2: %3, not %4")
+                                                 .arg(seed)
+                                                 .arg(trial)
+                                                 .arg(now.join(u'|'), expected.join(u'|'))));
+        previous = now;
+    }
+    QVERIFY2(previous[0].startsWith(QLatin1String("/p")), "no write ever got through");
+}
+
+// Stores written by hand or by other programs: the menus show what can be made of them, and the
+// next Open puts its file first without a duplicate. "NEW" stands for the file opened.
+void tst_recentfiles::forgivingRead_data() {
+    QTest::addColumn<QByteArray>("store");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QByteArray>("kept"); // still in the store after the Open
+    const QByteArray header = "[Recent%20Files]\n";
+    QTest::newRow("byte-order mark")
+        << "\xef\xbb\xbf" + header + "RecentFile1=/a\nRecentFile2=/b\n"
+        << QStringList{"/a", "/b"} << QStringList{"NEW", "/a", "/b", ""} << QByteArray();
+    QTest::newRow("a value QSettings reads as a list")
+        << header + "RecentFile1=/a, b\nRecentFile2=/c\n"
+        << QStringList{"/a, b", "/c"} << QStringList{"NEW", "/a, b", "/c", ""} << QByteArray();
+    QTest::newRow("first entry empty")
+        << header + "RecentFile1=\nRecentFile2=/b\nRecentFile3=/c\nRecentFile4=/d\n"
+        << QStringList{"/b", "/c", "/d"} << QStringList{"NEW", "/b", "/c", "/d"} << QByteArray();
+    QTest::newRow("first entry missing")
+        << header + "RecentFile2=/b\nRecentFile3=/c\n"
+        << QStringList{"/b", "/c"} << QStringList{"NEW", "/b", "/c", ""} << QByteArray();
+    QTest::newRow("first entry holds no text")
+        << header + "RecentFile1=@Invalid()\nRecentFile2=/b\n"
+        << QStringList{"/b"} << QStringList{"NEW", "/b", "", ""} << QByteArray();
+    QTest::newRow("a fifth key") << header + "RecentFile1=/a\nRecentFile5=/e\n"
+                                 << QStringList{"/a"} << QStringList{"NEW", "/a", "", ""}
+                                 << QByteArray("RecentFile5=/e\n");
+    QTest::newRow("comments and another section")
+        << "; kept by hand\n[Other]\nx=1\n\n" + header + "; mine\nRecentFile1=/a\n"
+        << QStringList{"/a"} << QStringList{"NEW", "/a", "", ""} << QByteArray("[Other]\nx=1\n\n");
+    QTest::newRow("CR LF line ends")
+        << QByteArray("[Recent%20Files]\r\nRecentFile1=/a\r\nRecentFile2=/b\r\n")
+        << QStringList{"/a", "/b"} << QStringList{"NEW", "/a", "/b", ""} << QByteArray();
+    QTest::newRow("header without escapes, blanks around")
+        << QByteArray("  [ Recent Files ]\n  RecentFile1 = /a \n") << QStringList{"/a"}
+        << QStringList{"NEW", "/a", "", ""} << QByteArray();
+    QTest::newRow("quoted and escaped values")
+        << header + "RecentFile1=\"/a;b=c\"\nRecentFile2=/c\\\\d\\x41\n"
+        << QStringList{"/a;b=c", "/c\\dA"} << QStringList{"NEW", "/a;b=c", "/c\\dA", ""}
+        << QByteArray();
+    // A line QSettings cannot read: the list shows, but the store is not rewritten.
+    QTest::newRow("a stray line") << header + "RecentFile1=/a\nstray words\n"
+                                  << QStringList{"/a"} << QStringList{"/a", "", "", ""}
+                                  << header + "RecentFile1=/a\nstray words\n";
+}
+
+void tst_recentfiles::forgivingRead() {
+    QFETCH(QByteArray, store);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, after);
+    QFETCH(QByteArray, kept);
+    TestSandbox sandbox;
+    QVERIFY(WriteBytes(sandbox.SettingsFile(), store));
+    ScriptedDialogs dialogs;
+    frmMDI frame;
+    QVERIFY(EveryMenuShows(shown));
+
+    const QString path = sandbox.Path(QStringLiteral("new.txt"));
+    QVERIFY(WriteBytes(path, "n"));
+    QVERIFY(OpenThroughCommand(dialogs, path));
+    after.replaceInStrings(QStringLiteral("NEW"), path);
+    QCOMPARE(Stored(), after);
+    const bool saved = after[0] == path;
+    QCOMPARE(StoreMessages(dialogs).size(), saved ? 0 : 1);
+    after.removeAll(QString());
+    QVERIFY(EveryMenuShows(saved ? after : shown));
+    QVERIFY2(ReadBytes(sandbox.SettingsFile()).contains(kept),
+             ReadBytes(sandbox.SettingsFile()).constData());
+    if (!saved) return;
+
+    // QSettings reads what the editor wrote as the editor does.
+    const QString copy = sandbox.Path(QStringLiteral("copy.ini"));
+    QVERIFY(QFile::copy(sandbox.SettingsFile(), copy));
+    QSettings qt(copy, QSettings::IniFormat);
+    qt.beginGroup(kSection);
+    for (int i = 1; i <= 4; ++i)
+        QCOMPARE(qt.value(KeyOf(i)).toString(), Stored()[i - 1]);
+    QCOMPARE(qt.status(), QSettings::NoError);
+}
+
+// File names with the characters the store's format gives a meaning to, opened and listed, come
+// back exactly in the next run, and read the same through QSettings.
+void tst_recentfiles::specialPathsComeBackExactly_data() {
+    QTest::addColumn<QString>("name");
+    for (const char* name :
+         {"semi;colon.txt", "quo\"te\".txt", "eq=ual.txt", "back\\slash\\.txt", "comma, space.txt",
+          "#hash.txt", "  leading and trailing  ", "@at.txt", "per%20cent.txt", "[bracket].txt",
+          "tab\there.txt", "Ünïcödé €.txt", "smile \xf0\x9f\x98\x80.txt"})
+        QTest::newRow(name) << QString::fromUtf8(name);
+}
+
+void tst_recentfiles::specialPathsComeBackExactly() {
+    QFETCH(QString, name);
+    TestSandbox sandbox;
+    ScriptedDialogs dialogs;
+    const QString path = sandbox.Path(name);
+    const QString other = sandbox.Path(QStringLiteral("plain.txt"));
+    QVERIFY(WriteBytes(path, "x") && WriteBytes(other, "y"));
+    {
+        frmMDI frame;
+        QVERIFY(OpenThroughCommand(dialogs, path));
+        QVERIFY(OpenThroughCommand(dialogs, other)); // moves it to the second key
+    }
+    frmMDI frame;
+    QVERIFY(EveryMenuShows({other, path}));
+    QCOMPARE(Stored(), (QStringList{other, path, "", ""}));
+    QVERIFY(dialogs.messages.isEmpty());
+
+    const QString copy = sandbox.Path(QStringLiteral("copy.ini"));
+    QVERIFY(QFile::copy(sandbox.SettingsFile(), copy));
+    QSettings qt(copy, QSettings::IniFormat);
+    QCOMPARE(qt.value(QStringLiteral("Recent Files/RecentFile2")).toString(), path);
+}
+
+namespace {
+
+QString RandomText(QRandomGenerator& random) {
+    static const QStringList pieces = [] {
+        QStringList list;
+        for (QChar c : QStringLiteral(" \t\n\r\"\\;,=#@%[]/aZ09xf\x01\x7f\u00e9\u20ac"))
+            list << QString(c);
+        list << QString(QChar(0)) << QString::fromUtf8("\xf0\x9f\x98\x80") << "@@"
+             << "\\x";
+        return list;
+    }();
+    QString text;
+    for (int n = int(random.bounded(12)); n > 0; --n)
+        text += pieces[random.bounded(int(pieces.size()))];
+    return text;
+}
+
+} // namespace
+
+// Against QSettings itself, on random stores: a write gives the bytes QSettings would write, and
+// every value reads as QSettings reads it.
+void tst_recentfiles::storeReadsLikeQSettings() {
+    TestSandbox sandbox;
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    const QStringList sections{kSection, QStringLiteral("Else where")};
+    const QStringList keys{KeyOf(1), KeyOf(2), KeyOf(3), KeyOf(4), KeyOf(5), "Other"};
+    for (int round = 0; round < 150; ++round) {
+        const QString context = QStringLiteral("seed %1, round %2").arg(seed).arg(round);
+        const QString before = sandbox.Path(QStringLiteral("before%1.ini").arg(round));
+        const QString expected = sandbox.Path(QStringLiteral("expected%1.ini").arg(round));
+        QVERIFY(WriteBytes(before, ""));
+        {
+            QSettings qt(before, QSettings::IniFormat);
+            for (int n = int(random.bounded(5)); n > 0; --n)
+                qt.setValue(sections[random.bounded(2)] + u'/' + keys[random.bounded(6)],
+                            RandomText(random));
+        }
+        QVERIFY(QFile::copy(before, expected));
+        QMap<QString, QString> change;
+        for (int n = 1 + int(random.bounded(4)); n > 0; --n)
+            change[keys[random.bounded(6)]] = RandomText(random);
+        {
+            QSettings qt(expected, QSettings::IniFormat);
+            for (auto it = change.cbegin(); it != change.cend(); ++it)
+                qt.setValue(kSection + u'/' + it.key(), it.value());
+        }
+
+        QFile::remove(sandbox.SettingsFile());
+        QVERIFY(QFile::copy(before, sandbox.SettingsFile()));
+        for (auto it = change.cbegin(); it != change.cend(); ++it)
+            QVERIFY2(WriteSetting(kApp, kSection, it.key(), it.value()), qPrintable(context));
+        QVERIFY2(ReadBytes(sandbox.SettingsFile()) == ReadBytes(expected),
+                 qPrintable(context + u'\n' + QString::fromUtf8(ReadBytes(expected)) + u'\n' +
+                            QString::fromUtf8(ReadBytes(sandbox.SettingsFile()))));
+
+        QSettings qt(expected, QSettings::IniFormat);
+        for (const QString& section : sections)
+            for (const QString& key : keys)
+                QVERIFY2(ReadSetting(kApp, section, key) ==
+                             qt.value(section + u'/' + key).toString(),
+                         qPrintable(context + u' ' + section + u'/' + key));
+        for (auto it = change.cbegin(); it != change.cend(); ++it)
+            QVERIFY2(ReadSetting(kApp, kSection, it.key()) == it.value(), qPrintable(context));
+    }
+}
+
+// However large the store, an Open reads it once and writes it once; start-up and an Open of a
+// listed file only read it once.
+void tst_recentfiles::storeReadAndWrittenOncePerChange() {
+    TestSandbox sandbox;
+    ScriptedDialogs dialogs;
+    const QString a = sandbox.Path(QStringLiteral("a.txt"));
+    const QString b = sandbox.Path(QStringLiteral("b.txt"));
+    QVERIFY(WriteBytes(a, "a") && WriteBytes(b, "b"));
+    QVERIFY(WriteBytes(sandbox.SettingsFile(), "[Recent%20Files]\nRecentFile1=" + a.toUtf8() +
+                                                   "\nRecentFile2=/x\nRecentFile3=/y\n"));
+    auto delta = [last = StoreTraffic()]() mutable {
+        const SettingsTraffic now = StoreTraffic();
+        const QPair<int, int> change{now.reads - last.reads, now.writes - last.writes};
+        last = now;
+        return change;
+    };
+    frmMDI frame;
+    QCOMPARE(delta(), (QPair<int, int>{1, 0}));
+    QVERIFY(OpenThroughCommand(dialogs, b));
+    QCOMPARE(delta(), (QPair<int, int>{1, 1}));
+    QVERIFY(OpenThroughCommand(dialogs, a));
+    QCOMPARE(delta(), (QPair<int, int>{1, 0}));
+    QCOMPARE(Stored(), (QStringList{b, a, "/x", "/y"}));
 }
 
 QTEST_MAIN(tst_recentfiles)

@@ -10,6 +10,8 @@
 #include "shell/frmNotePad.h"
 
 #include <QAction>
+#include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -24,10 +26,14 @@ QString Key(int number) {
     return QStringLiteral("RecentFile%1").arg(number);
 }
 
-bool IsRecentKey(const QString& key) {
+// The listed paths, newest first: what the four keys hold, in their order. An entry that
+// cannot be read leaves no gap, and keys past the fourth have no item to go to.
+QStringList Entries(const SettingPairs& section) {
+    QStringList entries;
     for (int i = 1; i <= kItems; ++i)
-        if (key == Key(i)) return true;
-    return false;
+        for (const auto& [key, value] : section)
+            if (key == Key(i) && !value.isEmpty()) entries << value;
+    return entries;
 }
 
 // Once per run: the editor goes on working, but the user should know that files are not being
@@ -47,6 +53,34 @@ void FillItems(const std::array<QAction*, 5>& items, int index, const QString& p
     items[index]->setVisible(true);
 }
 
+// With nothing listed no menu changes.
+void ShowEntries(const QStringList& entries) {
+    frmMDI* frame = MDIFrame();
+    for (int index = 1; index <= entries.size(); ++index) {
+        const QString& path = entries[index - 1];
+        FillItems(frame->Menus.mnuRecentFile, index, path);
+        for (int slot = 1; slot <= SlotCount(); ++slot) {
+            if (SlotStates[slot].Closed || !DocWindows[slot]) continue;
+            FillItems(DocWindows[slot]->Menus.mnuRecentFile, index, path);
+        }
+    }
+}
+
+// The path first, the listed ones after it, the fourth dropping off; all in one write of the
+// store. The list as the store holds it afterwards.
+QStringList Pushed(const QString& path) {
+    const SectionChange change =
+        ChangeSection(kApplication, kSection, [&path](const SettingPairs& section) {
+            const QStringList entries = QStringList{path} + Entries(section);
+            SettingPairs values;
+            for (int i = 1; i <= std::min<int>(kItems, entries.size()); ++i)
+                values.append({Key(i), entries[i - 1]});
+            return values;
+        });
+    if (!change.written) TellListNotSaved();
+    return Entries(change.pairs);
+}
+
 } // namespace
 
 void ResetRecentFilesState() {
@@ -54,8 +88,9 @@ void ResetRecentFilesState() {
 }
 
 void NoteRecentFile(const QString& path) {
-    if (!IsListedRecent(path)) PushRecentFile(path);
-    ShowRecentFiles();
+    // One read of the store, and one write when the path is new to the list.
+    if (IsListedRecent(path)) return ShowRecentFiles();
+    ShowEntries(Pushed(path));
 }
 
 bool IsListedRecent(const QString& path) {
@@ -66,32 +101,12 @@ bool IsListedRecent(const QString& path) {
 }
 
 void PushRecentFile(const QString& path) {
-    // Once a write fails, the rest are not tried: the list stays as it was rather than half moved.
-    for (int i = kItems - 1; i >= 1; --i) {
-        const QString value = ReadSetting(kApplication, kSection, Key(i));
-        if (value.isEmpty()) continue;
-        if (!WriteSetting(kApplication, kSection, Key(i + 1), value)) return TellListNotSaved();
-    }
-    if (!WriteSetting(kApplication, kSection, Key(1), path)) TellListNotSaved();
+    Pushed(path);
 }
 
 void ShowRecentFiles() {
-    if (ReadSetting(kApplication, kSection, Key(1)).isEmpty()) return;
-    frmMDI* frame = MDIFrame();
-    int index = 0;
-    for (const auto& [key, value] : ListSection(kApplication, kSection)) {
-        // Only the editor's own four keys, in the order listed; anything else someone put in the
-        // section has no item to go to.
-        if (!IsRecentKey(key) || value.isEmpty()) continue;
-        ++index;
-        FillItems(frame->Menus.mnuRecentFile, index, value);
-        for (int slot = 1; slot <= SlotCount(); ++slot) {
-            if (SlotStates[slot].Closed || !DocWindows[slot]) continue;
-            FillItems(DocWindows[slot]->Menus.mnuRecentFile, index, value);
-        }
-    }
+    ShowEntries(Entries(ListSection(kApplication, kSection)));
 }
-
 void RecentFileClicked(const std::array<QAction*, 5>& items, int index) {
     if (index < 1 || index > kItems) return;
     // No size test here, and the edit buttons stay as they are.

@@ -1,11 +1,22 @@
 #include "platform/Settings.h"
 
+#include "platform/IniText.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
 #include <QSettings>
-#include <QTemporaryFile>
+#include <algorithm>
+#include <optional>
 
 namespace {
+
+// Long enough for another editor to finish its write; a lock held longer is taken as a fault.
+constexpr int kLockWaitMs = 2000;
+
+SettingsTraffic g_traffic;
 
 // QSettings offers no way to ask where a store lives without opening it, and opening a pipe that
 // stands in its place would hang the editor; a store of another name in the same folder answers.
@@ -16,29 +27,30 @@ QString StoreFile(const QString& application) {
            QStringLiteral(".ini");
 }
 
-// Missing, or a regular file: anything else (a folder, a pipe) is not opened at all.
-bool MayOpen(const QString& file) {
+// The whole store: empty when it is missing, nothing when it cannot be read. Anything but a
+// regular file (a folder, a pipe) is not opened at all.
+std::optional<QByteArray> ReadStore(const QString& file) {
     const QFileInfo info(file);
-    return !info.exists() || info.isFile();
+    if (!info.exists()) return QByteArray();
+    if (!info.isFile()) return std::nullopt;
+    ++g_traffic.reads;
+    QFile store(file);
+    if (!store.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = store.readAll();
+    if (store.error() != QFileDevice::NoError) return std::nullopt;
+    return bytes;
 }
 
-// True when QSettings reads the whole store without a fault. Only then may it be written:
-// QSettings writes back what it could read, and would drop the rest. QSettings keeps what it
-// read of a file in memory and does not report a fault twice, so a copy is read afresh.
-bool ReadsWhole(const QString& file) {
-    const QFileInfo info(file);
-    if (!info.exists()) return true;
-    if (!info.isFile()) return false;
-    QFile store(file);
-    if (!store.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = store.readAll();
-    if (store.error() != QFileDevice::NoError) return false;
-    // Beside the store: where the store itself can be written, so can the copy.
-    QTemporaryFile copy(file + QStringLiteral(".XXXXXX"));
-    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()) return false;
-    QSettings probe(copy.fileName(), QSettings::IniFormat);
-    probe.allKeys();
-    return probe.status() == QSettings::NoError;
+// The new content goes to a file beside the store, which then takes the store's place.
+bool WriteStore(const QString& file, const QByteArray& bytes) {
+    ++g_traffic.writes;
+    QSaveFile store(file);
+    return store.open(QIODevice::WriteOnly) && store.write(bytes) == bytes.size() && store.commit();
+}
+
+SettingPairs Listed(const QString& application, const QString& section) {
+    const std::optional<QByteArray> bytes = ReadStore(StoreFile(application));
+    return bytes ? ReadIniSection(*bytes, section).pairs : SettingPairs();
 }
 
 } // namespace
@@ -47,31 +59,50 @@ QString SettingsStorePath(const QString& application) {
     return StoreFile(application);
 }
 
+SettingsTraffic StoreTraffic() {
+    return g_traffic;
+}
+
 QString ReadSetting(const QString& application, const QString& section, const QString& key) {
-    if (!MayOpen(StoreFile(application))) return QString();
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, application);
-    store.beginGroup(section);
-    return store.value(key).toString();
+    for (const auto& [name, value] : Listed(application, section))
+        if (name == key) return value;
+    return QString();
+}
+
+SettingPairs ListSection(const QString& application, const QString& section) {
+    // In key order, as QSettings lists them: for the recent files, the order they were created.
+    SettingPairs pairs = Listed(application, section);
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return pairs;
 }
 
 bool WriteSetting(const QString& application, const QString& section, const QString& key,
                   const QString& value) {
-    if (!ReadsWhole(StoreFile(application))) return false;
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, application);
-    if (store.status() != QSettings::NoError || !store.isWritable()) return false;
-    store.beginGroup(section);
-    store.setValue(key, value);
-    store.endGroup();
-    store.sync();
-    return store.status() == QSettings::NoError;
+    return ChangeSection(application, section,
+                         [&](const SettingPairs&) {
+                             return SettingPairs{{key, value}};
+                         })
+        .written;
 }
 
-QList<QPair<QString, QString>> ListSection(const QString& application, const QString& section) {
-    QList<QPair<QString, QString>> pairs;
-    if (!MayOpen(StoreFile(application))) return pairs;
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, application);
-    store.beginGroup(section);
-    for (const QString& key : store.childKeys())
-        pairs.append({key, store.value(key).toString()});
-    return pairs;
+SectionChange ChangeSection(const QString& application, const QString& section,
+                            const std::function<SettingPairs(const SettingPairs&)>& change) {
+    const QString file = StoreFile(application);
+    const QFileInfo info(file);
+    if (info.exists() && !info.isFile()) return {};
+    // QSettings keeps other writers out with the same lock file.
+    QDir().mkpath(info.absolutePath());
+    QLockFile lock(file + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs)) return {false, Listed(application, section)};
+    const std::optional<QByteArray> bytes = ReadStore(file);
+    if (!bytes) return {};
+    const IniSection before = ReadIniSection(*bytes, section);
+    const SettingPairs values = change(before.pairs);
+    if (values.isEmpty()) return {true, before.pairs};
+    // A store that is not all in the format would lose what could not be read.
+    if (!before.wellFormed) return {false, before.pairs};
+    const QByteArray after = WithIniValues(*bytes, section, values);
+    if (!WriteStore(file, after)) return {false, before.pairs};
+    return {true, ReadIniSection(after, section).pairs};
 }

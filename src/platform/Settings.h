@@ -3,19 +3,39 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 
 // The per-user settings store: text values by application, section and key, one INI file per
-// application in the user's configuration folder. Every write reaches the disk before it returns.
-// A store that is missing reads as empty; one that cannot be read (not a file, no permission, not
-// in the store's format) reads as what can be made of it and is never written, so that nothing
-// of the user's is lost.
+// application in the user's configuration folder, in QSettings' format. Every write reaches the
+// disk before it returns and replaces the whole file at once, so a reader, or a program killed at
+// any moment, finds the store as it was or as it became. A store that is missing reads as empty;
+// one that cannot be read (not a file, no permission, not in the store's format) reads as what
+// can be made of it and is never written, so that nothing of the user's is lost.
+
+using SettingPairs = QList<QPair<QString, QString>>;
 
 QString ReadSetting(const QString& application, const QString& section, const QString& key);
 // False when the store could not be written.
 bool WriteSetting(const QString& application, const QString& section, const QString& key,
                   const QString& value);
 // The section's pairs in key order; nothing when the section is absent.
-QList<QPair<QString, QString>> ListSection(const QString& application, const QString& section);
+SettingPairs ListSection(const QString& application, const QString& section);
+
+struct SectionChange {
+    bool written = false;
+    SettingPairs pairs; // the section as the store holds it now
+};
+// Reads the section once, and writes the pairs that change makes of it in one write of the store,
+// with other writers of the store kept out in between. Nothing to write counts as written.
+SectionChange ChangeSection(const QString& application, const QString& section,
+                            const std::function<SettingPairs(const SettingPairs&)>& change);
 
 // Where the application's store is kept, for telling the user.
 QString SettingsStorePath(const QString& application);
+
+// How many times the store was read whole and written whole, for tests.
+struct SettingsTraffic {
+    int reads = 0;
+    int writes = 0;
+};
+SettingsTraffic StoreTraffic();
