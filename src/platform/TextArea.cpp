@@ -138,8 +138,8 @@ void TextArea::updateIndex(int from, int added, bool newStep) {
     breaks_.replace(firstNo, removeCount, kinds);
     // Joining an empty line to the next keeps the next line's block format, and with it the wrong
     // break; the right one goes back inside the edit's own undo step, so that Undo takes both back
-    // at once and Redo brings both again. Undo and Redo themselves never come here: they add no
-    // step, and a change made while they run would start one.
+    // at once and Redo brings both again. Undo and Redo add no step and so never repair: a change
+    // made while they run would start a step of its own.
     if (newStep && firstNo > 0 && kindOfBlock(first) != kinds.front()) {
         fixingFormat_ = true;
         QTextCursor fix(first);
