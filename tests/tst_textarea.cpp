@@ -23,6 +23,8 @@ class tst_textarea : public QObject {
     void enterInsertsCrLf();
     void typedAndPastedCharactersOutsideCodePage();
     void undoRestoresBreakKinds();
+    void undoAfterJoiningAnEmptyLine_data();
+    void undoAfterJoiningAnEmptyLine();
     void randomEditsKeepTextAndPositions();
     void changeFiresForEveryEdit();
 };
@@ -214,6 +216,74 @@ void tst_textarea::undoRestoresBreakKinds() {
     QCOMPARE(area.Text(), QStringLiteral("a\r\n\ry\n\nz"));
     area.redo();
     QCOMPARE(area.Text(), QStringLiteral("a\r\n\n\nz"));
+}
+
+void tst_textarea::undoAfterJoiningAnEmptyLine_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("left"); // Left presses after Ctrl+End
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("joined");
+    const int backspace = Qt::Key_Backspace;
+    const int del = Qt::Key_Delete;
+    // The break behind an empty line goes, and the line takes the break in front of it.
+    QTest::newRow("CR LF, LF: Backspace at the end")
+        << QStringLiteral("x\r\n\n") << 0 << backspace << QStringLiteral("hellox\r\n");
+    QTest::newRow("LF, CR: Backspace at the end")
+        << QStringLiteral("\n\r") << 0 << backspace << QStringLiteral("hello\n");
+    QTest::newRow("CR LF, CR: Backspace before the last line")
+        << QStringLiteral("a\r\n\rb") << 1 << backspace << QStringLiteral("helloa\r\nb");
+    QTest::newRow("CR, CR LF: Backspace before the last line")
+        << QStringLiteral("a\r\r\nb") << 1 << backspace << QStringLiteral("helloa\rb");
+    QTest::newRow("CR LF, LF: Delete on the empty line")
+        << QStringLiteral("x\r\n\n") << 1 << del << QStringLiteral("hellox\r\n");
+    QTest::newRow("LF, CR: Delete on the empty line")
+        << QStringLiteral("\n\r") << 1 << del << QStringLiteral("hello\n");
+    QTest::newRow("CR LF, CR: Delete on the empty line")
+        << QStringLiteral("a\r\n\rb") << 2 << del << QStringLiteral("helloa\r\nb");
+    QTest::newRow("CR, CR LF: Delete on the empty line")
+        << QStringLiteral("a\r\r\nb") << 2 << del << QStringLiteral("helloa\rb");
+}
+
+// Typing and a join are two steps: Ctrl+Z takes back each in turn, down to the loaded text, and
+// the redo keys bring both back, every break of its own kind at every step.
+void tst_textarea::undoAfterJoiningAnEmptyLine() {
+    QFETCH(QString, text);
+    QFETCH(int, left);
+    QFETCH(int, key);
+    QFETCH(QString, joined);
+    TextArea area;
+    area.show();
+    area.SetText(text);
+    QTest::keyClick(&area, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(&area, QStringLiteral("hello"));
+    const QString typed = QStringLiteral("hello") + text;
+    QCOMPARE(area.Text(), typed);
+    QTest::keyClick(&area, Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < left; ++i)
+        QTest::keyClick(&area, Qt::Key_Left);
+    QTest::keyClick(&area, Qt::Key(key));
+    QCOMPARE(area.Text(), joined);
+
+    const QStringList back{typed, text};
+    QStringList seen;
+    for (int i = 0; i < 10 && area.document()->isUndoAvailable(); ++i) {
+        QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+        seen << area.Text();
+    }
+    QCOMPARE(seen, back);
+    QVERIFY(!area.document()->isUndoAvailable());
+    QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(area.Text(), text);
+    QCOMPARE(area.EncodedText(), EncodeText(text));
+
+    QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(area.Text(), typed);
+    QTest::keyClick(&area, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(area.Text(), joined);
+    QVERIFY(!area.document()->isRedoAvailable());
+    QTest::keyClick(&area, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(area.Text(), joined);
+    QCOMPARE(area.EncodedText(), EncodeText(joined));
 }
 
 // Random inserts and removals, with and without undo, checked against a plain string.

@@ -80,6 +80,8 @@ TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
     setPalette(p);
     rebuildIndex();
     connect(document(), &QTextDocument::contentsChange, this, &TextArea::onContentsChange);
+    // Qt reports a new undo step before the change it holds; Undo and Redo add none.
+    connect(document(), &QTextDocument::undoCommandAdded, this, [this] { newUndoStep_ = true; });
 }
 
 // ---- The break index, kept in step with the document ----
@@ -106,44 +108,47 @@ void TextArea::onContentsChange(int from, int removed, int added) {
     ++revision_;
     raw_ = QString(); // a large text is not kept beside one that no longer matches it
     if (fixingFormat_) return;
-    if (replacingAll_) {
+    const bool newStep = newUndoStep_;
+    newUndoStep_ = false;
+    if (replacingAll_)
         rebuildIndex();
-    } else {
-        QTextDocument* doc = document();
-        const int oldCount = breaks_.size();
-        const int newCount = doc->blockCount();
-        const QTextBlock first = doc->findBlock(from);
-        QTextBlock last = doc->findBlock(from + added);
-        if (!last.isValid()) last = doc->lastBlock();
-        const int firstNo = first.isValid() ? first.blockNumber() : 0;
-        const int lastNo = last.blockNumber();
-        const int removeCount = lastNo - firstNo + 1 + oldCount - newCount;
-        if (removeCount < 1 || firstNo + removeCount > oldCount) {
-            rebuildIndex();
-        } else {
-            // The break in front of the first block touched lies before the change, so it is the
-            // one the index already knows. Blocks after it are new, with the kind they came with.
-            std::vector<LineBreak> kinds;
-            kinds.reserve(lastNo - firstNo + 1);
-            kinds.push_back(breaks_.at(firstNo));
-            for (QTextBlock b = first.next(); b.isValid() && b.blockNumber() <= lastNo;
-                 b = b.next())
-                kinds.push_back(kindOfBlock(b));
-            breaks_.replace(firstNo, removeCount, kinds);
-            // Joining an empty line to the next keeps the next line's block format, and with it
-            // the wrong break; put the right one back as part of the same edit, so that Undo and
-            // Redo bring back blocks with their true breaks.
-            if (firstNo > 0 && kindOfBlock(first) != kinds.front()) {
-                fixingFormat_ = true;
-                QTextCursor fix(first);
-                fix.joinPreviousEditBlock();
-                fix.setBlockFormat(FormatFor(kinds.front()));
-                fix.endEditBlock();
-                fixingFormat_ = false;
-            }
-        }
-    }
+    else
+        updateIndex(from, added, newStep);
     if (removed != 0 || added != 0) emit Change();
+}
+
+void TextArea::updateIndex(int from, int added, bool newStep) {
+    QTextDocument* doc = document();
+    const int oldCount = breaks_.size();
+    const int newCount = doc->blockCount();
+    const QTextBlock first = doc->findBlock(from);
+    QTextBlock last = doc->findBlock(from + added);
+    if (!last.isValid()) last = doc->lastBlock();
+    const int firstNo = first.isValid() ? first.blockNumber() : 0;
+    const int lastNo = last.blockNumber();
+    const int removeCount = lastNo - firstNo + 1 + oldCount - newCount;
+    if (removeCount < 1 || firstNo + removeCount > oldCount) return rebuildIndex();
+    // An edit leaves the break in front of the first block touched as it was: it lies before the
+    // change. Undo and Redo bring back every block with the format it had, that one included.
+    std::vector<LineBreak> kinds;
+    kinds.reserve(lastNo - firstNo + 1);
+    kinds.push_back(newStep ? breaks_.at(firstNo) : kindOfBlock(first));
+    for (QTextBlock b = first.next(); b.isValid() && b.blockNumber() <= lastNo; b = b.next())
+        kinds.push_back(kindOfBlock(b));
+    breaks_.replace(firstNo, removeCount, kinds);
+    // Joining an empty line to the next keeps the next line's block format, and with it the wrong
+    // break; the right one goes back inside the edit's own undo step, so that Undo takes both back
+    // at once and Redo brings both again. Undo and Redo add no step and so never repair: a change
+    // made while they run would start a step of its own.
+    if (newStep && firstNo > 0 && kindOfBlock(first) != kinds.front()) {
+        fixingFormat_ = true;
+        QTextCursor fix(first);
+        fix.joinPreviousEditBlock();
+        fix.setBlockFormat(FormatFor(kinds.front()));
+        fix.endEditBlock();
+        fixingFormat_ = false;
+        newUndoStep_ = false; // the repair's own report: it joined the edit's step
+    }
 }
 
 // ---- Positions ----
@@ -493,6 +498,20 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
         ensureCursorVisible();
         return;
     }
+    if (const int direction = joinsLines(e)) {
+        // Qt takes a break with an undo step of its own, which nothing can join; inside an edit
+        // block the step stays open for the repair of the break that the joined line keeps.
+        QTextCursor c = textCursor();
+        c.beginEditBlock();
+        if (direction < 0)
+            c.deletePreviousChar();
+        else
+            c.deleteChar();
+        c.endEditBlock();
+        setTextCursor(c);
+        ensureCursorVisible();
+        return;
+    }
     const QString typed = e->text();
     if (!typed.isEmpty() && (typed.front().isPrint() || typed.front() == u'\t') &&
         ToCodePage(typed) != typed && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -501,6 +520,17 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QPlainTextEdit::keyPressEvent(e);
+}
+
+int TextArea::joinsLines(const QKeyEvent* e) const {
+    const QTextCursor c = textCursor();
+    if (c.hasSelection()) return 0;
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    // The keys with which Qt's text area takes the character in front of or behind the caret.
+    const bool back = (e->key() == Qt::Key_Backspace && !(mods & ~Qt::ShiftModifier)) ||
+                      e->matches(QKeySequence::Backspace);
+    if (back) return c.atBlockStart() && !c.atStart() ? -1 : 0;
+    return e->matches(QKeySequence::Delete) && c.atBlockEnd() && !c.atEnd() ? 1 : 0;
 }
 
 void TextArea::inputMethodEvent(QInputMethodEvent* e) {

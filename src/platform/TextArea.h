@@ -62,6 +62,9 @@ class TextArea : public QPlainTextEdit {
 
   private:
     void onContentsChange(int from, int removed, int added);
+    void updateIndex(int from, int added, bool newStep);
+    // -1 when the key takes the line break in front of the caret, 1 the one behind it, else 0.
+    int joinsLines(const QKeyEvent* e) const;
     void rebuildIndex();
     LineBreak kindOfBlock(const QTextBlock& block) const;
     void insertAtCursor(const QString& text);
@@ -88,4 +91,6 @@ class TextArea : public QPlainTextEdit {
     QList<QKeySequence> menuShortcuts_;
     bool replacingAll_ = false;
     bool fixingFormat_ = false;
+    // Set by Qt when an edit starts a new undo step; Undo and Redo never set it.
+    bool newUndoStep_ = false;
 };
