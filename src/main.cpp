@@ -1,3 +1,4 @@
+#include "platform/WriteSignals.h"
 #include "shell/frmMDI.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ bool HasDisplay() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    IgnoreWriteSignals();
     if (!HasDisplay()) {
         std::fprintf(stderr, "ludwen: cannot open a window: no display (DISPLAY is not set).\n");
         return 1;

@@ -5,6 +5,7 @@
 #include "files/OpenFile.h"
 #include "files/RecentFiles.h"
 #include "platform/CodePage.h"
+#include "platform/FileAccess.h"
 #include "platform/Settings.h"
 #include "platform/TextArea.h"
 #include "platform/TextCase.h"
@@ -40,6 +41,20 @@ QString UnreadableFile(const TestSandbox& sandbox) {
     return QString();
 }
 
+// A link to a file that reports a size of 0 and never ends: each read of this process's page map
+// gives more.
+QString EndlessFile(const TestSandbox& sandbox) {
+    const QString path = sandbox.Path(QStringLiteral("endless.txt"));
+    QFile::link(QStringLiteral("/proc/self/pagemap"), path);
+    return path;
+}
+
+// A file of size bytes that takes no room on the disk.
+bool SparseFile(const QString& path, qint64 size) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.resize(size);
+}
+
 } // namespace
 
 class tst_open : public QObject, EditorFixtureWith<PointerWatchingDialogs> {
@@ -63,6 +78,11 @@ class tst_open : public QObject, EditorFixtureWith<PointerWatchingDialogs> {
     void recentItemOfLargeFileOpens();
     void recentItemOfNonRegularFile_data();
     void recentItemOfNonRegularFile();
+    void readStopsAtItsLimit_data();
+    void readStopsAtItsLimit();
+    void openCommandLimitsWhatIsRead();
+    void recentItemOfEndlessOrHugeFile_data();
+    void recentItemOfEndlessOrHugeFile();
 };
 
 void tst_open::cancelChangesNothing() {
@@ -277,6 +297,111 @@ void tst_open::recentItemOfNonRegularFile() {
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(dialogs->messages[0].text, QStringLiteral("Can't open file: ") + path);
     // The entry stays listed.
+    QCOMPARE(ShownRecent(first->Menus.mnuRecentFile), QStringList{path});
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+// What a file says of its size is not trusted: no more than the limit is read, and one byte more
+// tells a file of exactly the limit from a larger one.
+void tst_open::readStopsAtItsLimit_data() {
+    QTest::addColumn<QString>("file"); // "endless", or a regular file of that many bytes
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<bool>("tooLarge");
+    const qint64 chunk = 1 << 20;
+    QTest::newRow("empty, limit 0") << QStringLiteral("0") << qint64(0) << false;
+    QTest::newRow("one byte, limit 0") << QStringLiteral("1") << qint64(0) << true;
+    QTest::newRow("exactly the limit") << QStringLiteral("65000") << MaxOpenSize << false;
+    QTest::newRow("one byte over") << QStringLiteral("65001") << MaxOpenSize << true;
+    QTest::newRow("limit on a read boundary") << QString::number(chunk) << chunk - 1 << true;
+    QTest::newRow("past a read boundary, within")
+        << QString::number(3 * chunk + 7) << 3 * chunk + 7 << false;
+    QTest::newRow("endless, small limit") << QStringLiteral("endless") << MaxOpenSize << true;
+    QTest::newRow("endless, loading limit") << QStringLiteral("endless") << MaxLoadSize << true;
+    QTest::newRow("exactly the loading limit")
+        << QString::number(MaxLoadSize) << MaxLoadSize << false;
+    QTest::newRow("one byte over the loading limit")
+        << QString::number(MaxLoadSize + 1) << MaxLoadSize << true;
+}
+
+void tst_open::readStopsAtItsLimit() {
+    QFETCH(QString, file);
+    QFETCH(qint64, limit);
+    QFETCH(bool, tooLarge);
+    QString path;
+    QByteArray bytes;
+    if (file == QStringLiteral("endless")) {
+        path = EndlessFile(*sandbox);
+    } else {
+        path = sandbox->Path(QStringLiteral("sized.bin"));
+        const qint64 size = file.toLongLong();
+        if (size > MaxOpenSize * 100) {
+            QVERIFY(SparseFile(path, size));
+            bytes = QByteArray(size, '\0');
+        } else {
+            bytes.resize(size);
+            for (qint64 i = 0; i < size; ++i)
+                bytes[i] = char(i * 7 + i / 251);
+            QVERIFY(WriteBytes(path, bytes));
+        }
+    }
+    FileReadResult result = ReadWholeFile(path, limit);
+    QVERIFY(result.opened);
+    QCOMPARE(result.tooLarge, tooLarge);
+    QCOMPARE(result.complete, !tooLarge);
+    if (tooLarge) {
+        QVERIFY(result.bytes.isEmpty());
+    } else {
+        QCOMPARE(result.bytes.size(), bytes.size());
+        QVERIFY(result.bytes == bytes);
+    }
+}
+
+// The Open command's limit holds for the bytes read, not only for the size the name reported:
+// refused like any file over the limit, nothing is listed and the buttons stay hidden.
+void tst_open::openCommandLimitsWhatIsRead() {
+    const QString path = EndlessFile(*sandbox);
+    QCOMPARE(FileLen(path), std::optional<qint64>(0));
+    frame->DocumentWindows().front()->UnloadWithoutPrompt();
+    QVERIFY(EditButtonsHidden);
+    QVERIFY(!OpenThroughCommand(*dialogs, path));
+    QCOMPARE(dialogs->messages.size(), 1);
+    QCOMPARE(dialogs->messages[0].text, QStringLiteral("The file is too large to open."));
+    QCOMPARE(dialogs->messages[0].style, 0);
+    QCOMPARE(dialogs->messages[0].title, QStringLiteral("Ludwen"));
+    QCOMPARE(dialogs->busyDuringMessage, QList<bool>{false});
+    QVERIFY(!HasOpenDocuments());
+    QVERIFY(EditButtonsHidden);
+    QVERIFY(ShownRecent(frame->Menus.mnuRecentFile).isEmpty());
+    QVERIFY(!QFileInfo::exists(sandbox->SettingsFile()));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+// A recent item skips the Open command's limit, but not the loader's own.
+void tst_open::recentItemOfEndlessOrHugeFile_data() {
+    QTest::addColumn<bool>("endless");
+    QTest::newRow("endless, reporting no size") << true;
+    QTest::newRow("64 MiB and one byte") << false;
+}
+
+void tst_open::recentItemOfEndlessOrHugeFile() {
+    QFETCH(bool, endless);
+    QString path = sandbox->Path(QStringLiteral("huge.txt"));
+    if (endless)
+        path = EndlessFile(*sandbox);
+    else
+        QVERIFY(SparseFile(path, MaxLoadSize + 1));
+    QVERIFY(WriteSetting(QStringLiteral("Brantel"), QStringLiteral("Recent Files"),
+                         QStringLiteral("RecentFile1"), path));
+    ShowRecentFiles();
+    frmNotePad* first = frame->DocumentWindows().front();
+    const int slotCount = SlotCount();
+    first->Menus.mnuRecentFile[1]->trigger();
+    QCOMPARE(frame->DocumentWindows(), QList<frmNotePad*>{first});
+    QCOMPARE(SlotCount(), slotCount);
+    QCOMPARE(dialogs->messages.size(), 1);
+    QCOMPARE(dialogs->messages[0].text, QStringLiteral("The file is too large to open."));
+    QCOMPARE(dialogs->messages[0].style, 0);
+    QCOMPARE(dialogs->busyDuringMessage, QList<bool>{false});
     QCOMPARE(ShownRecent(first->Menus.mnuRecentFile), QStringList{path});
     QVERIFY(!QApplication::overrideCursor());
 }

@@ -6,42 +6,88 @@
 #include "platform/CodePage.h"
 #include "platform/TextArea.h"
 #include "platform/TextCase.h"
+#include "platform/WriteSignals.h"
 #include "shell/DocumentTable.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QtTest>
 #include <csignal>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 // A full disk, for this process: files may not grow beyond the limit. The signal such a write
-// raises is ignored so the write fails instead of ending the process. Restored on destruction.
+// raises is the program's own business (see initTestCase). Restored on destruction.
 class FileSizeLimit {
   public:
     explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &previous_);
         rlimit limit = previous_;
         limit.rlim_cur = bytes;
         active_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
     bool active() const { return active_; }
 
   private:
     rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
     bool active_ = false;
 };
+
+// For its life, the process acts as an ordinary user, whom permissions bind: itself when it is
+// one, otherwise "nobody" (with no other groups), able to come back as it keeps the superuser as
+// its saved user.
+class OrdinaryUser {
+  public:
+    static constexpr uid_t kNobody = 65534;
+    OrdinaryUser() {
+        if (geteuid() != 0) return;
+        groups_.resize(size_t(std::max(getgroups(0, nullptr), 0)));
+        groups_.resize(size_t(std::max(getgroups(int(groups_.size()), groups_.data()), 0)));
+        const gid_t nobodyGroup = kNobody;
+        switched_ = setgroups(1, &nobodyGroup) == 0 && setresgid(kNobody, kNobody, 0) == 0 &&
+                    setresuid(kNobody, kNobody, 0) == 0;
+    }
+    ~OrdinaryUser() {
+        if (geteuid() == 0 && !switched_) return;
+        if (switched_) {
+            [[maybe_unused]] const bool back = setresuid(0, 0, 0) == 0 && setresgid(0, 0, 0) == 0 &&
+                                               setgroups(groups_.size(), groups_.data()) == 0;
+        }
+    }
+    // Permissions bind the process now.
+    bool active() const { return geteuid() != 0; }
+
+  private:
+    std::vector<gid_t> groups_;
+    bool switched_ = false;
+};
+
+struct stat StatOf(const QString& path) {
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+// Every name in a folder, hidden ones too, so a temporary file left behind shows.
+QStringList EntriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System |
+                                  QDir::Hidden);
+}
+
+// Another user must reach the sandbox to work in a folder inside it, and write the settings
+// store there.
+void OpenSandboxToOthers(const TestSandbox& sandbox) {
+    ::chmod(QFile::encodeName(sandbox.dir.path()).constData(), 0777);
+}
 
 mode_t ModeOf(const QString& path) {
     struct stat st {};
@@ -60,6 +106,8 @@ class tst_save : public QObject, EditorFixtureWith<PointerWatchingDialogs> {
     Q_OBJECT
 
   private slots:
+    // The program's own start-up, as the editor's main() does it.
+    void initTestCase() { IgnoreWriteSignals(); }
     void init() { StartEditor(); }
     void cleanup() { StopEditor(); }
     void openThenSaveAddsCrLf_data();
@@ -80,6 +128,14 @@ class tst_save : public QObject, EditorFixtureWith<PointerWatchingDialogs> {
     void saveThroughLinkKeepsLink();
     void refusedWithoutPermission_data();
     void refusedWithoutPermission();
+    void editorSurvivesFileSizeLimit_data();
+    void editorSurvivesFileSizeLimit();
+    void editorIgnoresWriteSignals();
+    void longNamesSave_data();
+    void longNamesSave();
+    void inPlaceKeepsWhatTheFileIs_data();
+    void inPlaceKeepsWhatTheFileIs();
+    void inPlaceOnFullDiskKeepsOldContent();
 };
 
 void tst_save::openThenSaveAddsCrLf_data() {
@@ -320,9 +376,8 @@ void tst_save::failedSaveChangesNothing() {
     QCOMPARE(dialogs->busyDuringMessage, QList<bool>{false});
     QVERIFY(!QApplication::overrideCursor());
     // No temporary file is left behind, and the folder and the pipe are what they were.
-    QCOMPARE(
-        QDir(work).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
-        (QStringList{QStringLiteral("doc.txt"), QStringLiteral("folder"), QStringLiteral("pipe")}));
+    QCOMPARE(EntriesOf(work), (QStringList{QStringLiteral("doc.txt"), QStringLiteral("folder"),
+                                           QStringLiteral("pipe")}));
     QVERIFY(QFileInfo(work + QStringLiteral("/folder")).isDir());
     QVERIFY(!QFileInfo(work + QStringLiteral("/pipe")).isFile());
     // Save As lists the name even when the write failed; a failed Save lists nothing new.
@@ -380,33 +435,295 @@ void tst_save::saveThroughLinkKeepsLink() {
     QCOMPARE(ReadBytes(target), QByteArray("t\r\n"));
 }
 
-// Permissions bind only an ordinary user; run as one, these show a read-only file and a
-// read-only folder refusing the save and keeping the file.
+// Permissions bind only an ordinary user, as whom these run: a read-only file, and a new file in
+// a read-only folder, refuse the save and keep what was there.
 void tst_save::refusedWithoutPermission_data() {
     QTest::addColumn<bool>("lockFolder");
     QTest::newRow("read-only file") << false;
-    QTest::newRow("read-only folder") << true;
+    QTest::newRow("new file in a read-only folder") << true;
 }
 
 void tst_save::refusedWithoutPermission() {
     QFETCH(bool, lockFolder);
-    if (geteuid() == 0) QSKIP("permissions do not bind the superuser");
+    OpenSandboxToOthers(*sandbox);
     QVERIFY(QDir(sandbox->dir.path()).mkdir(QStringLiteral("locked")));
     const QString folder = sandbox->Path(QStringLiteral("locked"));
     const QString path = sandbox->Path(QStringLiteral("locked/doc.txt"));
+    const QString fresh = sandbox->Path(QStringLiteral("locked/new.txt"));
     QVERIFY(WriteBytes(path, "keep me"));
-    frmNotePad* window = OpenThroughCommand(*dialogs, path);
+    frmNotePad* opened = OpenThroughCommand(*dialogs, path);
+    QVERIFY(opened);
+    // A new file is the untitled document's, saved under a name in the locked folder.
+    frmNotePad* window = lockFolder ? frame->DocumentWindows().front() : opened;
     QVERIFY(window);
     Type(window, QStringLiteral("x"));
+    const QString caption = window->Caption();
     ::chmod(QFile::encodeName(lockFolder ? folder : path).constData(), lockFolder ? 0555 : 0444);
-    window->Menus.mnuFSave->trigger();
+    if (lockFolder) dialogs->fileAnswers.push_back(fresh);
+    {
+        OrdinaryUser user;
+        QVERIFY(user.active());
+        window->Menus.mnuFSave->trigger();
+    }
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     QCOMPARE(ReadBytes(path), QByteArray("keep me"));
+    QCOMPARE(EntriesOf(folder), QStringList{QStringLiteral("doc.txt")});
+    QCOMPARE(window->Caption(), caption);
     QVERIFY(SlotStates[window->Slot()].Changed);
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(dialogs->messages[0].style, 48);
-    QVERIFY(dialogs->messages[0].text.startsWith(QStringLiteral("Can't save file: ") + path));
+    const QString failing = lockFolder ? fresh : path;
+    QVERIFY2(
+        dialogs->messages[0].text.startsWith(QStringLiteral("Can't save file: ") + failing + u'\n'),
+        qPrintable(dialogs->messages[0].text));
+    if (lockFolder)
+        QVERIFY2(dialogs->messages[0].text.endsWith(
+                     QStringLiteral("You have no permission to write there.")),
+                 qPrintable(dialogs->messages[0].text));
 }
 
-QTEST_MAIN(tst_save)
+namespace {
+
+// What the editor started as a child of the test does: open the file, replace its text with
+// typed letters, save, and print every message. Its exit code tells the parent whether the
+// document was still marked changed.
+constexpr char kChildFile[] = "LUDWEN_TEST_SAVE_FILE";
+constexpr char kChildTyped[] = "LUDWEN_TEST_SAVE_TYPED";
+
+int SaveAsChild(int argc, char** argv) {
+    QApplication app(argc, argv);
+    IgnoreWriteSignals(); // the program's own start-up, as main() does it
+    EditorFixture editor;
+    editor.StartEditor();
+    const QString path = qEnvironmentVariable(kChildFile);
+    frmNotePad* window = OpenThroughCommand(*editor.dialogs, path);
+    if (!window) return 2;
+    window->Text1->SetText(QString(qEnvironmentVariableIntValue(kChildTyped), u'z'));
+    window->Menus.mnuFSave->trigger();
+    for (const MessageRequest& message : std::as_const(editor.dialogs->messages))
+        std::printf("%s\n", qPrintable(message.text));
+    std::fflush(stdout);
+    return SlotStates[window->Slot()].Changed ? 0 : 3;
+}
+
+} // namespace
+
+// A file-size limit makes a write raise SIGXFSZ, whose default ends the process with every
+// unsaved document. The editor, started with the signal at its default, fails the save like a
+// full disk instead: a message, the old file whole, the edits kept.
+void tst_save::editorSurvivesFileSizeLimit_data() {
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("replaced") << false;
+    QTest::newRow("written in place, as it has two names") << true;
+}
+
+void tst_save::editorSurvivesFileSizeLimit() {
+    QFETCH(bool, linked);
+    const QString path = sandbox->Path(QStringLiteral("limited.txt"));
+    const QString other = sandbox->Path(QStringLiteral("other name.txt"));
+    const QByteArray original = "the old content\r\n";
+    QVERIFY(WriteBytes(path, original));
+    if (linked) QCOMPARE(::link(QFile::encodeName(path), QFile::encodeName(other)), 0);
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildFile), path);
+    environment.insert(QString::fromLatin1(kChildTyped), QStringLiteral("300000"));
+    child.setProcessEnvironment(environment);
+    child.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        std::signal(SIGPIPE, SIG_DFL);
+        rlimit limit{200000, 200000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        rlimit noCore{0, 0}; // should it die, it dies quickly
+        setrlimit(RLIMIT_CORE, &noCore);
+    });
+    child.start(QCoreApplication::applicationFilePath(), QStringList{});
+    QVERIFY(child.waitForFinished(120000));
+    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit,
+             qPrintable(QStringLiteral("the editor died: ") + child.readAllStandardError()));
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(out, QStringLiteral("Can't save file: ") + path +
+                      QStringLiteral("\nThere is not enough room on the disk.\n"));
+    QCOMPARE(ReadBytes(path), original);
+    if (linked) QCOMPARE(ReadBytes(other), original);
+    QCOMPARE(EntriesOf(sandbox->dir.path()).filter(QStringLiteral(".txt")).size(), linked ? 2 : 1);
+    QVERIFY(EntriesOf(sandbox->dir.path()).filter(QStringLiteral(".ludwen")).isEmpty());
+}
+
+// The editor itself, started with the default for each signal a write can raise, sets it to be
+// ignored: it is not left to whatever started it.
+void tst_save::editorIgnoresWriteSignals() {
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../ludwen");
+    QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+    QProcess editor;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), sandbox->dir.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), sandbox->dir.path());
+    editor.setProcessEnvironment(environment);
+    editor.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        std::signal(SIGPIPE, SIG_DFL);
+    });
+    editor.start(program, QStringList{});
+    QVERIFY(editor.waitForStarted());
+    const QString status = QStringLiteral("/proc/%1/status").arg(editor.processId());
+    const auto ignored = [&status] {
+        for (const QByteArray& line : ReadBytes(status).split('\n'))
+            if (line.startsWith("SigIgn:")) return line.mid(7).trimmed().toULongLong(nullptr, 16);
+        return 0ull;
+    };
+    const unsigned long long wanted = (1ull << (SIGXFSZ - 1)) | (1ull << (SIGPIPE - 1));
+    // Waits for the editor to get through its start-up.
+    QTRY_COMPARE_WITH_TIMEOUT(ignored() & wanted, wanted, 30000);
+    QCOMPARE(editor.state(), QProcess::Running);
+    editor.kill();
+    editor.waitForFinished();
+}
+
+// A name up to the system's limit, and a path up to its limit, save like any other: the file the
+// new content is written to first has a short name of its own.
+void tst_save::longNamesSave_data() {
+    QTest::addColumn<int>("nameLength");
+    QTest::addColumn<int>("pathLength"); // 0: in the sandbox itself
+    QTest::newRow("name of 249 bytes") << 249 << 0;
+    QTest::newRow("name of 255 bytes") << 255 << 0;
+    QTest::newRow("path of 4095 bytes") << 20 << 4095;
+    QTest::newRow("path of 4095 bytes, name of 255") << 255 << 4095;
+}
+
+void tst_save::longNamesSave() {
+    QFETCH(int, nameLength);
+    QFETCH(int, pathLength);
+    QVERIFY(QDir(sandbox->dir.path()).mkdir(QStringLiteral("long")));
+    QString folder = sandbox->Path(QStringLiteral("long"));
+    const int nameRoom = nameLength + 1;
+    while (pathLength > 0 && folder.size() + nameRoom < pathLength) {
+        const int room = pathLength - nameRoom - int(folder.size()) - 1;
+        const QString part(std::min(200, std::max(room, 1)), u'd');
+        QVERIFY(QDir(folder).mkdir(part));
+        folder += u'/' + part;
+    }
+    const auto nameOf = [nameLength](char32_t first) {
+        return QString(QChar(first)) + QString(nameLength - 5, u'n') + QStringLiteral(".txt");
+    };
+    const QString path = folder + u'/' + nameOf(U'a');
+    const QString fresh = folder + u'/' + nameOf(U'b');
+    if (pathLength > 0) QCOMPARE(path.size(), pathLength);
+    QCOMPARE(QFileInfo(path).fileName().size(), nameLength);
+
+    QVERIFY(WriteBytes(path, "long"));
+    frmNotePad* window = OpenThroughCommand(*dialogs, path);
+    QVERIFY(window);
+    Type(window, QStringLiteral(" name"));
+    window->Menus.mnuFSave->trigger();
+    QCOMPARE(ReadBytes(path), QByteArray("long name\r\n"));
+    dialogs->fileAnswers.push_back(fresh);
+    window->Menus.mnuFSaveAs->trigger();
+    QCOMPARE(ReadBytes(fresh), QByteArray("long name\r\n"));
+    for (const MessageRequest& message : std::as_const(dialogs->messages))
+        qWarning("%s", qPrintable(message.text));
+    QVERIFY(dialogs->messages.isEmpty());
+    QVERIFY(!SlotStates[window->Slot()].Changed);
+    QCOMPARE(EntriesOf(folder),
+             (QStringList{QFileInfo(path).fileName(), QFileInfo(fresh).fileName()}));
+}
+
+// Where a new file could not take the old one's place and stay what it was, the save writes the
+// file itself: its other names, its folder and its owner and group stay as they were.
+void tst_save::inPlaceKeepsWhatTheFileIs_data() {
+    QTest::addColumn<QString>("why");
+    QTest::newRow("it has a second name") << QStringLiteral("link");
+    QTest::newRow("its folder is read-only") << QStringLiteral("folder");
+    QTest::newRow("it is another user's") << QStringLiteral("owner");
+    QTest::newRow("its group is not the user's") << QStringLiteral("group");
+}
+
+void tst_save::inPlaceKeepsWhatTheFileIs() {
+    QFETCH(QString, why);
+    const bool superuser = geteuid() == 0;
+    if ((why == u"owner" || why == u"group") && !superuser)
+        QSKIP("only the superuser can give a file to another user or group");
+    OpenSandboxToOthers(*sandbox);
+    const QString folder = sandbox->Path(QStringLiteral("work"));
+    QVERIFY(QDir(sandbox->dir.path()).mkdir(QStringLiteral("work")));
+    ::chmod(QFile::encodeName(folder).constData(), 0777);
+    const QString path = folder + QStringLiteral("/doc.txt");
+    const QString other = folder + QStringLiteral("/second name.txt");
+    QVERIFY(WriteBytes(path, "before"));
+    ::chmod(QFile::encodeName(path).constData(), 0666);
+    if (why == u"link") QCOMPARE(::link(QFile::encodeName(path), QFile::encodeName(other)), 0);
+    if (why == u"owner") QCOMPARE(::chown(QFile::encodeName(path).constData(), 4321, 4322), 0);
+    if (why == u"group")
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), OrdinaryUser::kNobody, 4322), 0);
+    const struct stat before = StatOf(path);
+    frmNotePad* window = OpenThroughCommand(*dialogs, path);
+    QVERIFY(window);
+    Type(window, QStringLiteral(" and after"));
+    if (why == u"folder") ::chmod(QFile::encodeName(folder).constData(), 0555);
+    {
+        // The second name binds every user; the rest need one whom permissions bind.
+        std::optional<OrdinaryUser> user;
+        if (why != u"link" || !superuser) user.emplace();
+        if (user) QVERIFY(user->active());
+        window->Menus.mnuFSave->trigger();
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0777);
+
+    for (const MessageRequest& message : std::as_const(dialogs->messages))
+        qWarning("%s", qPrintable(message.text));
+    QVERIFY(dialogs->messages.isEmpty());
+    QCOMPARE(ReadBytes(path), QByteArray("before and after\r\n"));
+    QVERIFY(!SlotStates[window->Slot()].Changed);
+    const struct stat after = StatOf(path);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_nlink, before.st_nlink);
+    if (why == u"link") QCOMPARE(ReadBytes(other), QByteArray("before and after\r\n"));
+    QCOMPARE(after.st_ino, before.st_ino); // the very file, whatever else it may carry
+    QCOMPARE(EntriesOf(folder).size(), why == u"link" ? 2 : 1);
+}
+
+// Written in place, a save that finds no room fails before the old content is touched: the new
+// size is reserved first.
+void tst_save::inPlaceOnFullDiskKeepsOldContent() {
+    const QString path = sandbox->Path(QStringLiteral("doc.txt"));
+    const QString other = sandbox->Path(QStringLiteral("second name.txt"));
+    QByteArray original;
+    for (int i = 0; i < 400; ++i)
+        original += "line " + QByteArray::number(i) + "\r\n";
+    QVERIFY(WriteBytes(path, original));
+    QCOMPARE(::link(QFile::encodeName(path), QFile::encodeName(other)), 0);
+    frmNotePad* window = OpenThroughCommand(*dialogs, path);
+    QVERIFY(window);
+    window->Text1->SetText(QString(20000, u'z'));
+    {
+        FileSizeLimit limit(original.size() + 1000);
+        QVERIFY(limit.active());
+        window->Menus.mnuFSave->trigger();
+    }
+    QCOMPARE(ReadBytes(path), original);
+    QCOMPARE(ReadBytes(other), original);
+    QCOMPARE(StatOf(path).st_nlink, nlink_t(2));
+    QVERIFY(SlotStates[window->Slot()].Changed);
+    QCOMPARE(dialogs->messages.size(), 1);
+    QCOMPARE(dialogs->messages[0].text,
+             QStringLiteral("Can't save file: ") + path +
+                 QStringLiteral("\nThere is not enough room on the disk."));
+    QCOMPARE(EntriesOf(sandbox->dir.path()),
+             (QStringList{QStringLiteral("Brantel.ini"), QStringLiteral("doc.txt"),
+                          QStringLiteral("second name.txt")}));
+}
+
+// The test program, or the editor that one of its tests starts as a child.
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet(kChildFile)) return SaveAsChild(argc, argv);
+    QApplication app(argc, argv);
+    tst_save test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_save.moc"

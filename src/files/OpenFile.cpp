@@ -12,41 +12,29 @@
 #include "shell/frmNotePad.h"
 #include "view/Toolbar.h"
 
-void RunOpenCommand() {
-    CommonDialog& dialog = MDIFrame()->CMDialog1;
-    dialog.FileName = QString();
-    if (dialog.ShowOpen() == CommonDialog::CdlCancel) return;
-    const QString path = dialog.FileName;
+namespace {
 
-    // A name with no file behind it (or one that cannot be examined) is said to be what it is,
-    // rather than too large, and nothing more happens.
-    const std::optional<qint64> size = FileLen(path);
-    if (!size) {
-        MsgBox(QStringLiteral("Can't open file: ") + path);
-        return;
-    }
-    if (*size > MaxOpenSize) {
-        MsgBox(QStringLiteral("The file is too large to open."));
-        return;
-    }
+enum class LoadOutcome { Opened, Failed, TooLarge };
 
-    LoadDocument(path);
-    NoteRecentFile(path);
-    if (EditButtonsHidden) {
-        ShowEditButtons();
-        EditButtonsHidden = false;
-    }
+void SayTooLarge() {
+    MsgBox(QStringLiteral("The file is too large to open."));
 }
 
-void LoadDocument(const QString& path) {
+// LoadDocument, reading no more than limit bytes.
+LoadOutcome LoadWithin(const QString& path, qint64 limit) {
     SetBusyPointer(true);
-    FileReadResult file = ReadWholeFile(path);
+    FileReadResult file = ReadWholeFile(path, limit);
+    if (file.tooLarge) {
+        SetBusyPointer(false);
+        SayTooLarge();
+        return LoadOutcome::TooLarge;
+    }
     // A file that cannot be read whole opens no window: an empty one bearing the file's name
     // would write an empty file over it on the next Save.
     if (!file.opened || !file.complete) {
         SetBusyPointer(false);
         MsgBox(QStringLiteral("Can't open file: ") + path);
-        return;
+        return LoadOutcome::Failed;
     }
 
     const int slot = ClaimSlot();
@@ -62,4 +50,39 @@ void LoadDocument(const QString& path) {
     SlotStates[slot].Changed = false;
     MDIFrame()->ActivateDocument(window);
     SetBusyPointer(false);
+    return LoadOutcome::Opened;
+}
+
+} // namespace
+
+void RunOpenCommand() {
+    CommonDialog& dialog = MDIFrame()->CMDialog1;
+    dialog.FileName = QString();
+    if (dialog.ShowOpen() == CommonDialog::CdlCancel) return;
+    const QString path = dialog.FileName;
+
+    // A name with no file behind it (or one that cannot be examined) is said to be what it is,
+    // rather than too large, and nothing more happens.
+    const std::optional<qint64> size = FileLen(path);
+    if (!size) {
+        MsgBox(QStringLiteral("Can't open file: ") + path);
+        return;
+    }
+    if (*size > MaxOpenSize) {
+        SayTooLarge();
+        return;
+    }
+
+    // The limit holds for what is actually read, which the size taken by name may not tell: the
+    // file may say 0, or be another by now. Found too large, it is refused as above.
+    if (LoadWithin(path, MaxOpenSize) == LoadOutcome::TooLarge) return;
+    NoteRecentFile(path);
+    if (EditButtonsHidden) {
+        ShowEditButtons();
+        EditButtonsHidden = false;
+    }
+}
+
+void LoadDocument(const QString& path) {
+    LoadWithin(path, MaxLoadSize);
 }
