@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <limits>
 
 namespace {
 
@@ -53,6 +54,8 @@ frmFind::frmFind(QWidget* parent)
     Label1 = Place(new QLabel(QStringLiteral("Fi&nd What:"), this), "Label1",
                    QStringLiteral("Find What"), 120, 240, 975, 255);
     Text1 = Place(new QLineEdit(this), "Text1", QStringLiteral("Find What"), 1200, 120, 2415, 500);
+    // A selection of any length is carried in whole, or the first Find would not find it again.
+    Text1->setMaxLength(std::numeric_limits<int>::max());
     Label1->setBuddy(Text1);
     chkCase = Place(new QCheckBox(QStringLiteral("Match &Case"), this), "chkCase",
                     QStringLiteral("Match Case"), 120, 720, 1335, 495);
