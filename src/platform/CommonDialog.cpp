@@ -10,14 +10,18 @@
 
 namespace {
 
-// "Text Files (...)|*.txt; *.htm|All Files (*.*)|*.*" as Qt's name filters.
+// "Text Files (...)|*.txt; *.htm|All Files (*.*)|*.*" as Qt's name filters, each description
+// kept as it is given.
 QStringList NameFilters(const QString& filter) {
     QStringList result;
     const QStringList parts = filter.split(u'|');
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
-        for (QString& p : patterns)
+        for (QString& p : patterns) {
             p = p.trimmed();
+            // "*.*" is every file here; Qt's own reading of it would hide names without a dot.
+            if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+        }
         result << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(u' '));
     }
     return result;
@@ -50,6 +54,31 @@ int CommonDialog::ShowSave() {
     return show(true);
 }
 
+QString CommonDialog::OpenedPath(const QString& given, const QString& defaultExt) {
+    const QFileInfo info(given);
+    if (info.exists() && !info.isDir()) return given;
+    if (defaultExt.isEmpty() || info.fileName().contains(u'.')) return given;
+    return given + u'.' + defaultExt;
+}
+
+QFileDialog* CommonDialog::Prepare(bool save) {
+    QFileDialog* d = dialog();
+    d->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // Open adds the extension itself, and only where the name as given names no file.
+    d->setDefaultSuffix(save ? DefaultExt : QString());
+    const QStringList filters = NameFilters(Filter);
+    d->setNameFilters(filters);
+    if (!filters.isEmpty()) d->selectNameFilter(filters.front());
+    d->setDirectory(QDir::currentPath());
+    // selectFile ignores an empty name and would leave the last one in the field.
+    if (FileName.isEmpty()) {
+        if (auto* field = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) field->clear();
+    } else {
+        d->selectFile(FileName);
+    }
+    return d;
+}
+
 int CommonDialog::show(bool save) {
     FileRequest request;
     request.mode = save ? FileRequest::Save : FileRequest::Open;
@@ -62,22 +91,11 @@ int CommonDialog::show(bool save) {
     if (DialogSeam* seam = InstalledDialogSeam()) {
         chosen = seam->File(request);
     } else {
-        QFileDialog* d = dialog();
-        d->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        d->setDefaultSuffix(DefaultExt);
-        const QStringList filters = NameFilters(Filter);
-        d->setNameFilters(filters);
-        if (!filters.isEmpty()) d->selectNameFilter(filters.front());
-        d->setDirectory(request.directory);
-        // selectFile ignores an empty name and would leave the last one in the field.
-        if (FileName.isEmpty()) {
-            if (auto* field = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                field->clear();
-        } else {
-            d->selectFile(FileName);
+        QFileDialog* d = Prepare(save);
+        if (d->exec() == QDialog::Accepted && !d->selectedFiles().isEmpty()) {
+            const QString given = d->selectedFiles().front();
+            chosen = save ? given : OpenedPath(given, DefaultExt);
         }
-        if (d->exec() == QDialog::Accepted && !d->selectedFiles().isEmpty())
-            chosen = d->selectedFiles().front();
         // Enter pressed while the name field's completion list is open closes the dialog but can
         // leave that list holding the keyboard: the next keystroke would vanish into the hidden
         // dialog instead of reaching the document.

@@ -23,6 +23,12 @@ class CommonDialog {
     int ShowOpen();
     int ShowSave();
 
+    // The real dialog set up as ShowOpen or ShowSave shows it, but not shown.
+    QFileDialog* Prepare(bool save);
+    // The file an open dialog's answer names: the name as given when a file has it, else (when it
+    // has no extension) the name with the default extension.
+    static QString OpenedPath(const QString& given, const QString& defaultExt);
+
   private:
     int show(bool save);
     QFileDialog* dialog();
