@@ -5,6 +5,7 @@
 #include "platform/Twips.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
+#include "view/CaptionFit.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -44,10 +45,7 @@ frmFind::frmFind(QWidget* parent)
     setWindowTitle(QStringLiteral("Find"));
     setAccessibleName(QStringLiteral("Find"));
     setModal(false);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    setFont(font);
+    setFont(DesignFace(8.25, true));
     move(Px(2655), Px(3585));
     setFixedSize(Px(4950), Px(1395));
 
@@ -77,6 +75,7 @@ frmFind::frmFind(QWidget* parent)
     setTabOrder(optDirection[0], optDirection[1]);
     setTabOrder(optDirection[1], cmdFind);
     setTabOrder(cmdFind, cmdcancel);
+    FitCaptions(this);
     Text1->setFocus();
 
     Form_Load();
