@@ -173,10 +173,8 @@ void tst_filedialog::typedNameComesBack() {
     QTest::keyClicks(field, typed);
     QTest::keyClick(field, Qt::Key_Return);
     QTRY_COMPARE(accepted.count(), 1);
-    QCOMPARE(dialog->selectedFiles().size(), 1);
-    const QString given = dialog->selectedFiles().front();
-    const QString answer = save ? given : CommonDialog::OpenedPath(given, QStringLiteral("TXT"));
-    QCOMPARE(answer, folder_ + u'/' + chosen);
+    QCOMPARE(frame->CMDialog1.Answer(dialog, save),
+             std::optional<QString>(folder_ + u'/' + chosen));
 }
 
 void tst_filedialog::dialogBelongsToTheFrame() {

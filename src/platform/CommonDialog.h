@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <optional>
 
 class QFileDialog;
 class QWidget;
@@ -28,6 +29,10 @@ class CommonDialog {
     // The file an open dialog's answer names: the name as given when a file has it, else (when it
     // has no extension) the name with the default extension.
     static QString OpenedPath(const QString& given, const QString& defaultExt);
+    // The file a save dialog's answer names: the default extension added to a name without one.
+    static QString SavedPath(const QString& given, const QString& defaultExt);
+    // The file chosen in a dialog that Prepare set up and the user confirmed; nothing if none.
+    std::optional<QString> Answer(QFileDialog* dialog, bool save) const;
 
   private:
     int show(bool save);
