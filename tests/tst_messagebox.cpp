@@ -6,6 +6,7 @@
 #include "shell/frmNotePad.h"
 #include "view/InfoDialogs.h"
 #include "view/frmAbout.h"
+#include "view/frmUnderConstruction.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,6 +64,8 @@ class tst_messagebox : public QObject, EditorFixture {
     void ownerIsTheWindowTheUserWorksIn();
     void boxShowsOverItsOwnerWithTheProgramsIcon_data();
     void boxShowsOverItsOwnerWithTheProgramsIcon();
+    void dialogsBelongToTheFrame_data();
+    void dialogsBelongToTheFrame();
 };
 
 void tst_messagebox::textShowsAsBuilt_data() {
@@ -192,6 +195,40 @@ void tst_messagebox::boxShowsOverItsOwnerWithTheProgramsIcon() {
     QCOMPARE(box->windowHandle()->transientParent(), owner->windowHandle());
     QVERIFY(owner->frameGeometry().contains(box->frameGeometry().center()));
     box->close();
+}
+
+void tst_messagebox::dialogsBelongToTheFrame_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("icon");
+    QTest::newRow("find") << "find"
+                          << ":/ludwen.ico";
+    QTest::newRow("About") << "about"
+                           << ":/ludwen.ico";
+    QTest::newRow("notice") << "notice"
+                            << ":/cone.ico";
+}
+
+// Each dialog is a window of its own that the window system keeps with the frame.
+void tst_messagebox::dialogsBelongToTheFrame() {
+    QFETCH(QString, which);
+    QFETCH(QString, icon);
+    QWidget* dialog = nullptr;
+    if (which == "find") {
+        frame->ActiveDocument()->Menus.mnuSFind->trigger();
+        dialog = FindDialog();
+    } else if (which == "about") {
+        ShowAbout();
+        dialog = AboutDialog();
+    } else {
+        ShowUnderConstruction();
+        dialog = UnderConstructionNotice();
+    }
+    QVERIFY(dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(dialog->isWindow());
+    QCOMPARE(dialog->parentWidget(), frame.get());
+    QCOMPARE(dialog->windowHandle()->transientParent(), frame->windowHandle());
+    QCOMPARE(IconImage(dialog->windowIcon()), IconImage(QIcon(icon)));
 }
 
 QTEST_MAIN(tst_messagebox)
