@@ -66,6 +66,8 @@ class tst_finddialog : public QObject, EditorFixture {
     void searchFollowsTheActiveDocument();
     void documentFocusRaisesTheDialog();
     void findWithNoDocumentDoesNothing();
+    void longSelectionIsCarriedInWhole_data();
+    void longSelectionIsCarriedInWhole();
 
   private:
     // The Find command of the active document; the dialog it shows.
@@ -428,6 +430,40 @@ void tst_finddialog::findWithNoDocumentDoesNothing() {
     QVERIFY(dialogs->messages.isEmpty());
     QCOMPARE(SearchText, QString());
     QVERIFY(FreshSearch);
+}
+
+void tst_finddialog::longSelectionIsCarriedInWhole_data() {
+    QTest::addColumn<int>("length");
+    QTest::newRow("one past the line edit's usual limit") << 32768;
+    QTest::newRow("a long passage") << 70000;
+}
+
+// However long the selection, Ctrl+F takes all of it, and the first Find selects it again.
+void tst_finddialog::longSelectionIsCarriedInWhole() {
+    QFETCH(int, length);
+    QString passage;
+    passage.reserve(length);
+    for (int i = 0; passage.size() < length; ++i)
+        passage += QStringLiteral("word%1 ").arg(i);
+    passage.truncate(length);
+    TextArea* area = document->Text1;
+    area->SetText(QStringLiteral("before ") + passage + QStringLiteral(" after"));
+    area->SetSelStart(7);
+    area->SetSelLength(length);
+    ActivateFrame();
+    area->setFocus();
+
+    QTest::keyClick(area, Qt::Key_F, Qt::ControlModifier);
+    frmFind* dialog = FindDialog();
+    QVERIFY(dialog);
+    QTRY_COMPARE(QApplication::activeWindow(), dialog);
+    QCOMPARE(dialog->Text1->text().size(), length);
+    QCOMPARE(dialog->Text1->text(), passage);
+
+    QTest::keyClick(dialog->Text1, Qt::Key_Return);
+    QCOMPARE(area->SelStart(), 7);
+    QCOMPARE(area->SelLength(), length);
+    QVERIFY(dialogs->messages.isEmpty());
 }
 
 QTEST_MAIN(tst_finddialog)

@@ -5,6 +5,7 @@
 #include "platform/Twips.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
+#include "view/CaptionFit.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <limits>
 
 namespace {
 
@@ -43,16 +45,15 @@ frmFind::frmFind(QWidget* parent)
     setWindowTitle(QStringLiteral("Find"));
     setAccessibleName(QStringLiteral("Find"));
     setModal(false);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    setFont(font);
+    setFont(DesignFace(8.25, true));
     move(Px(2655), Px(3585));
     setFixedSize(Px(4950), Px(1395));
 
     Label1 = Place(new QLabel(QStringLiteral("Fi&nd What:"), this), "Label1",
                    QStringLiteral("Find What"), 120, 240, 975, 255);
     Text1 = Place(new QLineEdit(this), "Text1", QStringLiteral("Find What"), 1200, 120, 2415, 500);
+    // A selection of any length is carried in whole, or the first Find would not find it again.
+    Text1->setMaxLength(std::numeric_limits<int>::max());
     Label1->setBuddy(Text1);
     chkCase = Place(new QCheckBox(QStringLiteral("Match &Case"), this), "chkCase",
                     QStringLiteral("Match Case"), 120, 720, 1335, 495);
@@ -74,6 +75,7 @@ frmFind::frmFind(QWidget* parent)
     setTabOrder(optDirection[0], optDirection[1]);
     setTabOrder(optDirection[1], cmdFind);
     setTabOrder(cmdFind, cmdcancel);
+    FitCaptions(this);
     Text1->setFocus();
 
     Form_Load();

@@ -3,25 +3,104 @@
 #include "platform/DialogSeam.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
-// "Text Files (...)|*.txt; *.htm|All Files (*.*)|*.*" as Qt's name filters.
+// "Text Files (...)|*.txt; *.htm|All Files (*.*)|*.*" as Qt's name filters, each description
+// kept as it is given.
 QStringList NameFilters(const QString& filter) {
     QStringList result;
     const QStringList parts = filter.split(u'|');
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
-        for (QString& p : patterns)
+        for (QString& p : patterns) {
             p = p.trimmed();
+            // "*.*" is every file here; Qt's own reading of it would hide names without a dot.
+            if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+        }
         result << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(u' '));
     }
     return result;
 }
+
+// What a name typed into the field stands for: a full path, one from the user's home ("~/..."),
+// or one in the folder shown.
+QString TypedPath(const QString& typed, const QDir& folder) {
+    if (typed == u'~' || typed.startsWith(QLatin1String("~/")))
+        return QDir::homePath() + typed.mid(1);
+    return QFileInfo(folder, typed).absoluteFilePath();
+}
+
+// Qt's own file dialog with one change: the name in the field is what Open and Save take.
+//
+// Qt decides both whether its Open button may be pressed and which file it means from the name
+// field, the list's selection and the folder's listing, which it reads in the background; keys
+// typed fast can leave that verdict behind the field (a full path typed, and Open greyed out, or
+// taken for the folder last selected). So a typed name may always be confirmed, and the one
+// typed is the one chosen; folder names and wildcards still go to Qt, which opens the folder or
+// filters the list.
+class FileDialog : public QFileDialog {
+  public:
+    explicit FileDialog(QWidget* owner) : QFileDialog(owner) {
+        setOption(QFileDialog::DontUseNativeDialog);
+        field_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (field_) connect(field_, &QLineEdit::textChanged, this, &FileDialog::keepOpenLater);
+    }
+
+    // Empty when the field named no file of its own and Qt's answer stands.
+    QString Typed() const { return typed_; }
+
+    // Called as each use starts: the accept button is made anew with each change of mode.
+    void Begin() {
+        typed_.clear();
+        if (QPushButton* button = acceptButton()) button->installEventFilter(this);
+        keepOpenLater();
+    }
+
+    void accept() override {
+        const QString text = field_ ? field_->text().trimmed() : QString();
+        const bool plainName = !text.isEmpty() && !text.contains(u'"') && !text.contains(u'*') &&
+                               !text.contains(u'?') && text != QLatin1String("..");
+        const QString path = plainName ? TypedPath(text, directory()) : QString();
+        if (path.isEmpty() || QFileInfo(path).isDir()) {
+            QFileDialog::accept();
+            return;
+        }
+        typed_ = path;
+        QDialog::accept();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange && watched == acceptButton()) keepOpenLater();
+        return QFileDialog::eventFilter(watched, event);
+    }
+
+  private:
+    QPushButton* acceptButton() const {
+        auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (!box) return nullptr;
+        if (QPushButton* open = box->button(QDialogButtonBox::Open)) return open;
+        return box->button(QDialogButtonBox::Save);
+    }
+    // After Qt's own handlers of the same change have had their say.
+    void keepOpenLater() {
+        QMetaObject::invokeMethod(this, &FileDialog::keepOpen, Qt::QueuedConnection);
+    }
+    void keepOpen() {
+        QPushButton* button = acceptButton();
+        if (button && field_ && !button->isEnabled() && !field_->text().trimmed().isEmpty())
+            button->setEnabled(true);
+    }
+
+    QLineEdit* field_ = nullptr;
+    QString typed_;
+};
 
 } // namespace
 
@@ -33,9 +112,8 @@ CommonDialog::~CommonDialog() {
 
 QFileDialog* CommonDialog::dialog() {
     if (!dialog_) {
-        dialog_ = new QFileDialog(owner_);
         // Qt's own dialog everywhere, so the name field can be set and cleared on every use.
-        dialog_->setOption(QFileDialog::DontUseNativeDialog);
+        dialog_ = new FileDialog(owner_);
         dialog_->setFileMode(QFileDialog::AnyFile);
         dialog_->setOption(QFileDialog::DontConfirmOverwrite);
         dialog_->setOption(QFileDialog::HideNameFilterDetails);
@@ -50,6 +128,48 @@ int CommonDialog::ShowSave() {
     return show(true);
 }
 
+QString CommonDialog::OpenedPath(const QString& given, const QString& defaultExt) {
+    const QFileInfo info(given);
+    if (info.exists() && !info.isDir()) return given;
+    if (defaultExt.isEmpty() || info.fileName().contains(u'.')) return given;
+    return given + u'.' + defaultExt;
+}
+
+QString CommonDialog::SavedPath(const QString& given, const QString& defaultExt) {
+    if (defaultExt.isEmpty() || QFileInfo(given).fileName().contains(u'.')) return given;
+    return given + u'.' + defaultExt;
+}
+
+std::optional<QString> CommonDialog::Answer(QFileDialog* dialog, bool save) const {
+    QString given = static_cast<FileDialog*>(dialog)->Typed();
+    if (given.isEmpty()) {
+        // Picked in the list, or a name Qt resolved itself; Qt has added the extension for save.
+        if (dialog->selectedFiles().isEmpty()) return std::nullopt;
+        given = dialog->selectedFiles().front();
+        return save ? given : OpenedPath(given, DefaultExt);
+    }
+    return save ? SavedPath(given, DefaultExt) : OpenedPath(given, DefaultExt);
+}
+
+QFileDialog* CommonDialog::Prepare(bool save) {
+    QFileDialog* d = dialog();
+    d->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    static_cast<FileDialog*>(d)->Begin();
+    // Open adds the extension itself, and only where the name as given names no file.
+    d->setDefaultSuffix(save ? DefaultExt : QString());
+    const QStringList filters = NameFilters(Filter);
+    d->setNameFilters(filters);
+    if (!filters.isEmpty()) d->selectNameFilter(filters.front());
+    d->setDirectory(QDir::currentPath());
+    // selectFile ignores an empty name and would leave the last one in the field.
+    if (FileName.isEmpty()) {
+        if (auto* field = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) field->clear();
+    } else {
+        d->selectFile(FileName);
+    }
+    return d;
+}
+
 int CommonDialog::show(bool save) {
     FileRequest request;
     request.mode = save ? FileRequest::Save : FileRequest::Open;
@@ -62,22 +182,10 @@ int CommonDialog::show(bool save) {
     if (DialogSeam* seam = InstalledDialogSeam()) {
         chosen = seam->File(request);
     } else {
-        QFileDialog* d = dialog();
-        d->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        d->setDefaultSuffix(DefaultExt);
-        const QStringList filters = NameFilters(Filter);
-        d->setNameFilters(filters);
-        if (!filters.isEmpty()) d->selectNameFilter(filters.front());
-        d->setDirectory(request.directory);
-        // selectFile ignores an empty name and would leave the last one in the field.
-        if (FileName.isEmpty()) {
-            if (auto* field = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                field->clear();
-        } else {
-            d->selectFile(FileName);
+        QFileDialog* d = Prepare(save);
+        if (d->exec() == QDialog::Accepted) {
+            if (const std::optional<QString> given = Answer(d, save)) chosen = *given;
         }
-        if (d->exec() == QDialog::Accepted && !d->selectedFiles().isEmpty())
-            chosen = d->selectedFiles().front();
         // Enter pressed while the name field's completion list is open closes the dialog but can
         // leave that list holding the keyboard: the next keystroke would vanish into the hidden
         // dialog instead of reaching the document.

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <optional>
 
 class QFileDialog;
 class QWidget;
@@ -22,6 +23,16 @@ class CommonDialog {
     // 0 when a name was chosen (then in FileName), CdlCancel when the user cancelled.
     int ShowOpen();
     int ShowSave();
+
+    // The real dialog set up as ShowOpen or ShowSave shows it, but not shown.
+    QFileDialog* Prepare(bool save);
+    // The file an open dialog's answer names: the name as given when a file has it, else (when it
+    // has no extension) the name with the default extension.
+    static QString OpenedPath(const QString& given, const QString& defaultExt);
+    // The file a save dialog's answer names: the default extension added to a name without one.
+    static QString SavedPath(const QString& given, const QString& defaultExt);
+    // The file chosen in a dialog that Prepare set up and the user confirmed; nothing if none.
+    std::optional<QString> Answer(QFileDialog* dialog, bool save) const;
 
   private:
     int show(bool save);

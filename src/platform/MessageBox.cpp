@@ -1,26 +1,15 @@
 #include "platform/MessageBox.h"
 
+#include "platform/DialogOwner.h"
 #include "platform/DialogSeam.h"
 #include "platform/Program.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 namespace {
 
-int ShowRealMessageBox(const MessageRequest& request) {
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(request.title);
-    box.setText(request.text);
-    box.setIcon((request.style & vbExclamation) ? QMessageBox::Warning : QMessageBox::NoIcon);
-    if ((request.style & 7) == vbYesNoCancel) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::Cancel);
-    } else {
-        box.setStandardButtons(QMessageBox::Ok);
-    }
-    switch (box.exec()) {
+int Answer(int button, int style) {
+    switch (button) {
     case QMessageBox::Yes:
         return vbYes;
     case QMessageBox::No:
@@ -28,14 +17,51 @@ int ShowRealMessageBox(const MessageRequest& request) {
     case QMessageBox::Cancel:
         return vbCancel;
     default:
-        return (request.style & 7) == vbYesNoCancel ? vbCancel : vbOK;
+        return (style & 7) == vbYesNoCancel ? vbCancel : vbOK;
     }
 }
 
 } // namespace
 
+QString ShownMessageText(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n') {
+            shown += c;
+            continue;
+        }
+        // A pair of different break characters is one break, whichever comes first.
+        if (i + 1 < text.size() && (text[i + 1] == u'\r' || text[i + 1] == u'\n') &&
+            text[i + 1] != c)
+            ++i;
+        shown += u'\n';
+    }
+    return shown;
+}
+
+std::unique_ptr<QMessageBox> BuildMessageBox(const MessageRequest& request, QWidget* owner) {
+    auto box = std::make_unique<QMessageBox>(owner);
+    box->setWindowTitle(request.title);
+    // A file name or a search text is shown as typed, never read as markup.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(ShownMessageText(request.text));
+    if (owner) box->setWindowIcon(owner->window()->windowIcon());
+    box->setIcon((request.style & vbExclamation) ? QMessageBox::Warning : QMessageBox::NoIcon);
+    if ((request.style & 7) == vbYesNoCancel) {
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Yes);
+        box->setEscapeButton(QMessageBox::Cancel);
+    } else {
+        box->setStandardButtons(QMessageBox::Ok);
+    }
+    return box;
+}
+
 int MsgBox(const QString& text, int style, const QString& title) {
     const MessageRequest request{text, style, title.isEmpty() ? AppTitle() : title};
     if (DialogSeam* seam = InstalledDialogSeam()) return seam->Message(request);
-    return ShowRealMessageBox(request);
+    const std::unique_ptr<QMessageBox> box = BuildMessageBox(request, DialogOwner());
+    return Answer(box->exec(), style);
 }

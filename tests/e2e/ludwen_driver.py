@@ -267,7 +267,8 @@ class Editor:
             wait_for(lambda: has_state(self.frame(), pyatspi.STATE_ACTIVE), what="an active frame")
 
     def type(self, text):
-        done = xdotool("type", "--delay", 5, "--", text, timeout=DEFAULT_TIMEOUT + len(text) / 10)
+        # xdotool's own speed, 12 ms a key: the editor must keep up with a fast typist.
+        done = xdotool("type", "--", text, timeout=DEFAULT_TIMEOUT + len(text) / 10)
         if done.returncode != 0:
             raise E2EFailure(f"xdotool type failed: {done.stderr.strip()}")
 

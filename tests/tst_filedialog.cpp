@@ -1,0 +1,190 @@
+#include "TestSupport.h"
+
+#include "platform/CommonDialog.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+void MakeFile(const QString& path) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write("x\r\n");
+}
+
+// The names the dialog's list shows, and whether each can be picked.
+QMap<QString, bool> Listed(QFileDialog* dialog) {
+    QMap<QString, bool> names;
+    auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    if (!view) return names;
+    const QAbstractItemModel* model = view->model();
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < model->rowCount(root); ++row) {
+        const QModelIndex index = model->index(row, 0, root);
+        names[index.data().toString()] = model->flags(index).testFlag(Qt::ItemIsEnabled);
+    }
+    return names;
+}
+
+} // namespace
+
+class tst_filedialog : public QObject, EditorFixture {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+    void openedPath_data();
+    void openedPath();
+    void fileTypes_data();
+    void fileTypes();
+    void typedNameComesBack_data();
+    void typedNameComesBack();
+    void dialogBelongsToTheFrame();
+
+  private:
+    QString folder_;
+    QString oldCurrent_;
+};
+
+void tst_filedialog::init() {
+    StartEditor();
+    oldCurrent_ = QDir::currentPath();
+    folder_ = sandbox->Path(QStringLiteral("work.d"));
+    QVERIFY(QDir().mkpath(folder_));
+    for (const char* name :
+         {"README", "Makefile", "notes.txt", "page.shtml", "pagestm", "data.bin"})
+        MakeFile(folder_ + u'/' + QLatin1String(name));
+    QVERIFY(QDir::setCurrent(folder_));
+}
+
+void tst_filedialog::cleanup() {
+    if (QFileDialog* d = frame->CMDialog1.Prepare(false)) d->hide();
+    QDir::setCurrent(oldCurrent_);
+    StopEditor();
+}
+
+void tst_filedialog::openedPath_data() {
+    QTest::addColumn<QString>("given"); // in the work folder, whose name holds a dot
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("a file without a dot") << "README"
+                                          << "README";
+    QTest::newRow("another one") << "Makefile"
+                                 << "Makefile";
+    QTest::newRow("a file with its extension") << "notes.txt"
+                                               << "notes.txt";
+    QTest::newRow("no such file, no dot") << "LICENSE"
+                                          << "LICENSE.TXT";
+    QTest::newRow("no such file, with a dot") << "missing.md"
+                                              << "missing.md";
+    QTest::newRow("a name that is a folder's") << "sub"
+                                               << "sub.TXT";
+}
+
+void tst_filedialog::openedPath() {
+    QFETCH(QString, given);
+    QFETCH(QString, opened);
+    QVERIFY(QDir(folder_).mkdir(QStringLiteral("sub")));
+    const QString path = folder_ + u'/' + given;
+    QCOMPARE(CommonDialog::OpenedPath(path, QStringLiteral("TXT")), folder_ + u'/' + opened);
+    QCOMPARE(CommonDialog::OpenedPath(path, QString()), path);
+}
+
+void tst_filedialog::fileTypes_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("hidden");
+    QTest::newRow("Text Files") << 0 << QStringList{"notes.txt", "page.shtml", "pagestm"}
+                                << QStringList{"README", "Makefile", "data.bin"};
+    QTest::newRow("All Files") << 1 << QStringList{"README",     "Makefile", "notes.txt",
+                                                   "page.shtml", "pagestm",  "data.bin"}
+                               << QStringList{};
+}
+
+// The file types read as the frame gives them; each lists what its patterns name.
+void tst_filedialog::fileTypes() {
+    QFETCH(int, entry);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, hidden);
+    QFileDialog* dialog = frame->CMDialog1.Prepare(false);
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    QStringList descriptions;
+    for (int i = 0; i < types->count(); ++i)
+        descriptions << types->itemText(i);
+    QCOMPARE(descriptions, (QStringList{"Text Files (txt, html, htm, shtml, stm, pl, cgi, bat)",
+                                        "All Files (*.*)"}));
+    QCOMPARE(types->currentIndex(), 0);
+    types->setFocus();
+    for (int i = 0; i < entry; ++i)
+        QTest::keyClick(types, Qt::Key_Down);
+    QCOMPARE(types->currentIndex(), entry);
+
+    QTRY_VERIFY(Listed(dialog).contains(shown.front()));
+    QTest::qWait(50); // the folder is read in the background
+    const QMap<QString, bool> listed = Listed(dialog);
+    for (const QString& name : shown)
+        QVERIFY2(listed.value(name, false), qPrintable(name + " is not listed for picking"));
+    for (const QString& name : hidden)
+        QVERIFY2(!listed.value(name, false), qPrintable(name + " is listed"));
+}
+
+void tst_filedialog::typedNameComesBack_data() {
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("open, a file without a dot") << false << "README"
+                                                << "README";
+    QTest::newRow("open, no such file") << false << "LICENSE"
+                                        << "LICENSE.TXT";
+    QTest::newRow("open, a file with its extension") << false << "notes.txt"
+                                                     << "notes.txt";
+    QTest::newRow("save, a name without a dot") << true << "README"
+                                                << "README.TXT";
+    QTest::newRow("save, a new name") << true << "letter"
+                                      << "letter.TXT";
+}
+
+// What a person types into the real dialog and confirms with Enter is the file that comes back.
+void tst_filedialog::typedNameComesBack() {
+    QFETCH(bool, save);
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    QFileDialog* dialog = frame->CMDialog1.Prepare(save);
+    dialog->setWindowModality(Qt::NonModal);
+    QSignalSpy accepted(dialog, &QDialog::accepted);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(field);
+    QCOMPARE(field->text(), QString());
+    field->setFocus();
+    QTest::keyClicks(field, typed);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_COMPARE(accepted.count(), 1);
+    QCOMPARE(frame->CMDialog1.Answer(dialog, save),
+             std::optional<QString>(folder_ + u'/' + chosen));
+}
+
+void tst_filedialog::dialogBelongsToTheFrame() {
+    QFileDialog* dialog = frame->CMDialog1.Prepare(false);
+    QCOMPARE(dialog->parentWidget(), frame.get());
+    QCOMPARE(dialog->window(), dialog);
+    QCOMPARE(dialog->windowIcon().pixmap(32, 32).toImage(),
+             QIcon(QStringLiteral(":/ludwen.ico")).pixmap(32, 32).toImage());
+    QCOMPARE(dialog->directory().absolutePath(), QDir(folder_).absolutePath());
+}
+
+QTEST_MAIN(tst_filedialog)
+#include "tst_filedialog.moc"
