@@ -14,8 +14,8 @@ import traceback
 
 import pyatspi
 
-from ludwen_driver import (ClipboardOwner, E2EFailure, check_equal, clipboard_text, extents,
-                           find_one, has_state, overlap, search_windows, selection_of,
+from ludwen_driver import (DIALOG_ROLES, ClipboardOwner, E2EFailure, check_equal,
+                           clipboard_text, extents, find_all, find_one, has_state, overlap, search_windows, selection_of,
                            text_attributes, text_of, wait_for)
 
 FRAME_BAR = ["File", "Options", "Window"]
@@ -164,7 +164,12 @@ def _dialog_then_escape(desk, title):
 
 
 def _close_prompt(desk, caption):
-    box = desk.editor.wait_dialog("Ludwen")
+    try:
+        box = desk.editor.wait_dialog("Ludwen")
+    except E2EFailure as failure:
+        shown = [o.name for o in find_all(desk.editor.app, where=lambda o: o.getRole() in
+                                          DIALOG_ROLES and has_state(o, pyatspi.STATE_SHOWING))]
+        raise E2EFailure(f"{failure}; the dialogs on screen: {shown}") from None
     prompt = re.compile(r"The text in \[" + re.escape(caption) +
                         r"\] has changed\.\s*Do you want to save the changes\?", re.S)
     wait_for(lambda: find_one(box, name=prompt), what=f"the close prompt for {caption!r}")
