@@ -19,7 +19,9 @@ DEFAULT_TIMEOUT = 10.0
 
 MENU_ROLES = (pyatspi.ROLE_POPUP_MENU, pyatspi.ROLE_MENU)
 DIALOG_ROLES = (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT, pyatspi.ROLE_FILE_CHOOSER)
+FRAME_TITLE = re.compile(r"Ludwen( - \[.*\])?", re.S)
 MenuItem = collections.namedtuple("MenuItem", "name checked enabled")
+Box = collections.namedtuple("Box", "x y width height")
 
 
 class E2EFailure(AssertionError):
@@ -93,9 +95,7 @@ def walk(obj, depth=0, max_depth=30):
             yield from walk(child, depth + 1, max_depth)
 
 
-def find_all(root, role=None, name=None, where=None):
-    """Objects under root with the role, the exact name (or a compiled regex) and the predicate."""
-    found = []
+def _matches(root, role=None, name=None, where=None):
     for obj in walk(root):
         if role is not None and obj.getRole() != role:
             continue
@@ -107,15 +107,17 @@ def find_all(root, role=None, name=None, where=None):
                 continue
         if where is not None and not where(obj):
             continue
-        found.append(obj)
-    return found
+        yield obj
+
+
+def find_all(root, role=None, name=None, where=None):
+    """Objects under root with the role, the exact name (or a compiled regex) and the predicate."""
+    return list(_matches(root, role, name, where))
 
 
 def find_one(root, role=None, name=None, where=None):
-    found = find_all(root, role, name, where)
-    if not found:
-        return None
-    return found[0]
+    # Stops at the first: every object looked at is a round trip to the editor.
+    return next(_matches(root, role, name, where), None)
 
 
 def has_state(obj, state):
@@ -130,6 +132,60 @@ def text_of(obj):
 def center_of(obj):
     box = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return box.x + box.width // 2, box.y + box.height // 2
+
+
+def extents(obj):
+    """Where the object is on the screen, in pixels."""
+    box = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return Box(box.x, box.y, box.width, box.height)
+
+
+def overlap(a, b):
+    return a.x < b.x + b.width and b.x < a.x + a.width and \
+        a.y < b.y + b.height and b.y < a.y + a.height
+
+
+def selection_of(area):
+    """(start, end) of the text area's selection; both the caret when nothing is selected."""
+    text = area.queryText()
+    if text.getNSelections() == 0:
+        caret = text.caretOffset
+        return caret, caret
+    return tuple(text.getSelection(0))
+
+
+def text_attributes(area, offset=0):
+    """The text's attributes at the offset as a dict: "family-name", "size" and so on."""
+    raw = area.queryText().getAttributes(offset)[0]
+    pairs = (item.split(":", 1) for item in raw.split(";") if ":" in item)
+    return {name.strip(): value.strip().strip('"') for name, value in pairs}
+
+
+# ---- The X clipboard, through xclip ----
+
+def clipboard_text():
+    """The clipboard's text as bytes, or None while nobody offers text."""
+    done = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                          timeout=DEFAULT_TIMEOUT)
+    return done.stdout if done.returncode == 0 else None
+
+
+class ClipboardOwner:
+    """xclip holding the clipboard with the given bytes until stopped or until another program
+    takes the clipboard over, as another program would."""
+
+    def __init__(self, data):
+        self.process = subprocess.Popen(["xclip", "-i", "-selection", "clipboard", "-quiet"],
+                                        stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self.process.stdin.write(data)
+        self.process.stdin.close()
+        wait_for(lambda: clipboard_text() == data, what=f"xclip to offer {data!r}")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
 
 
 def describe(obj, depth=0, max_depth=12):
@@ -278,9 +334,21 @@ class Editor:
         if done.returncode != 0:
             raise E2EFailure(f"xdotool key {' '.join(keys)} failed: {done.stderr.strip()}")
 
+    @staticmethod
+    def point(x, y):
+        """The pointer to x, y. mousemove --sync waits for the pointer to move, which it never
+        does when it is there already: a second click on the same spot would hang."""
+        where = xdotool("getmouselocation", "--shell").stdout.split()
+        if where[:2] != [f"X={x}", f"Y={y}"]:
+            xdotool("mousemove", "--sync", x, y)
+
     def click(self, x, y):
-        xdotool("mousemove", "--sync", x, y)
+        self.point(x, y)
         xdotool("click", 1)
+
+    def double_click(self, x, y):
+        self.point(x, y)
+        xdotool("click", "--repeat", 2, "--delay", 60, 1)
 
     # -- Accessibility tree --
 
@@ -333,15 +401,74 @@ class Editor:
         self.key("Return")
         self.wait_closed(dialog, timeout)
 
+    def replace_in_file_dialog(self, title, suggested, path, timeout=DEFAULT_TIMEOUT):
+        """Like answer_file_dialog, for a dialog whose name field opens with a suggestion: checks
+        it, types the path over it and presses Enter."""
+        dialog = self.wait_dialog(title, timeout)
+        field = wait_for(lambda: find_one(dialog, pyatspi.ROLE_TEXT,
+                                          where=lambda o: has_state(o, pyatspi.STATE_FOCUSED)),
+                         timeout, f"the focused name field of {title!r}")
+        check_equal(text_of(field), suggested, f"the name field of {title!r} as it opens")
+        self.key("ctrl+a")
+        self.type(path)
+        wait_for(lambda: text_of(field) == path, timeout, f"the name field to hold {path!r}")
+        self.key("Return")
+        self.wait_closed(dialog, timeout)
+
     def click_object(self, obj):
         self.click(*center_of(obj))
 
     def frame(self):
-        return find_one(self.app, pyatspi.ROLE_FRAME, "Ludwen")
+        """The frame window. While a document window is maximized its title reads
+        "Ludwen - [caption]"."""
+        return find_one(self.app, pyatspi.ROLE_FRAME, FRAME_TITLE)
 
     def document(self, caption):
         """The document window (an inner frame) with the caption."""
         return find_one(self.frame(), pyatspi.ROLE_FRAME, caption)
+
+    def workspace(self):
+        """The frame's area that holds the document windows."""
+        return find_one(self.frame(), pyatspi.ROLE_LAYERED_PANE)
+
+    def documents(self):
+        """The document windows on screen (minimized ones too), as the tree lists them."""
+        return [window for window in children(self.workspace())
+                if window.getRole() == pyatspi.ROLE_FRAME
+                and has_state(window, pyatspi.STATE_SHOWING)]
+
+    def captions(self):
+        return [window.name for window in self.documents()]
+
+    def focused_caption(self):
+        """The caption of the document whose text area has the keyboard, or None."""
+        for window in self.documents():
+            area = find_one(window, pyatspi.ROLE_TEXT)
+            if area is not None and has_state(area, pyatspi.STATE_FOCUSED):
+                return window.name
+        return None
+
+    def click_into(self, caption):
+        """Clicks into the document's text area, as a user does to type there."""
+        area = self.text_area(caption)
+        box = extents(area)
+        self.click(box.x + box.width // 2, box.y + box.height // 2)
+        wait_for(lambda: has_state(area, pyatspi.STATE_FOCUSED), what=f"the keyboard in {caption!r}")
+        return area
+
+    def window_command(self, caption, access_key):
+        """Opens the document window's own menu from the icon at the left of its title bar and
+        presses the item's access key: "n" minimizes, "x" maximizes."""
+        box = extents(wait_for(lambda: self.document(caption), what=f"document {caption!r}"))
+        self.click(box.x + 10, box.y + 10)
+        self.key(access_key)
+
+    def wait_window_shown(self, title, timeout=DEFAULT_TIMEOUT):
+        """A top-level window of the editor with the exact title, whatever its role (a plain
+        window reads as a filler), once it is on screen."""
+        return wait_for(lambda: next((o for o in children(self.app) if o.name == title
+                                      and has_state(o, pyatspi.STATE_SHOWING)), None),
+                        timeout, f"the window {title!r}")
 
     def text_area(self, caption=None):
         """The text area of the document with the caption; without one, the focused text area."""

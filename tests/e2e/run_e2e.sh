@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real editor on its own X server, driven from outside through xdotool and read back through
 # the accessibility tree.
-#   bash tests/e2e/run_e2e.sh path/to/ludwen [scenario-name-part ...]
+#   bash tests/e2e/run_e2e.sh path/to/ludwen [--file AREA] [scenario-name-part ...]
+# --file AREA runs only the scenarios of scenarios_AREA.py.
 # Exit status 0 only when every scenario passed. On a failure the screenshot, accessibility tree
 # and editor output go to $E2E_ARTIFACTS (default: ./e2e-artifacts).
 set -uo pipefail
@@ -9,7 +10,7 @@ set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 binary="${1:-}"
 if [[ -z "$binary" || ! -x "$binary" ]]; then
-    echo "usage: run_e2e.sh path/to/ludwen [scenario-name-part ...]" >&2
+    echo "usage: run_e2e.sh path/to/ludwen [--file AREA] [scenario-name-part ...]" >&2
     echo "0 passed, 1 failed"
     exit 2
 fi

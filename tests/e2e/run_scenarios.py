@@ -1,6 +1,8 @@
 """Runs every scenario_* function of every scenarios_*.py beside this file, in file order.
 
-    run_scenarios.py path/to/ludwen [name-part ...]
+    run_scenarios.py path/to/ludwen [--file AREA ...] [name-part ...]
+
+With --file AREA, only the scenarios of scenarios_AREA.py run (CTest runs one file per test).
 
 Each scenario gets a Run, whose editor() gives a fresh editor with its own empty home; the runner
 stops every editor afterwards. On a failure the screenshot, accessibility tree and editor output
@@ -29,9 +31,10 @@ SCENARIO_TIMEOUT = 60  # seconds; a scenario may set its own as an attribute `ti
 class Run:
     """What a scenario is given."""
 
-    def __init__(self, binary, name):
+    def __init__(self, binary, name, folder=None):
         self.binary = binary
         self.name = name
+        self.folder = folder
         self.editors = []
 
     def editor(self):
@@ -44,10 +47,26 @@ class Run:
         """A fresh editor, started, its window mapped, reachable and given the keyboard."""
         return self.editor().start(*args)
 
+    def discard(self, editor):
+        """Ends an editor before the scenario does, so that a long table does not pile them up."""
+        editor.discard()
+        if editor in self.editors:
+            self.editors.remove(editor)
 
-def collect(filters):
+    def keep_details(self, label, error_text, editors):
+        """What a failed step of a scenario leaves: the screen, the editors' output and trees,
+        in a folder of its own under the scenario's; gives the folder."""
+        folder = os.path.join(self.folder or ".", label)
+        keep_artifacts(editors, folder, error_text)
+        return folder
+
+
+def collect(filters, areas=()):
     scenarios = []
-    for path in sorted(glob.glob(os.path.join(HERE, "scenarios_*.py"))):
+    paths = sorted(glob.glob(os.path.join(HERE, "scenarios_*.py")))
+    if areas:
+        paths = [os.path.join(HERE, f"scenarios_{area}.py") for area in areas]
+    for path in paths:
         module = importlib.import_module(os.path.splitext(os.path.basename(path))[0])
         functions = [f for name, f in vars(module).items()
                      if name.startswith("scenario_") and inspect.isfunction(f)]
@@ -77,12 +96,12 @@ def suite_alive():
     return True
 
 
-def keep_artifacts(run, folder, error_text):
+def keep_artifacts(editors, folder, error_text):
     os.makedirs(folder, exist_ok=True)
     screenshot(os.path.join(folder, "screen.png"))
     with open(os.path.join(folder, "failure.txt"), "w") as out:
         out.write(error_text)
-        for index, editor in enumerate(run.editors, 1):
+        for index, editor in enumerate(editors, 1):
             out.write(f"\n--- editor {index} output ---\n{editor.output()}")
             try:
                 tree = editor.describe()
@@ -98,11 +117,21 @@ def main():
     if report_fd:
         sys.stdout = os.fdopen(int(report_fd), "w", buffering=1)
     sys.stderr = sys.stdout
-    binary, filters = sys.argv[1], sys.argv[2:]
+    binary, filters, areas = sys.argv[1], [], []
+    arguments = iter(sys.argv[2:])
+    for argument in arguments:
+        if argument == "--file":
+            areas.append(next(arguments, ""))
+        else:
+            filters.append(argument)
     artifacts = os.environ.get("E2E_ARTIFACTS", os.path.join(os.getcwd(), "e2e-artifacts"))
-    scenarios = collect(filters)
+    try:
+        scenarios = collect(filters, areas)
+    except ModuleNotFoundError as error:
+        print(f"e2e: no scenario file for {areas}: {error}")
+        scenarios = []
     if not scenarios:
-        print(f"no scenario matches {filters}")
+        print(f"no scenario matches {filters} in {areas or 'any file'}")
     passed = failed = 0
     try:
         wait_for(lambda: desktop().childCount >= 0, 15, "the accessibility bus")
@@ -116,7 +145,7 @@ def main():
             failed += 1
             break
         run = Run(binary, name.replace(".", "-"))
-        folder = os.path.join(artifacts, run.name)
+        folder = run.folder = os.path.join(artifacts, run.name)
         shutil.rmtree(folder, ignore_errors=True)  # no stale details from an earlier run
         began = time.monotonic()
         signal.alarm(getattr(function, "timeout", SCENARIO_TIMEOUT))
@@ -143,7 +172,7 @@ def main():
             failed += 1
             signal.alarm(30)  # a hung editor must not hold up the report
             try:
-                keep_artifacts(run, folder, error_text)
+                keep_artifacts(run.editors, folder, error_text)
                 where = f"; details in {folder}"
             except Exception as error:  # noqa: BLE001
                 where = f"; keeping the details failed: {error!r}"

@@ -4,42 +4,11 @@ dialog answered from the keyboard.
 
 import os
 import re
-import subprocess
 
 import pyatspi
 
-from ludwen_driver import DEFAULT_TIMEOUT, E2EFailure, check_equal, find_one, text_of, wait_for
-
-
-def _clipboard_text():
-    done = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
-                          timeout=DEFAULT_TIMEOUT)
-    return done.stdout if done.returncode == 0 else None
-
-
-class _ClipboardOwner:
-    """xclip holding the clipboard with the given bytes until stopped, as another program would."""
-
-    def __init__(self, data):
-        self.process = subprocess.Popen(["xclip", "-i", "-selection", "clipboard", "-quiet"],
-                                        stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        self.process.stdin.write(data)
-        self.process.stdin.close()
-        wait_for(lambda: _clipboard_text() == data, what=f"xclip to offer {data!r}")
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-        self.process.wait()
-
-
-def _selection(area):
-    text = area.queryText()
-    if text.getNSelections() == 0:
-        caret = text.caretOffset
-        return caret, caret
-    return tuple(text.getSelection(0))
+from ludwen_driver import (ClipboardOwner, E2EFailure, check_equal, clipboard_text, find_one,
+                           selection_of, text_of, wait_for)
 
 
 def scenario_copy_reaches_x_clipboard(run):
@@ -50,14 +19,14 @@ def scenario_copy_reaches_x_clipboard(run):
     editor.wait_text("first line\nsecond, & last", caption="Untitled")
     editor.key("ctrl+a", "ctrl+c")
     # What other programs are given: the text with the line break the document holds.
-    wait_for(lambda: _clipboard_text() == b"first line\r\nsecond, & last",
+    wait_for(lambda: clipboard_text() == b"first line\r\nsecond, & last",
              what="the copied text on the X clipboard")
 
 
 def scenario_paste_from_x_clipboard_keeps_line_breaks(run):
     editor = run.start_editor()
     path = os.path.join(editor.home, "pasted.txt")
-    owner = _ClipboardOwner(b"one\r\ntwo\nthree")
+    owner = ClipboardOwner(b"one\r\ntwo\nthree")
     try:
         editor.key("ctrl+v")
         editor.wait_text("one\ntwo\nthree", caption="Untitled")
@@ -77,7 +46,7 @@ def scenario_find_selects_match_and_reports_absent_pattern(run):
     area = editor.text_area("Untitled")
     editor.wait_text("abcabc", caption="Untitled")
     editor.key("ctrl+Home")
-    wait_for(lambda: _selection(area) == (0, 0), what="the caret at the start")
+    wait_for(lambda: selection_of(area) == (0, 0), what="the caret at the start")
 
     editor.key("ctrl+f")
     find = editor.wait_dialog("Find")
@@ -89,9 +58,9 @@ def scenario_find_selects_match_and_reports_absent_pattern(run):
     wait_for(lambda: text_of(field) == "bc", what="the pattern in the field")
     editor.key("Return")
     try:
-        wait_for(lambda: _selection(area) == (1, 3), what="the match selected")
+        wait_for(lambda: selection_of(area) == (1, 3), what="the match selected")
     except E2EFailure:
-        raise E2EFailure(f"after Find the selection is {_selection(area)}, not (1, 3)") from None
+        raise E2EFailure(f"after Find the selection is {selection_of(area)}, not (1, 3)") from None
 
     # The dialog stays open: a new pattern and Enter again.
     editor.key("ctrl+a")
@@ -103,4 +72,4 @@ def scenario_find_selects_match_and_reports_absent_pattern(run):
              what='the message \'Cannot find "zz"\'')
     editor.key("Return")
     editor.wait_closed(box)
-    check_equal(_selection(area), (1, 3), "the selection after a failed search")
+    check_equal(selection_of(area), (1, 3), "the selection after a failed search")
