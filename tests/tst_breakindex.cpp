@@ -4,6 +4,65 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+namespace {
+
+QString KindName(LineBreak kind) {
+    switch (kind) {
+    case LineBreak::None:
+        return QStringLiteral("none");
+    case LineBreak::CrLf:
+        return QStringLiteral("CR LF");
+    case LineBreak::Cr:
+        return QStringLiteral("CR");
+    case LineBreak::Lf:
+        return QStringLiteral("LF");
+    }
+    return QStringLiteral("?");
+}
+
+// Where the index first disagrees with a walk over the plain kinds, or an empty string when it
+// answers every question as the walk does. The walk asks at every block, or at every block
+// gap() blocks on from the last one asked.
+template <typename Gap>
+QString FirstDifference(const BreakIndex& index, const std::vector<LineBreak>& model, Gap gap) {
+    const int size = static_cast<int>(model.size());
+    if (index.size() != size)
+        return QStringLiteral("size is %1, the text has %2").arg(index.size()).arg(size);
+    int crlf = 0;
+    int next = 0;
+    for (int b = 0; b < size; ++b) {
+        crlf += model[b] == LineBreak::CrLf;
+        if (b != next) continue;
+        next += gap();
+        if (index.crlfUpTo(b) != crlf)
+            return QStringLiteral("crlfUpTo(%1) of %2 is %3, a walk counts %4")
+                .arg(b)
+                .arg(size)
+                .arg(index.crlfUpTo(b))
+                .arg(crlf);
+        if (index.at(b) != model[b])
+            return QStringLiteral("at(%1) is %2, the text has %3")
+                .arg(b)
+                .arg(KindName(index.at(b)), KindName(model[b]));
+    }
+    if (index.crlfTotal() != crlf)
+        return QStringLiteral("crlfTotal is %1, a walk counts %2").arg(index.crlfTotal()).arg(crlf);
+    if (index.crlfUpTo(-1) != 0 || index.crlfUpTo(size) != crlf)
+        return QStringLiteral("crlfUpTo past the ends is %1 and %2")
+            .arg(index.crlfUpTo(-1))
+            .arg(index.crlfUpTo(size));
+    if (index.at(-1) != LineBreak::None || index.at(size) != LineBreak::None)
+        return QStringLiteral("a block past the ends has a break");
+    if (index.kinds() != model) return QStringLiteral("kinds() differs from the text");
+    return QString();
+}
+
+QString FirstDifference(const BreakIndex& index, const std::vector<LineBreak>& model) {
+    return FirstDifference(index, model, [] { return 1; });
+}
+
+} // namespace
+
 class tst_breakindex : public QObject {
     Q_OBJECT
 
@@ -12,24 +71,39 @@ class tst_breakindex : public QObject {
     void matchesPlainVector();
 };
 
+// otherOneIn: 1 draws the three kinds alike; 0 makes every break CR LF, as in the usual file from
+// Windows; n > 1 makes one break in n a lone CR or LF, so the text goes in and out of all CR LF.
+// Every walkEvery steps the walk asks at every block; in between, at blocks picked at random.
 void tst_breakindex::matchesPlainVector_data() {
     QTest::addColumn<int>("initial");
     QTest::addColumn<int>("maxRun");
-    QTest::newRow("empty start, small edits") << 1 << 3;
-    QTest::newRow("many blocks, large edits across chunks") << 5000 << 1500;
+    QTest::addColumn<int>("otherOneIn");
+    QTest::addColumn<int>("walkEvery");
+    QTest::newRow("empty start, small edits") << 1 << 3 << 1 << 1;
+    QTest::newRow("many blocks, large edits across chunks") << 5000 << 1500 << 1 << 50;
+    QTest::newRow("every break CR LF, large edits across chunks") << 5000 << 1500 << 0 << 1;
+    QTest::newRow("every break CR LF, small edits") << 3000 << 3 << 0 << 1;
+    QTest::newRow("CR LF but now and then a lone break") << 5000 << 1500 << 60000 << 50;
 }
 
 void tst_breakindex::matchesPlainVector() {
     QFETCH(int, initial);
     QFETCH(int, maxRun);
+    QFETCH(int, otherOneIn);
+    QFETCH(int, walkEvery);
     QRandomGenerator rng(7);
-    auto randomKind = [&] { return LineBreak(1 + rng.bounded(3)); };
+    auto randomKind = [&] {
+        if (otherOneIn == 1) return LineBreak(1 + rng.bounded(3));
+        if (otherOneIn == 0 || rng.bounded(otherOneIn) != 0) return LineBreak::CrLf;
+        return rng.bounded(2) ? LineBreak::Cr : LineBreak::Lf;
+    };
     std::vector<LineBreak> model(initial);
     for (auto& k : model)
         k = randomKind();
     model[0] = LineBreak::None;
     BreakIndex index;
     index.assign(model);
+    QVERIFY2(FirstDifference(index, model).isEmpty(), qPrintable(FirstDifference(index, model)));
     for (int step = 0; step < 2000; ++step) {
         const int first = 1 + rng.bounded(static_cast<int>(model.size()));
         const int available = static_cast<int>(model.size()) - first;
@@ -40,17 +114,12 @@ void tst_breakindex::matchesPlainVector() {
         index.replace(first, remove, inserted);
         model.erase(model.begin() + first, model.begin() + first + remove);
         model.insert(model.begin() + first, inserted.begin(), inserted.end());
-        QCOMPARE(index.size(), static_cast<int>(model.size()));
-        int crlf = 0;
-        int next = 0;
-        for (int b = 0; b < static_cast<int>(model.size()); ++b) {
-            crlf += model[b] == LineBreak::CrLf;
-            if (b != next) continue;
-            QCOMPARE(index.crlfUpTo(b), crlf);
-            QCOMPARE(index.at(b), model[b]);
-            next += 1 + rng.bounded(40);
-        }
-        QCOMPARE(index.crlfTotal(), crlf);
+        const QString difference =
+            step % walkEvery == 0
+                ? FirstDifference(index, model)
+                : FirstDifference(index, model, [&] { return 1 + int(rng.bounded(40)); });
+        QVERIFY2(difference.isEmpty(),
+                 qPrintable(QStringLiteral("step %1: ").arg(step) + difference));
     }
 }
 
