@@ -293,7 +293,7 @@ void tst_textarea::undoAfterJoiningAnEmptyLine() {
 
 namespace {
 
-enum class Edit { Delete, Backspace, Paste, SelText, Cut, InputMethod, Drop };
+enum class Edit { Delete, Backspace, WordBack, Paste, SelText, Cut, InputMethod, Drop };
 
 // The blocks a text is shown in: one, and one more for each CR LF, lone CR and lone LF.
 int LinesOf(const QString& text) {
@@ -325,6 +325,9 @@ void tst_textarea::loneCrMeetingLoneLfBecomesCrLf_data() {
         << QStringLiteral("a\r\nb") << 3;
     QTest::newRow("Backspace takes a selection between")
         << QStringLiteral("a\rbc\nd") << 2 << 2 << Edit::Backspace << none
+        << QStringLiteral("a\r\nd") << 3;
+    QTest::newRow("Ctrl+Backspace takes the word between")
+        << QStringLiteral("a\rbc\nd") << 4 << 0 << Edit::WordBack << none
         << QStringLiteral("a\r\nd") << 3;
     QTest::newRow("Delete among other breaks")
         << QStringLiteral("x\r\ny\rz\n\r\n") << 5 << 0 << Edit::Delete << none
@@ -382,6 +385,9 @@ void tst_textarea::loneCrMeetingLoneLfBecomesCrLf() {
         break;
     case Edit::Backspace:
         QTest::keyClick(&area, Qt::Key_Backspace);
+        break;
+    case Edit::WordBack:
+        QTest::keyClick(&area, Qt::Key_Backspace, Qt::ControlModifier);
         break;
     case Edit::Paste:
         QGuiApplication::clipboard()->setText(with);
