@@ -1,5 +1,5 @@
 // Editing sessions as a user has them, with every key and Undo and Redo mixed in, checked step by
-// step against a plain string that holds CR and LF as they should be.
+// step against a plain string of the bytes, in which a CR right before an LF is one CR LF.
 #include "TestSupport.h"
 
 #include "platform/TextArea.h"
@@ -20,6 +20,11 @@ namespace {
 
 bool InsideCrLf(const QString& text, int p) {
     return p > 0 && p < text.size() && text[p - 1] == u'\r' && text[p] == u'\n';
+}
+
+// The lines a text is shown in: one, and one more for each CR LF, lone CR and lone LF.
+int LinesOf(const QString& text) {
+    return 1 + int(text.count(u'\r') + text.count(u'\n') - text.count(QStringLiteral("\r\n")));
 }
 
 // How many characters Backspace takes in front of p, or Del behind it: a CR LF goes whole.
@@ -181,14 +186,15 @@ void tst_editsession::session(TextArea* area, quint32 seed, int steps, bool inFr
     QString cut;
     int edit = -1;
 
-    // A new state made by an edit; what could be redone is gone.
+    // A new state made by an edit; what could be redone is gone. A caret that would stand between
+    // a CR and an LF that the edit brought together goes behind them.
     auto edited = [&](const QString& after, int newCaret, bool mayJoin) {
         states.resize(now + 1);
         states[now].forward = -1;
         states.push_back({after, mayJoin, -1, -1, edit});
         ++now;
         text = after;
-        anchor = caret = newCaret;
+        anchor = caret = InsideCrLf(after, newCaret) ? newCaret + 1 : newCaret;
     };
     auto replaceSelection = [&](const QString& with, bool mayJoin) {
         const int start = std::min(anchor, caret);
@@ -242,6 +248,7 @@ void tst_editsession::session(TextArea* area, quint32 seed, int steps, bool inFr
         QVERIFY2(area->Text() == text, where(step).constData());
         QCOMPARE(area->TextLength(), text.size());
         QVERIFY2(area->EncodedText() == text.toLatin1(), where(step).constData());
+        QVERIFY2(doc->blockCount() == LinesOf(text), where(step).constData());
         const int start = std::min(anchor, caret);
         const int length = std::abs(caret - anchor);
         QVERIFY2(area->SelStart() == start, where(step).constData());
@@ -265,23 +272,13 @@ void tst_editsession::session(TextArea* area, quint32 seed, int steps, bool inFr
         return p;
     };
 
-    // Whether putting with in place of start to end would bring a CR and an LF side by side that
-    // are two line breaks in the text area; the session leaves such edits out.
-    auto crMeetsLf = [&](int from, int to, const QString& with) {
-        const QString after = text.left(from) + with + text.mid(to);
-        return InsideCrLf(after, from) || InsideCrLf(after, from + with.size());
-    };
-
     for (int step = 0; step < steps; ++step) {
         const bool selected = anchor != caret;
         const int start = std::min(anchor, caret);
         const int end = std::max(anchor, caret);
-        const bool selectionMeets = crMeetsLf(start, end, QString());
         // An edit that puts back what it replaces would leave two states alike, between which an
         // undo could not be told.
-        auto leftOut = [&](const QString& with) {
-            return text.mid(start, end - start) == with || crMeetsLf(start, end, with);
-        };
+        auto leftOut = [&](const QString& with) { return text.mid(start, end - start) == with; };
         edit = pick(14);
         switch (edit) {
         case 0:
@@ -306,12 +303,10 @@ void tst_editsession::session(TextArea* area, quint32 seed, int steps, bool inFr
             replaceSelection(QStringLiteral("\r\n"), false);
             break;
         case 4: // Backspace
-            if (selected && selectionMeets) {
-            } else if (selected) {
+            if (selected) {
                 key(Qt::Key_Backspace);
                 replaceSelection(QString(), false);
-            } else if (caret > 0 &&
-                       !crMeetsLf(caret - BreakBefore(text, caret), caret, QString())) {
+            } else if (caret > 0) {
                 key(Qt::Key_Backspace);
                 const int n = BreakBefore(text, caret);
                 const bool isBreak = text[caret - 1] == u'\r' || text[caret - 1] == u'\n';
@@ -319,12 +314,10 @@ void tst_editsession::session(TextArea* area, quint32 seed, int steps, bool inFr
             }
             break;
         case 5: // Del
-            if (selected && selectionMeets) {
-            } else if (selected) {
+            if (selected) {
                 key(Qt::Key_Delete);
                 replaceSelection(QString(), false);
-            } else if (caret < text.size() &&
-                       !crMeetsLf(caret, caret + BreakBehind(text, caret), QString())) {
+            } else if (caret < text.size()) {
                 key(Qt::Key_Delete);
                 const int n = BreakBehind(text, caret);
                 const bool isBreak = text[caret] == u'\r' || text[caret] == u'\n';
@@ -371,7 +364,7 @@ void tst_editsession::session(TextArea* area, quint32 seed, int steps, bool inFr
             break;
         }
         case 8: // cut
-            if (selected && !selectionMeets) {
+            if (selected) {
                 key(Qt::Key_X, Qt::ControlModifier);
                 cut = text.mid(start, std::abs(caret - anchor));
                 QVERIFY2(QGuiApplication::clipboard()->text() == cut, where(step).constData());
@@ -390,7 +383,6 @@ void tst_editsession::session(TextArea* area, quint32 seed, int steps, bool inFr
         case 10: { // the program's own replacement of the selection
             const Piece& piece = kPieces[pick(std::size(kPieces))];
             if (pick(4) == 0 && selected) {
-                if (selectionMeets) break;
                 area->SetSelText(QString());
                 replaceSelection(QString(), false);
             } else {

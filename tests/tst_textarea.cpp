@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -25,6 +26,10 @@ class tst_textarea : public QObject {
     void undoRestoresBreakKinds();
     void undoAfterJoiningAnEmptyLine_data();
     void undoAfterJoiningAnEmptyLine();
+    void loneCrMeetingLoneLfBecomesCrLf_data();
+    void loneCrMeetingLoneLfBecomesCrLf();
+    void lineBetweenLoneCrAndLfEmptiedKeyByKey_data();
+    void lineBetweenLoneCrAndLfEmptiedKeyByKey();
     void randomEditsKeepTextAndPositions();
     void changeFiresForEveryEdit();
 };
@@ -286,6 +291,198 @@ void tst_textarea::undoAfterJoiningAnEmptyLine() {
     QCOMPARE(area.EncodedText(), EncodeText(joined));
 }
 
+namespace {
+
+enum class Edit { Delete, Backspace, WordBack, Paste, SelText, Cut, InputMethod, Drop };
+
+// The blocks a text is shown in: one, and one more for each CR LF, lone CR and lone LF.
+int LinesOf(const QString& text) {
+    return 1 + int(text.count(u'\r') + text.count(u'\n') - text.count(QStringLiteral("\r\n")));
+}
+
+} // namespace
+
+void tst_textarea::loneCrMeetingLoneLfBecomesCrLf_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("with");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("caret"); // the caret goes behind the break it stood in
+    const QString none;
+    QTest::newRow("Delete takes the only character between")
+        << QStringLiteral("a\rb\n") << 2 << 0 << Edit::Delete << none << QStringLiteral("a\r\n")
+        << 3;
+    QTest::newRow("Backspace takes the only character between")
+        << QStringLiteral("a\rb\n") << 3 << 0 << Edit::Backspace << none << QStringLiteral("a\r\n")
+        << 3;
+    QTest::newRow("Delete takes a CR LF between")
+        << QStringLiteral("a\r\r\n\nb") << 2 << 0 << Edit::Delete << none
+        << QStringLiteral("a\r\nb") << 3;
+    QTest::newRow("Backspace takes a CR LF between")
+        << QStringLiteral("a\r\r\n\nb") << 4 << 0 << Edit::Backspace << none
+        << QStringLiteral("a\r\nb") << 3;
+    QTest::newRow("Backspace takes a selection between")
+        << QStringLiteral("a\rbc\nd") << 2 << 2 << Edit::Backspace << none
+        << QStringLiteral("a\r\nd") << 3;
+    QTest::newRow("Ctrl+Backspace takes the word between")
+        << QStringLiteral("a\rbc\nd") << 4 << 0 << Edit::WordBack << none
+        << QStringLiteral("a\r\nd") << 3;
+    QTest::newRow("Delete among other breaks")
+        << QStringLiteral("x\r\ny\rz\n\r\n") << 5 << 0 << Edit::Delete << none
+        << QStringLiteral("x\r\ny\r\n\r\n") << 6;
+    QTest::newRow("paste starting with LF after a lone CR")
+        << QStringLiteral("a\r") << 2 << 0 << Edit::Paste << QStringLiteral("\nx")
+        << QStringLiteral("a\r\nx") << 4;
+    QTest::newRow("paste ending in CR before a lone LF")
+        << QStringLiteral("a\nb") << 1 << 0 << Edit::Paste << QStringLiteral("y\r")
+        << QStringLiteral("ay\r\nb") << 4;
+    QTest::newRow("paste over a selection meets at both ends")
+        << QStringLiteral("p\rq\nr") << 2 << 1 << Edit::Paste << QStringLiteral("\nm\r")
+        << QStringLiteral("p\r\nm\r\nr") << 6;
+    QTest::newRow("SetSelText of LF after a lone CR on an empty line")
+        << QStringLiteral("a\r\rb") << 2 << 0 << Edit::SelText << QStringLiteral("\n")
+        << QStringLiteral("a\r\n\rb") << 3;
+    QTest::newRow("SetSelText of CR before a lone LF")
+        << QStringLiteral("a\n") << 1 << 0 << Edit::SelText << QStringLiteral("\r")
+        << QStringLiteral("a\r\n") << 3;
+    QTest::newRow("SetSelText of nothing over lines between")
+        << QStringLiteral("a\rb\rc\nd") << 2 << 3 << Edit::SelText << none
+        << QStringLiteral("a\r\nd") << 3;
+    QTest::newRow("cut of the text between") << QStringLiteral("a\rbc\nd") << 2 << 2 << Edit::Cut
+                                             << none << QStringLiteral("a\r\nd") << 3;
+    QTest::newRow("input method replaces the character between with nothing")
+        << QStringLiteral("a\rb\n") << 3 << 0 << Edit::InputMethod << none
+        << QStringLiteral("a\r\n") << 3;
+    QTest::newRow("drop of a text starting with LF after a lone CR")
+        << QStringLiteral("a\r") << 2 << 0 << Edit::Drop << QStringLiteral("\nx")
+        << QStringLiteral("a\r\nx") << 4;
+}
+
+// A lone CR that comes to stand right before a lone LF makes one CR LF with it, shown as one line
+// break, in the same undo step as the edit that brought them together.
+void tst_textarea::loneCrMeetingLoneLfBecomesCrLf() {
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(Edit, edit);
+    QFETCH(QString, with);
+    QFETCH(QString, after);
+    QFETCH(int, caret);
+    TextArea area;
+    area.resize(300, 200);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    area.SetText(text);
+    QCOMPARE(area.document()->blockCount(), LinesOf(text));
+    area.SetSelStart(start);
+    area.SetSelLength(length);
+    QCOMPARE(area.SelText(), text.mid(start, length));
+    switch (edit) {
+    case Edit::Delete:
+        QTest::keyClick(&area, Qt::Key_Delete);
+        break;
+    case Edit::Backspace:
+        QTest::keyClick(&area, Qt::Key_Backspace);
+        break;
+    case Edit::WordBack:
+        QTest::keyClick(&area, Qt::Key_Backspace, Qt::ControlModifier);
+        break;
+    case Edit::Paste:
+        QGuiApplication::clipboard()->setText(with);
+        QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Edit::SelText:
+        area.SetSelText(with);
+        break;
+    case Edit::Cut:
+        QTest::keyClick(&area, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), text.mid(start, length));
+        break;
+    case Edit::InputMethod: {
+        QInputMethodEvent takeBack(QString(), {});
+        takeBack.setCommitString(QString(), -1, 1);
+        QCoreApplication::sendEvent(&area, &takeBack);
+        break;
+    }
+    case Edit::Drop: {
+        QMimeData data;
+        data.setText(with);
+        QTextCursor at = area.textCursor();
+        const QPoint point = area.cursorRect(at).center();
+        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area.viewport(), &enter);
+        QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area.viewport(), &move);
+        QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(area.viewport(), &drop);
+        break;
+    }
+    }
+    QCOMPARE(area.Text(), after);
+    QCOMPARE(area.TextLength(), after.size());
+    QCOMPARE(area.EncodedText(), EncodeText(after));
+    QCOMPARE(area.document()->blockCount(), LinesOf(after));
+    QCOMPARE(area.SelStart(), caret);
+    QCOMPARE(area.SelLength(), 0);
+    for (int p = 0; p <= after.size(); ++p)
+        QCOMPARE(area.CharAt(p), p < after.size() ? after[p] : QChar());
+
+    // One Ctrl+Z takes the edit and the joining back together, the redo keys bring both again.
+    QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(area.Text(), text);
+    QCOMPARE(area.document()->blockCount(), LinesOf(text));
+    QCOMPARE(area.EncodedText(), EncodeText(text));
+    QVERIFY(!area.document()->isUndoAvailable());
+    QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(area.Text(), after);
+    QCOMPARE(area.document()->blockCount(), LinesOf(after));
+    QCOMPARE(area.EncodedText(), EncodeText(after));
+    QVERIFY(!area.document()->isRedoAvailable());
+    // The caret never stands inside the CR LF that was made.
+    for (int p = 0; p <= after.size(); ++p) {
+        area.SetSelStart(p);
+        const bool inside = p > 0 && p < after.size() && after[p - 1] == u'\r' && after[p] == u'\n';
+        QCOMPARE(area.SelStart(), inside ? p - 1 : p);
+    }
+}
+
+void tst_textarea::lineBetweenLoneCrAndLfEmptiedKeyByKey_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Backspace") << 4 << int(Qt::Key_Backspace);
+    QTest::newRow("Delete") << 2 << int(Qt::Key_Delete);
+}
+
+// Each key that takes a character of the line is its own step, so that the one that empties the
+// line can take the joining of the breaks with it.
+void tst_textarea::lineBetweenLoneCrAndLfEmptiedKeyByKey() {
+    QFETCH(int, start);
+    QFETCH(int, key);
+    TextArea area;
+    area.show();
+    const QString text = QStringLiteral("a\rbc\nd");
+    area.SetText(text);
+    area.SetSelStart(start);
+    QTest::keyClick(&area, Qt::Key(key));
+    const QString one = area.Text();
+    QCOMPARE(one.size(), text.size() - 1);
+    QTest::keyClick(&area, Qt::Key(key));
+    QCOMPARE(area.Text(), QStringLiteral("a\r\nd"));
+    QCOMPARE(area.document()->blockCount(), 2);
+    QCOMPARE(area.SelStart(), 3);
+    QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(area.Text(), one);
+    QCOMPARE(area.document()->blockCount(), 3);
+    QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(area.Text(), text);
+    QTest::keyClick(&area, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(&area, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(area.Text(), QStringLiteral("a\r\nd"));
+    QCOMPARE(area.document()->blockCount(), 2);
+}
+
 // Random inserts and removals, with and without undo, checked against a plain string.
 void tst_textarea::randomEditsKeepTextAndPositions() {
     for (quint32 seed = 1; seed <= 6; ++seed) {
@@ -310,7 +507,11 @@ void tst_textarea::randomEdits(quint32 seed) {
             const QString piece = pieces[rng.bounded(6)];
             area.SetSelText(piece);
             model.insert(at, piece);
-            QCOMPARE(area.SelStart(), at + piece.size());
+            // Behind the piece; a CR it ends with may have become one CR LF with an LF behind it.
+            const int behind = at + piece.size();
+            const bool inside =
+                behind < model.size() && model[behind - 1] == u'\r' && model[behind] == u'\n';
+            QCOMPARE(area.SelStart(), inside ? behind + 1 : behind);
         } else if (op < 8 && !model.isEmpty()) {
             area.SetSelStart(rng.bounded(model.size()));
             area.SetSelLength(1 + rng.bounded(4));

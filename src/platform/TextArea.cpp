@@ -136,19 +136,45 @@ void TextArea::updateIndex(int from, int added, bool newStep) {
     for (QTextBlock b = first.next(); b.isValid() && b.blockNumber() <= lastNo; b = b.next())
         kinds.push_back(kindOfBlock(b));
     breaks_.replace(firstNo, removeCount, kinds);
+    // Undo and Redo add no step and so never repair: a change made while they run would start a
+    // step of its own, and what they bring back was repaired when it was made.
+    if (!newStep) return;
     // Joining an empty line to the next keeps the next line's block format, and with it the wrong
-    // break; the right one goes back inside the edit's own undo step, so that Undo takes both back
-    // at once and Redo brings both again. Undo and Redo add no step and so never repair: a change
-    // made while they run would start a step of its own.
-    if (newStep && firstNo > 0 && kindOfBlock(first) != kinds.front()) {
-        fixingFormat_ = true;
-        QTextCursor fix(first);
-        fix.joinPreviousEditBlock();
-        fix.setBlockFormat(FormatFor(kinds.front()));
-        fix.endEditBlock();
-        fixingFormat_ = false;
-        newUndoStep_ = false; // the repair's own report: it joined the edit's step
+    // break.
+    const bool wrongFormat = firstNo > 0 && kindOfBlock(first) != kinds.front();
+    // A lone CR with a lone LF right behind it is one CR LF in the text, so it is held as one; the
+    // blocks that may have come to stand so are those from first to last.
+    std::vector<int> pairs;
+    const LineBreak behindLast = breaks_.at(lastNo + 1);
+    for (QTextBlock b = last; b.isValid() && b.blockNumber() >= std::max(firstNo, 1);
+         b = b.previous()) {
+        const int number = b.blockNumber();
+        const LineBreak behind = number == lastNo ? behindLast : kinds[number + 1 - firstNo];
+        if (kinds[number - firstNo] == LineBreak::Cr && behind == LineBreak::Lf && b.length() == 1)
+            pairs.push_back(number);
     }
+    if (!wrongFormat && pairs.empty()) return;
+    // The repairs go inside the edit's own undo step, so that Undo takes them back with it and Redo
+    // brings them again.
+    fixingFormat_ = true;
+    QTextCursor fix(doc);
+    fix.joinPreviousEditBlock();
+    if (wrongFormat) {
+        fix.setPosition(first.position());
+        fix.setBlockFormat(FormatFor(kinds.front()));
+    }
+    // From the end, so that the numbers of the pairs still to join stay good. A caret that stood
+    // between the two breaks ends up behind the CR LF.
+    for (const int number : pairs) {
+        fix.setPosition(doc->findBlockByNumber(number).position());
+        fix.deleteChar();
+        fix.setBlockFormat(FormatFor(LineBreak::CrLf));
+        const LineBreak joined = LineBreak::CrLf;
+        breaks_.replace(number, 2, std::span(&joined, 1));
+    }
+    fix.endEditBlock();
+    fixingFormat_ = false;
+    newUndoStep_ = false; // the repair's own report: it joined the edit's step
 }
 
 // ---- Positions ----
@@ -498,9 +524,9 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
         ensureCursorVisible();
         return;
     }
-    if (const int direction = joinsLines(e)) {
-        // Qt takes a break with an undo step of its own, which nothing can join; inside an edit
-        // block the step stays open for the repair of the break that the joined line keeps.
+    if (const int direction = deletesInOwnStep(e)) {
+        // Qt takes a character with an undo step of its own, which nothing can join; inside an edit
+        // block the step stays open for the repair that the deletion calls for.
         QTextCursor c = textCursor();
         c.beginEditBlock();
         if (direction < 0)
@@ -522,15 +548,21 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
     QPlainTextEdit::keyPressEvent(e);
 }
 
-int TextArea::joinsLines(const QKeyEvent* e) const {
+int TextArea::deletesInOwnStep(const QKeyEvent* e) const {
     const QTextCursor c = textCursor();
     if (c.hasSelection()) return 0;
     const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
     // The keys with which Qt's text area takes the character in front of or behind the caret.
     const bool back = (e->key() == Qt::Key_Backspace && !(mods & ~Qt::ShiftModifier)) ||
                       e->matches(QKeySequence::Backspace);
-    if (back) return c.atBlockStart() && !c.atStart() ? -1 : 0;
-    return e->matches(QKeySequence::Delete) && c.atBlockEnd() && !c.atEnd() ? 1 : 0;
+    const bool forward = !back && e->matches(QKeySequence::Delete);
+    if (!back && !forward) return 0;
+    // On a line between a lone CR and a lone LF, emptying the line brings the two together.
+    const int number = c.blockNumber();
+    const bool between =
+        breaks_.at(number) == LineBreak::Cr && breaks_.at(number + 1) == LineBreak::Lf;
+    if (back) return !c.atStart() && (c.atBlockStart() || between) ? -1 : 0;
+    return !c.atEnd() && (c.atBlockEnd() || between) ? 1 : 0;
 }
 
 void TextArea::inputMethodEvent(QInputMethodEvent* e) {

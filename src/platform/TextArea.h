@@ -63,8 +63,10 @@ class TextArea : public QPlainTextEdit {
   private:
     void onContentsChange(int from, int removed, int added);
     void updateIndex(int from, int added, bool newStep);
-    // -1 when the key takes the line break in front of the caret, 1 the one behind it, else 0.
-    int joinsLines(const QKeyEvent* e) const;
+    // -1 when the key takes the character in front of the caret and the deletion may call for a
+    // repair (it takes a line break, or empties a line between a lone CR and a lone LF), 1 when it
+    // takes the one behind it so, else 0.
+    int deletesInOwnStep(const QKeyEvent* e) const;
     void rebuildIndex();
     LineBreak kindOfBlock(const QTextBlock& block) const;
     void insertAtCursor(const QString& text);
