@@ -206,31 +206,40 @@ def scenario_recent_store_with_a_byte_order_mark_is_read_and_kept(run):
                 f"the entries of the store, which reads {lines!r}")
 
 
-def scenario_message_box_shows_its_text_plain_and_belongs_to_the_frame(run):
+def scenario_message_box_shows_its_text_plain_and_belongs_to_its_window(run):
     editor = run.start_editor()
     editor.type("abc")
     editor.wait_text("abc", caption="Untitled")
     editor.key("ctrl+f")
     field = _focused_field(editor.wait_dialog("Find"))
+    finder = x_window_of(editor, "^Find$")[0]
     pattern = "<b>zz</b>"
     editor.type(pattern)
     wait_for(lambda: text_of(field) == pattern, what="the pattern in the field")
-    editor.key("Return")
-    box = editor.wait_dialog("Ludwen")
     wanted = f'Cannot find "{pattern}"'
     problems = []
-    try:
-        wait_for(lambda: wanted in message_texts(box), what=f"the message {wanted!r}")
-    except E2EFailure:
-        problems.append(f"the box reads {message_texts(box)!r}, not {[wanted]!r}")
-    boxes = [w for w in x_window_of(editor, "^Ludwen$") if w != editor.wid]
-    owner = transient_for(boxes[0]) if len(boxes) == 1 else None
-    if owner != editor.wid:
-        problems.append(f"the box (X windows {boxes}) is transient for {owner}, not for the "
-                        f"frame {editor.wid}")
+
+    def check_box(owner, owner_name):
+        box = editor.wait_dialog("Ludwen")
+        try:
+            wait_for(lambda: wanted in message_texts(box), what=f"the message {wanted!r}")
+        except E2EFailure:
+            problems.append(f"the box reads {message_texts(box)!r}, not {[wanted]!r}")
+        boxes = [w for w in x_window_of(editor, "^Ludwen$") if w != editor.wid]
+        found = transient_for(boxes[0]) if len(boxes) == 1 else None
+        if found != owner:
+            problems.append(f"the box (X windows {boxes}) is transient for {found}, not for "
+                            f"{owner_name} {owner}")
+        dismiss(editor, box)
+
+    # Raised by the find dialog's Find button, the box belongs to the find dialog; raised by
+    # Find Next in the document, to the frame.
+    editor.key("Return")
+    check_box(finder, "the find dialog")
+    editor.key("F3")
+    check_box(editor.wid, "the frame")
     if problems:
         raise E2EFailure("; ".join(problems))
-    dismiss(editor, box)
 
 
 def _listed(dialog):
