@@ -178,15 +178,6 @@ def dismiss(editor, box, key="Return"):
 
 # ---- Text and selection ----
 
-def selection(area):
-    """(start, end) of the selection in accessibility offsets, a line break being one."""
-    text = area.queryText()
-    if text.getNSelections() == 0:
-        caret = text.caretOffset
-        return caret, caret
-    return tuple(text.getSelection(0))
-
-
 def character_count(area):
     return area.queryText().characterCount
 
@@ -225,31 +216,6 @@ def x_window_of(editor, title_regex):
                                      editor.process.pid, "--name", title_regex).stdout.split(),
                      what=f"an X window titled /{title_regex}/")
     return [int(w) for w in found]
-
-
-# ---- The X clipboard ----
-
-def clipboard_bytes():
-    done = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
-                          timeout=DEFAULT_TIMEOUT)
-    return done.stdout if done.returncode == 0 else None
-
-
-class ClipboardOwner:
-    """xclip holding the clipboard with the bytes until stopped, as another program would."""
-
-    def __init__(self, data):
-        self.process = subprocess.Popen(["xclip", "-i", "-selection", "clipboard", "-quiet"],
-                                        stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        self.process.stdin.write(data)
-        self.process.stdin.close()
-        wait_for(lambda: clipboard_bytes() == data, what="xclip to offer the text")
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-        self.process.wait()
 
 
 # ---- Memory ----

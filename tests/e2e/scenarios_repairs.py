@@ -9,10 +9,11 @@ import re
 
 import pyatspi
 
-from ludwen_driver import E2EFailure, check_equal, find_one, has_state, text_of, wait_for
-from repair_helpers import (ClipboardOwner, MemoryWatch, character_count, click_at, click_centre,
+from ludwen_driver import (ClipboardOwner, E2EFailure, check_equal, find_one, has_state,
+                           selection_of, text_of, wait_for)
+from repair_helpers import (MemoryWatch, character_count, click_at, click_centre,
                             dismiss, documents, extents, frame_title, message_texts,
-                            press_and_release, refocus, selection, showing_alert,
+                            press_and_release, refocus, showing_alert,
                             showing_dialogs, text_area_of, transient_for, type_into_file_dialog,
                             wait_area_text, wait_box_while_running, wait_document_or_message,
                             wait_documents, wait_message, x_window_of)
@@ -84,7 +85,7 @@ def scenario_find_moves_on_past_the_line_feed_of_a_cr_lf(run):
     wait_area_text(area, "x\ny\nz", "the file's text")  # each break shows as one line feed
 
     editor.key("ctrl+Home", "Right", "shift+Right")
-    wait_for(lambda: selection(area) == (1, 2), what="the lone line feed selected")
+    wait_for(lambda: selection_of(area) == (1, 2), what="the lone line feed selected")
     editor.key("ctrl+f")
     find = editor.wait_dialog("Find")
     field = _focused_field(find)
@@ -101,7 +102,7 @@ def scenario_find_moves_on_past_the_line_feed_of_a_cr_lf(run):
                            what=f"Find number {press} to be done")
         if outcome == "message":
             break
-        selections.append(selection(area))
+        selections.append(selection_of(area))
     else:
         raise E2EFailure(f"four Finds and the search has not ended; they selected {selections}")
     box = wait_message(editor, 'Cannot find "\n"')
@@ -110,7 +111,7 @@ def scenario_find_moves_on_past_the_line_feed_of_a_cr_lf(run):
             len(set(selections)) != len(selections):
         raise E2EFailure(f"the Finds selected {selections} before the end of the search")
     dismiss(editor, box)
-    check_equal(selection(area), selections[-1], "the selection after the message")
+    check_equal(selection_of(area), selections[-1], "the selection after the message")
 
 
 def scenario_close_prompt_yes_then_cancelled_save_keeps_the_text(run):
