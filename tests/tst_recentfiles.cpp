@@ -465,7 +465,11 @@ void tst_recentfiles::forgivingRead_data() {
         << header + "RecentFile1=\"/a;b=c\"\nRecentFile2=/c\\\\d\\x41\n"
         << QStringList{"/a;b=c", "/c\\dA"} << QStringList{"NEW", "/a;b=c", "/c\\dA", ""}
         << QByteArray();
-    // A line QSettings cannot read: the list shows, but the store is not rewritten.
+    // A line of another section that QSettings cannot read stays as it stands.
+    QTest::newRow("a stray line in another section")
+        << "[Other]\nstray words\n" + header + "RecentFile1=/a\n" << QStringList{"/a"}
+        << QStringList{"NEW", "/a", "", ""} << QByteArray("[Other]\nstray words\n");
+    // One in the list's own section: the list shows, but the store is not rewritten.
     QTest::newRow("a stray line") << header + "RecentFile1=/a\nstray words\n"
                                   << QStringList{"/a"} << QStringList{"/a", "", "", ""}
                                   << header + "RecentFile1=/a\nstray words\n";

@@ -13,8 +13,8 @@
 using IniPairs = QList<QPair<QString, QString>>;
 
 struct IniSection {
-    // False when a line is neither a section header, a key with '=', nor a comment: QSettings
-    // would drop such a line on its next write.
+    // False when a line of the section is neither a key with '=' nor a comment, or a section
+    // header is not closed: writing the section anew would drop such a line.
     bool wellFormed = true;
     // The section's own keys in the order they stand in the text; a key given twice keeps its
     // first place and its last value, as QSettings reads it. A value QSettings would take as a list
