@@ -327,7 +327,7 @@ void tst_recentfiles::troubledStoreLeavesEditorWorking() {
         QCOMPARE(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
     if (trouble == QLatin1String("garbage"))
         content =
-            QByteArray("\x00\x01\xff\xfe\x80 binary\n[Recent%20Files]\nRecentFile1=/old\n", 44);
+            QByteArray("[Recent%20Files]\n\x00\x01\xff\xfe\x80 binary\nRecentFile1=/old\n", 44);
     if (trouble == QLatin1String("header"))
         content = "[Recent%20Files\nRecentFile1=/old\nRecentFile2=/older\n";
     if (trouble == QLatin1String("unreadable")) content = "[Recent%20Files]\nRecentFile1=/old\n";
