@@ -299,6 +299,8 @@ void tst_recentfiles::troubledStoreLeavesEditorWorking_data() {
                                          << "pipe" << false;
     QTest::newRow("under a plain file") << "plain/below"
                                         << "" << false;
+    QTest::newRow("an empty lock left by a killed writer") << ""
+                                                           << "empty lock" << true;
     QTest::newRow("binary garbage") << ""
                                     << "garbage" << false;
     QTest::newRow("broken section header") << ""
@@ -332,6 +334,12 @@ void tst_recentfiles::troubledStoreLeavesEditorWorking() {
         content = "[Recent%20Files\nRecentFile1=/old\nRecentFile2=/older\n";
     if (trouble == QLatin1String("unreadable")) content = "[Recent%20Files]\nRecentFile1=/old\n";
     if (!content.isEmpty()) QVERIFY(WriteBytes(store, content));
+    if (trouble == QLatin1String("empty lock")) {
+        QFile lock(store + QStringLiteral(".lock"));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-5),
+                                 QFileDevice::FileModificationTime));
+    }
     // A file that opens but fails on the first read, for the superuser as for anyone.
     if (trouble == QLatin1String("read fails"))
         QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), store));
@@ -394,8 +402,15 @@ void tst_recentfiles::killedWriterLeavesOldListOrNew() {
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("killedWriterLeavesOldListOrNew")});
         QVERIFY(child.waitForStarted());
-        // Most trials let it write a while; some kill it before its first write is through.
-        if (random.bounded(4) != 0) QVERIFY(child.waitForReadyRead(30000));
+        // Most trials let it write a while; some kill it before its first write is through. The
+        // test's own header comes first on the child's output: only "pushed" tells of a write.
+        if (random.bounded(4) != 0) {
+            QByteArray output;
+            while (!output.contains("pushed\n")) {
+                QVERIFY2(child.waitForReadyRead(30000), output.constData());
+                output += child.readAllStandardOutput();
+            }
+        }
         QTest::qSleep(int(random.bounded(15)));
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(30000));
@@ -467,8 +482,9 @@ void tst_recentfiles::forgivingRead_data() {
         << QByteArray();
     // A line of another section that QSettings cannot read stays as it stands.
     QTest::newRow("a stray line in another section")
-        << "[Other]\nstray words\n" + header + "RecentFile1=/a\n" << QStringList{"/a"}
-        << QStringList{"NEW", "/a", "", ""} << QByteArray("[Other]\nstray words\n");
+        << "[Other]\nstray words\n" + header + "RecentFile1=/a\n"
+        << QStringList{"/a"} << QStringList{"NEW", "/a", "", ""}
+        << QByteArray("[Other]\nstray words\n");
     // One in the list's own section: the list shows, but the store is not rewritten.
     QTest::newRow("a stray line") << header + "RecentFile1=/a\nstray words\n"
                                   << QStringList{"/a"} << QStringList{"/a", "", "", ""}

@@ -2,6 +2,7 @@
 
 #include "platform/IniText.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +47,26 @@ bool WriteStore(const QString& file, const QByteArray& bytes) {
     ++g_traffic.writes;
     QSaveFile store(file);
     return store.open(QIODevice::WriteOnly) && store.write(bytes) == bytes.size() && store.commit();
+}
+
+// A writer killed between making the lock file and writing its owner into it leaves an empty
+// lock, which Qt honours for half a minute. A live writer names itself at once, so a lock that
+// names nobody after a second is taken for what it is.
+bool LeftByKilledWriter(QLockFile& lock, const QString& lockFile) {
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (lock.error() != QLockFile::LockFailedError || lock.getLockInfo(&pid, &host, &application))
+        return false;
+    const QDateTime made = QFileInfo(lockFile).lastModified();
+    return made.isValid() && made.msecsTo(QDateTime::currentDateTime()) > 1000;
+}
+
+bool TakeLock(QLockFile& lock, const QString& lockFile) {
+    if (lock.tryLock(kLockWaitMs)) return true;
+    if (!LeftByKilledWriter(lock, lockFile)) return false;
+    lock.removeStaleLockFile();
+    return lock.tryLock(kLockWaitMs);
 }
 
 SettingPairs Listed(const QString& application, const QString& section) {
@@ -93,8 +114,9 @@ SectionChange ChangeSection(const QString& application, const QString& section,
     if (info.exists() && !info.isFile()) return {};
     // QSettings keeps other writers out with the same lock file.
     QDir().mkpath(info.absolutePath());
-    QLockFile lock(file + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockWaitMs)) return {false, Listed(application, section)};
+    const QString lockFile = file + QStringLiteral(".lock");
+    QLockFile lock(lockFile);
+    if (!TakeLock(lock, lockFile)) return {false, Listed(application, section)};
     const std::optional<QByteArray> bytes = ReadStore(file);
     if (!bytes) return {};
     const IniSection before = ReadIniSection(*bytes, section);
