@@ -24,11 +24,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +42,7 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -55,11 +58,13 @@ constexpr QPoint kFloorPlace(620, 117);
 constexpr qsizetype kSmallFile = 65000;
 constexpr qsizetype kLargeFile = 10'000'000;
 
-// Every dialog answers at once: OK, or Cancel for a file.
+// Every dialog answers at once: OK, or Cancel for a file unless a file was given for the next
+// file dialog.
 class SilentDialogs : public DialogSeam {
   public:
+    std::optional<QString> nextFile;
     int Message(const MessageRequest&) override { return 1; }
-    std::optional<QString> File(const FileRequest&) override { return std::nullopt; }
+    std::optional<QString> File(const FileRequest&) override { return std::exchange(nextFile, {}); }
 };
 
 QString g_only;
@@ -328,6 +333,7 @@ struct Bench {
     void CompareOpen(const QString& name, const Plan& plan, const QString& text,
                      const std::function<frmNotePad*()>& open);
     void OpenSmall();
+    void OpenWithStore();
     void OpenLarge();
     void KeepLargeOpen();
     void TypeKey();
@@ -380,6 +386,121 @@ void Bench::OpenSmall() {
         LoadDocument(path);
         return editor.frame->ActiveDocument();
     });
+}
+
+// ---- The Open command with settings stores of two sizes ----
+
+constexpr int kStoreKeys = 675'000; // lines of about 89 bytes: a store of about 60 MB
+const QString kOtherSection = QStringLiteral("Window Places");
+
+QString OtherKey(int i) {
+    return QStringLiteral("Place%1").arg(i, 7, 10, QLatin1Char('0'));
+}
+
+QString OtherValue(int i) {
+    return QStringLiteral("left 120 top 80 width 640 height 480, columns 96 96 240 480, view %1")
+        .arg(i, 7, 10, QLatin1Char('0'));
+}
+
+// A store as QSettings writes it: another section of the given number of keys, then the recent
+// files, each section's keys in name order.
+QByteArray MakeStore(int keys, const QString& folder) {
+    QByteArray store;
+    store.reserve(qsizetype(keys) * 110 + 1000);
+    store += "[Window%20Places]\n";
+    for (int i = 0; i < keys; ++i)
+        store += OtherKey(i).toLatin1() + "=\"" + OtherValue(i).toLatin1() + "\"\n";
+    store += "\n[Recent%20Files]\n";
+    for (int i = 1; i <= 4; ++i)
+        store += "RecentFile" + QByteArray::number(i) + '=' +
+                 QFile::encodeName(folder + QStringLiteral("/earlier-%1.txt").arg(i)) + '\n';
+    return store;
+}
+
+// QSettings reads the store as the editor does: the other section whole, the same recent files.
+bool QSettingsAgrees(const QString& file, int keys) {
+    QSettings store(file, QSettings::IniFormat);
+    store.beginGroup(kOtherSection);
+    const QStringList names = store.childKeys();
+    bool same = names.size() == keys;
+    for (const int i : {0, keys / 2, keys - 1})
+        same = same && store.value(OtherKey(i)).toString() == OtherValue(i);
+    store.endGroup();
+    store.beginGroup(QStringLiteral("Recent Files"));
+    for (int i = 1; i <= 4; ++i) {
+        const QString key = QStringLiteral("RecentFile%1").arg(i);
+        same =
+            same && store.value(key).toString() ==
+                        ReadSetting(QStringLiteral("Brantel"), QStringLiteral("Recent Files"), key);
+    }
+    return same && store.status() == QSettings::NoError;
+}
+
+void Bench::OpenWithStore() {
+    const QString base =
+        QStringLiteral("Open command of a 65,000-byte file, with a settings store");
+    if (!Wanted(base)) return;
+    const QByteArray bytes = MakeDocumentBytes(kSmallFile, Breaks::CrLf, 7);
+    const QString text = DecodeBytes(bytes);
+    const QString storePath = SettingsStorePath(QStringLiteral("Brantel"));
+    struct Size {
+        int keys;
+        const char* label;
+        int runs;
+    };
+    const Size sizes[] = {{2, "of a few hundred bytes", 61}, {kStoreKeys, "of 60 MB", 15}};
+    int opened = 0;
+    for (const Size& size : sizes) {
+        WriteFile(storePath, MakeStore(size.keys, editor.dir.path()));
+        if (!QSettingsAgrees(storePath, size.keys))
+            std::fprintf(stderr, "warning: QSettings reads the store otherwise\n");
+        ShowRecentFiles();
+        const QString label = QStringLiteral("%1 (%2 bytes)")
+                                  .arg(QLatin1String(size.label))
+                                  .arg(QFileInfo(storePath).size());
+        std::fprintf(stderr, "  store %s\n", qPrintable(label));
+        QString last;
+        Plan plan;
+        plan.warmup = 2;
+        plan.runs = size.runs;
+        Compare(
+            base + u' ' + QLatin1String(size.label), QStringLiteral("at most 1.5"), 1.5, plan,
+            [&] {
+                // A path new to the list every time, so that every Open writes the store.
+                last = editor.Path(QStringLiteral("opened-%1.txt").arg(++opened));
+                WriteFile(last, bytes);
+                editor.dialogs.nextFile = last;
+                frmNotePad* window = nullptr;
+                const double ns = TimeNs([&] {
+                    RunOpenCommand();
+                    window = editor.frame->ActiveDocument();
+                    WaitPainted(window->Text1);
+                });
+                editor.CloseDocument(window);
+                QFile::remove(last);
+                return ns;
+            },
+            [&] {
+                // The same open, then the store read once and written once, as safely.
+                return FloorOpen(floor, text) + TimeNs([&] {
+                           QFile in(storePath);
+                           in.open(QIODevice::ReadOnly);
+                           const QByteArray store = in.readAll();
+                           in.close();
+                           QSaveFile out(storePath);
+                           if (!out.open(QIODevice::WriteOnly) ||
+                               out.write(store) != store.size() || !out.commit())
+                               std::fprintf(stderr, "warning: the floor cannot write the store\n");
+                       });
+            });
+        if (ReadSetting(QStringLiteral("Brantel"), QStringLiteral("Recent Files"),
+                        QStringLiteral("RecentFile1")) != last ||
+            !QSettingsAgrees(storePath, size.keys))
+            std::fprintf(stderr, "warning: the last Open is not first in the store\n");
+    }
+    // The cases after this one start from an empty store.
+    QFile::remove(storePath);
+    ShowRecentFiles();
 }
 
 void Bench::OpenLarge() {
@@ -648,6 +769,7 @@ int main(int argc, char* argv[]) {
     {
         Bench bench;
         bench.OpenSmall();
+        bench.OpenWithStore();
         bench.OpenLarge();
         bench.KeepLargeOpen();
         bench.TypeKey();
