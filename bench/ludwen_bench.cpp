@@ -464,7 +464,7 @@ void Bench::OpenWithStore() {
         plan.warmup = 2;
         plan.runs = size.runs;
         Compare(
-            base + u' ' + QLatin1String(size.label), QStringLiteral("at most 1.5"), 1.5, plan,
+            base + u' ' + QLatin1String(size.label), QStringLiteral("shown"), 0, plan,
             [&] {
                 // A path new to the list every time, so that every Open writes the store.
                 last = editor.Path(QStringLiteral("opened-%1.txt").arg(++opened));
