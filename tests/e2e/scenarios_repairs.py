@@ -1,7 +1,8 @@
 """Repairs seen from outside: the real editor, real keys and clicks, and what the user sees or
 would lose afterwards: the toolbar's click, Find past a CR LF, the close prompt's Yes, Ctrl+W,
-the recent-file store, plain message texts, names without a dot, a file-size limit and a file
-that never ends.
+the recent-file store, plain message texts, names without a dot, a file-size limit, a file
+that never ends, Undo across joined lines, a lone CR meeting a lone LF, and saves of long names
+and of files with other links.
 """
 
 import os
@@ -372,3 +373,73 @@ def scenario_open_of_a_file_that_never_ends_stops_at_the_limit(run):
 
 
 scenario_open_of_a_file_that_never_ends_stops_at_the_limit.timeout = 90
+
+
+def _wait_bytes(path, expected, what):
+    try:
+        wait_for(lambda: os.path.exists(path) and _read(path) == expected, what=what)
+    except E2EFailure as failure:
+        held = _read(path) if os.path.exists(path) else None
+        raise E2EFailure(f"{failure}; the file holds {held!r}") from None
+
+
+def scenario_undo_after_joining_an_empty_line_brings_every_break_back(run):
+    editor = run.start_editor()
+    path = os.path.join(editor.home, "work", "f.txt")
+    _write(path, b"x\r\n\n")
+    _open(editor, path)
+    caption = path.upper()
+    area = text_area_of(editor, caption)
+    wait_area_text(area, "x\n\n", "the file's text")
+    editor.key("ctrl+Home")
+    editor.type("hello")
+    editor.key("ctrl+End", "BackSpace")
+    wait_area_text(area, "hellox\n", "the text after Backspace joined the empty line")
+    # More presses than there are steps: the text comes back as it was loaded.
+    editor.key(*["ctrl+z"] * 10)
+    wait_area_text(area, "x\n\n", "the text once Undo has run out")
+    editor.key("ctrl+s")
+    _wait_bytes(path, b"x\r\n\n\r\n", "the saved file to hold the loaded text and a CR LF")
+
+
+def scenario_a_lone_cr_meeting_a_lone_lf_shows_as_the_cr_lf_it_saves_as(run):
+    editor = run.start_editor()
+    path = os.path.join(editor.home, "work", "g.txt")
+    _write(path, b"a\rb\n")
+    _open(editor, path)
+    caption = path.upper()
+    area = text_area_of(editor, caption)
+    wait_area_text(area, "a\nb\n", "the file's text")
+    # Del takes the b: the CR and the LF now stand together, one line break on screen as on disk.
+    editor.key("ctrl+Home", "Right", "Right", "Delete")
+    wait_area_text(area, "a\n", "one line break where a CR now meets an LF")
+    editor.key("ctrl+s")
+    _wait_bytes(path, b"a\r\n\r\n", "the saved file")
+    editor.key("ctrl+z")
+    wait_area_text(area, "a\nb\n", "the text after Undo")
+    editor.key("ctrl+s")
+    _wait_bytes(path, b"a\rb\n\r\n", "the file saved after Undo")
+
+
+def scenario_save_keeps_long_names_and_other_links(run):
+    editor = run.start_editor()
+    folder = os.path.join(editor.home, "work")
+    # A name of 250 bytes: the longest that a temporary name seven bytes longer could not take.
+    long_name = os.path.join(folder, "n" * 246 + ".txt")
+    _write(long_name, b"old\r\n")
+    linked = os.path.join(folder, "linked.txt")
+    other_name = os.path.join(folder, "other name.txt")
+    _write(linked, b"old\r\n")
+    os.link(linked, other_name)
+    for path in (long_name, linked):
+        _open(editor, path)
+        editor.type("new ")
+        editor.wait_text("new old\n", caption=path.upper())
+        editor.key("ctrl+s")
+        found = wait_for(lambda: showing_alert(editor) or _read(path) == b"new old\r\n\r\n",
+                         what=f"the save of {os.path.basename(path)[:20]}...")
+        if found is not True:
+            raise E2EFailure(f"saving {path!r} said {message_texts(found)!r}")
+    check_equal(_read(other_name), b"new old\r\n\r\n", "the file's other name after the save")
+    check_equal(os.stat(linked).st_ino, os.stat(other_name).st_ino,
+                "the two names of the saved file still name one file")
