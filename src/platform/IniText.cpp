@@ -345,7 +345,8 @@ Scan ScanText(QByteArrayView data, const QString& section) {
             continue;
         }
         if (line.equals < 0) {
-            // Lines outside the section are written back as they stand; one inside it would be lost.
+            // Lines outside the section are written back as they stand; one inside it would be
+            // lost.
             if (inSection && !text.startsWith(';')) scan.wellFormed = false;
             continue;
         }
