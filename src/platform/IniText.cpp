@@ -345,8 +345,7 @@ Scan ScanText(QByteArrayView data, const QString& section) {
             continue;
         }
         if (line.equals < 0) {
-            // Lines outside the section are written back as they stand; one inside it would be
-            // lost.
+            // Other sections are written back as they stand; a line of this one would be lost.
             if (inSection && !text.startsWith(';')) scan.wellFormed = false;
             continue;
         }
