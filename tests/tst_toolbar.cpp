@@ -99,6 +99,29 @@ bool HasDocumentFor(const frmMDI& frame, const QString& path) {
     return false;
 }
 
+// A frame on screen with New and its neighbour Open, pressed through the frame's window with
+// real mouse events.
+struct NewAndOpenOnScreen {
+    TestSandbox sandbox;
+    ScriptedDialogs dialogs;
+    frmMDI frame;
+    ImageButton* button = frame.Toolbar->imgFileNewButton;
+    ImageButton* neighbour = frame.Toolbar->imgFileOpenButton;
+    QWindow* window = frame.windowHandle();
+
+    bool Shown() {
+        if (!QTest::qWaitForWindowExposed(&frame)) return false;
+        PaintPlaceholders(frame.Toolbar);
+        return true;
+    }
+    // New's pixel x, y in the frame's window.
+    QPoint At(int x, int y) const { return button->mapTo(&frame, QPoint(x, y)); }
+    // Released, the two buttons show raised and Open did not run.
+    bool BothRaisedAndNoOpen() const {
+        return Face(button) == "raised" && Face(neighbour) == "raised" && dialogs.files.isEmpty();
+    }
+};
+
 } // namespace
 
 class tst_toolbar : public QObject {
@@ -269,31 +292,25 @@ void tst_toolbar::heldButtonFollowsTheMouse_data() {
 
 void tst_toolbar::heldButtonFollowsTheMouse() {
     QFETCH(bool, releaseInside);
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    PaintPlaceholders(frame.Toolbar);
-    ImageButton* button = frame.Toolbar->imgFileNewButton;
-    ImageButton* neighbour = frame.Toolbar->imgFileOpenButton;
-    QWindow* window = frame.windowHandle();
-    const auto at = [&](int x, int y) { return button->mapTo(&frame, QPoint(x, y)); };
-    const qsizetype before = frame.DocumentWindows().size();
+    NewAndOpenOnScreen screen;
+    QVERIFY(screen.Shown());
+    ImageButton* button = screen.button;
+    QWindow* window = screen.window;
+    const auto at = [&](int x, int y) { return screen.At(x, y); };
+    const qsizetype before = screen.frame.DocumentWindows().size();
 
     QTest::mousePress(window, Qt::LeftButton, {}, at(12, 11));
     QCOMPARE(Face(button), "pressed");
     QTest::mouseMove(window, at(36, 11));
     QCOMPARE(Face(button), "raised");
-    QCOMPARE(Face(neighbour), "raised");
+    QCOMPARE(Face(screen.neighbour), "raised");
     QTest::mouseMove(window, at(12, 11));
     QCOMPARE(Face(button), "pressed");
     if (!releaseInside) QTest::mouseMove(window, at(36, 11));
     QTest::mouseRelease(window, Qt::LeftButton, {}, releaseInside ? at(12, 11) : at(36, 11));
 
-    QCOMPARE(Face(button), "raised");
-    QCOMPARE(Face(neighbour), "raised");
-    QCOMPARE(frame.DocumentWindows().size(), before + (releaseInside ? 1 : 0));
-    QVERIFY(dialogs.files.isEmpty()); // Open did not run
+    QVERIFY(screen.BothRaisedAndNoOpen());
+    QCOMPARE(screen.frame.DocumentWindows().size(), before + (releaseInside ? 1 : 0));
 }
 
 // A press on New, a drag to a pixel and a release there, through the frame's window. The face
@@ -327,28 +344,22 @@ void tst_toolbar::clickNeedsTheButtonsOwnPixels() {
     QFETCH(QPoint, release);
     QFETCH(QString, faceThere);
     QFETCH(bool, ran);
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    PaintPlaceholders(frame.Toolbar);
-    ImageButton* button = frame.Toolbar->imgFileNewButton;
-    ImageButton* neighbour = frame.Toolbar->imgFileOpenButton;
-    QWindow* window = frame.windowHandle();
-    const QPoint pressAt = button->mapTo(&frame, press);
-    const QPoint releaseAt = (widget == "Open" ? neighbour : button)->mapTo(&frame, release);
-    const qsizetype before = frame.DocumentWindows().size();
+    NewAndOpenOnScreen screen;
+    QVERIFY(screen.Shown());
+    QWindow* window = screen.window;
+    const QPoint pressAt = screen.At(press.x(), press.y());
+    const QPoint releaseAt =
+        (widget == "Open" ? screen.neighbour : screen.button)->mapTo(&screen.frame, release);
+    const qsizetype before = screen.frame.DocumentWindows().size();
 
     QTest::mousePress(window, Qt::LeftButton, {}, pressAt);
-    QCOMPARE(Face(button), "pressed");
+    QCOMPARE(Face(screen.button), "pressed");
     if (releaseAt != pressAt) QTest::mouseMove(window, releaseAt);
-    QCOMPARE(Face(button), faceThere);
+    QCOMPARE(Face(screen.button), faceThere);
     QTest::mouseRelease(window, Qt::LeftButton, {}, releaseAt);
 
-    QCOMPARE(Face(button), "raised");
-    QCOMPARE(Face(neighbour), "raised");
-    QCOMPARE(frame.DocumentWindows().size(), before + (ran ? 1 : 0));
-    QVERIFY(dialogs.files.isEmpty()); // Open did not run
+    QVERIFY(screen.BothRaisedAndNoOpen());
+    QCOMPARE(screen.frame.DocumentWindows().size(), before + (ran ? 1 : 0));
 }
 
 // Each button runs the same command as its menu item. The menu item must be seen to do

@@ -292,22 +292,22 @@ def _exit_asks_when_changed(desk):
     check_equal(desk.editor.wait_exit(), 0, "the exit status after No")
 
 
-def _cut(desk):
+def _cut_or_copy(desk, left):
+    """Cut or Copy of "cd" in "abcdef": the clipboard takes it, the text keeps what is left."""
     desk.offer_clipboard(b"old")
     desk.type("abcdef")
     desk.select(2, 4)
     desk.act()
     _wait_clipboard(b"cd")
-    desk.editor.wait_text("abef", caption=desk.active)
+    desk.editor.wait_text(left, caption=desk.active)
+
+
+def _cut(desk):
+    _cut_or_copy(desk, "abef")
 
 
 def _copy(desk):
-    desk.offer_clipboard(b"old")
-    desk.type("abcdef")
-    desk.select(2, 4)
-    desk.act()
-    _wait_clipboard(b"cd")
-    desk.editor.wait_text("abcdef", caption=desk.active)
+    _cut_or_copy(desk, "abcdef")
 
 
 def _paste(desk):

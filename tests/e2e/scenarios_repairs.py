@@ -383,14 +383,19 @@ def _wait_bytes(path, expected, what):
         raise E2EFailure(f"{failure}; the file holds {held!r}") from None
 
 
+def _opened(editor, name, data, shown):
+    """A file of the bytes opened with Ctrl+O: its path and its text area, once it shows."""
+    path = os.path.join(editor.home, "work", name)
+    _write(path, data)
+    _open(editor, path)
+    area = text_area_of(editor, path.upper())
+    wait_area_text(area, shown, "the file's text")
+    return path, area
+
+
 def scenario_undo_after_joining_an_empty_line_brings_every_break_back(run):
     editor = run.start_editor()
-    path = os.path.join(editor.home, "work", "f.txt")
-    _write(path, b"x\r\n\n")
-    _open(editor, path)
-    caption = path.upper()
-    area = text_area_of(editor, caption)
-    wait_area_text(area, "x\n\n", "the file's text")
+    path, area = _opened(editor, "f.txt", b"x\r\n\n", "x\n\n")
     editor.key("ctrl+Home")
     editor.type("hello")
     editor.key("ctrl+End", "BackSpace")
@@ -404,12 +409,7 @@ def scenario_undo_after_joining_an_empty_line_brings_every_break_back(run):
 
 def scenario_a_lone_cr_meeting_a_lone_lf_shows_as_the_cr_lf_it_saves_as(run):
     editor = run.start_editor()
-    path = os.path.join(editor.home, "work", "g.txt")
-    _write(path, b"a\rb\n")
-    _open(editor, path)
-    caption = path.upper()
-    area = text_area_of(editor, caption)
-    wait_area_text(area, "a\nb\n", "the file's text")
+    path, area = _opened(editor, "g.txt", b"a\rb\n", "a\nb\n")
     # Del takes the b: the CR and the LF now stand together, one line break on screen as on disk.
     editor.key("ctrl+Home", "Right", "Right", "Delete")
     wait_area_text(area, "a\n", "one line break where a CR now meets an LF")
