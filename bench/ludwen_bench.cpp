@@ -670,6 +670,31 @@ void Bench::Search() {
                     [&] { sink = way.direction == 1 ? bytes.find(absent) : bytes.rfind(absent); });
             });
     }
+    // What a user does: a key typed, then a search. Against the same search with no edit between.
+    for (const Way& way : {ways[0], ways[2]}) {
+        const auto searchFromTop = [&] {
+            text->SetSelStart(0);
+            SearchText = QString::fromLatin1(kAbsentWord);
+            MatchCase = way.matchCase;
+            SearchDirection = 1;
+            FreshSearch = true;
+            return TimeNs([] { SearchNext(); });
+        };
+        Plan plan;
+        plan.warmup = 2;
+        plan.runs = 21;
+        Compare(
+            base + QStringLiteral(", %1, first search after a key typed").arg(QLatin1String(way.label)),
+            QStringLiteral("at most 1.3 x a repeated search"), 1.3, plan,
+            [&] {
+                text->SetSelStart(text->TextLength() / 2);
+                QTest::keyClick(text, Qt::Key_A);
+                QTest::keyClick(text, Qt::Key_Backspace);
+                QCoreApplication::processEvents();
+                return searchFromTop();
+            },
+            searchFromTop);
+    }
 }
 
 void Bench::Save() {
