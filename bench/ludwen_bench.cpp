@@ -684,7 +684,8 @@ void Bench::Search() {
         plan.warmup = 2;
         plan.runs = 21;
         Compare(
-            base + QStringLiteral(", %1, first search after a key typed").arg(QLatin1String(way.label)),
+            base + QStringLiteral(", %1, first search after a key typed")
+                       .arg(QLatin1String(way.label)),
             QStringLiteral("at most 1.3 x a repeated search"), 1.3, plan,
             [&] {
                 text->SetSelStart(text->TextLength() / 2);

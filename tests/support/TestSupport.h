@@ -41,8 +41,7 @@ class TestSandbox {
 
 // A running editor for one test: the sandbox, scripted dialogs (of a kind that may record more),
 // and a fresh frame with its first document. StartEditor in init(), StopEditor in cleanup().
-template <typename Dialogs = ScriptedDialogs>
-struct EditorFixtureWith {
+template <typename Dialogs = ScriptedDialogs> struct EditorFixtureWith {
     std::unique_ptr<TestSandbox> sandbox;
     std::unique_ptr<Dialogs> dialogs;
     std::unique_ptr<frmMDI> frame;
