@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/SharedMenus.h"
+
 #include <QList>
 #include <array>
 
@@ -7,18 +9,14 @@ class QAction;
 class QMenu;
 class QWidget;
 
-// The menu bar of a document window: every menu and item, by the name it goes by. Each document
-// window owns one, with its own marks and recent-file items.
-struct DocumentMenus {
-    QMenu* mnuFile = nullptr;
-    QAction* mnuFNew = nullptr;
-    QAction* mnuFOpen = nullptr;
+// The menu bar of a document window: every menu and item, by the name it goes by, those the
+// frame's bar has too in SharedMenus. Each document window owns one, with its own marks and
+// recent-file items.
+struct DocumentMenus : SharedMenus {
     QAction* mnuFClose = nullptr;
     QAction* mnuFSave = nullptr;
     QAction* mnuFSaveAs = nullptr;
     QAction* mnuFSep = nullptr;
-    QAction* mnuFExit = nullptr;
-    std::array<QAction*, 5> mnuRecentFile{};
 
     QMenu* mnuEdit = nullptr;
     QAction* mnuECut = nullptr;
@@ -33,19 +31,15 @@ struct DocumentMenus {
     QAction* mnuSFind = nullptr;
     QAction* mnuSFindNext = nullptr;
 
-    QMenu* mnuOptions = nullptr;
-    QAction* mnuOToolbar = nullptr;
     QMenu* mnuFont = nullptr;
     std::array<QAction*, 4> mnuFontName{};
     QMenu* mnuFontSizeMenu = nullptr;
     std::array<QAction*, 5> mnuFontSize{};
 
-    QMenu* mnuWindow = nullptr;
     QAction* mnuWCascade = nullptr;
     QAction* mnuWTile = nullptr;
     QAction* mnuWArrange = nullptr;
     QAction* mnuLine = nullptr;
-    QAction* mnuAbout = nullptr;
 
     // The menus of the bar, in order.
     QList<QMenu*> Bar() const { return {mnuFile, mnuEdit, mnuSearch, mnuOptions, mnuWindow}; }

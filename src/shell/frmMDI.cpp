@@ -8,6 +8,7 @@
 #include "platform/TextArea.h"
 #include "platform/Twips.h"
 #include "shell/DocumentTable.h"
+#include "shell/SharedMenuWiring.h"
 #include "shell/frmNotePad.h"
 #include "view/InfoDialogs.h"
 #include "view/Toolbar.h"
@@ -59,15 +60,8 @@ frmMDI::frmMDI() : CMDialog1(this) {
     connect(Workspace, &QMdiArea::subWindowActivated, this, &frmMDI::subWindowActivated);
 
     Menus = BuildFrameMenus(this);
-    connect(Menus.mnuFNew, &QAction::triggered, this, &frmMDI::mnuFNew_Click);
-    connect(Menus.mnuFOpen, &QAction::triggered, this, &frmMDI::mnuFOpen_Click);
-    connect(Menus.mnuFExit, &QAction::triggered, this, &frmMDI::mnuFExit_Click);
-    for (int i = 1; i <= 4; ++i)
-        connect(Menus.mnuRecentFile[i], &QAction::triggered, this,
-                [this, i] { mnuRecentFile_Click(i); });
-    connect(Menus.mnuOptions, &QMenu::aboutToShow, this, &frmMDI::mnuOptions_Click);
-    connect(Menus.mnuOToolbar, &QAction::triggered, this, &frmMDI::mnuOToolbar_Click);
-    connect(Menus.mnuAbout, &QAction::triggered, this, &frmMDI::mnuAbout_Click);
+    // The frame's bar has nothing of its own to connect.
+    connectSharedMenus(Menus, this);
 
     Form_Load();
 }

@@ -9,6 +9,7 @@
 #include "platform/Twips.h"
 #include "shell/ClosePrompt.h"
 #include "shell/DocumentTable.h"
+#include "shell/SharedMenuWiring.h"
 #include "shell/frmMDI.h"
 #include "view/FontMenus.h"
 #include "view/InfoDialogs.h"
@@ -65,15 +66,10 @@ void frmNotePad::releaseMenuKeys(const QList<QKeySequence>& keys) {
 
 void frmNotePad::connectMenus() {
     DocumentMenus& m = Menus;
-    connect(m.mnuFNew, &QAction::triggered, this, &frmNotePad::mnuFNew_Click);
-    connect(m.mnuFOpen, &QAction::triggered, this, &frmNotePad::mnuFOpen_Click);
+    connectSharedMenus(m, this);
     connect(m.mnuFClose, &QAction::triggered, this, &frmNotePad::mnuFClose_Click);
     connect(m.mnuFSave, &QAction::triggered, this, &frmNotePad::mnuFSave_Click);
     connect(m.mnuFSaveAs, &QAction::triggered, this, &frmNotePad::mnuFSaveAs_Click);
-    connect(m.mnuFExit, &QAction::triggered, this, &frmNotePad::mnuFExit_Click);
-    for (int i = 1; i <= 4; ++i)
-        connect(m.mnuRecentFile[i], &QAction::triggered, this,
-                [this, i] { mnuRecentFile_Click(i); });
     connect(m.mnuFile, &QMenu::aboutToShow, this, &frmNotePad::fillWindowList);
 
     connect(m.mnuECut, &QAction::triggered, this, &frmNotePad::mnuECut_Click);
@@ -86,8 +82,6 @@ void frmNotePad::connectMenus() {
     connect(m.mnuSFind, &QAction::triggered, this, &frmNotePad::mnuSFind_Click);
     connect(m.mnuSFindNext, &QAction::triggered, this, &frmNotePad::mnuSFindNext_Click);
 
-    connect(m.mnuOptions, &QMenu::aboutToShow, this, &frmNotePad::mnuOptions_Click);
-    connect(m.mnuOToolbar, &QAction::triggered, this, &frmNotePad::mnuOToolbar_Click);
     for (int i = 1; i <= 3; ++i)
         connect(m.mnuFontName[i], &QAction::triggered, this, [this, i] { mnuFontName_Click(i); });
     for (int i = 0; i <= 4; ++i)
@@ -96,7 +90,6 @@ void frmNotePad::connectMenus() {
     connect(m.mnuWCascade, &QAction::triggered, this, &frmNotePad::mnuWCascade_Click);
     connect(m.mnuWTile, &QAction::triggered, this, &frmNotePad::mnuWTile_Click);
     connect(m.mnuWArrange, &QAction::triggered, this, &frmNotePad::mnuWArrange_Click);
-    connect(m.mnuAbout, &QAction::triggered, this, &frmNotePad::mnuAbout_Click);
 }
 
 // The window list at the end of the File menu, made as the menu opens, so that switching windows
