@@ -1,10 +1,16 @@
-// Both menu bars, item by item: name, caption, shortcut and state as a new window shows them.
+// Both menu bars, item by item: name, caption, shortcut and state as a new window shows them;
+// and the items both bars share, reached through the fields the rest of the program uses.
+#include "FileTestHelpers.h"
 #include "TestSupport.h"
 
+#include "files/RecentFiles.h"
+#include "platform/Settings.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
+#include "view/Toolbar.h"
 
 #include <QMenu>
+#include <QMenuBar>
 #include <QtTest>
 
 class tst_menus : public QObject, EditorFixture {
@@ -15,6 +21,10 @@ class tst_menus : public QObject, EditorFixture {
     void cleanup() { StopEditor(); }
     void bars_data();
     void bars();
+    void sharedFields_data();
+    void sharedFields();
+    void sharedItemRunsOnce_data();
+    void sharedItemRunsOnce();
 };
 
 // One line per item: depth-first through the menus, submenus after their own item.
@@ -122,6 +132,170 @@ void tst_menus::bars() {
     QCOMPARE(lines, expected);
     // The frame's File menu ends in two separator lines, both drawn.
     if (!document) QVERIFY(!frame->Menus.mnuFile->separatorsCollapsible());
+}
+
+// The shared part of the bar on screen: the active document's, or the frame's own.
+static const SharedMenus& SharedPartOnScreen(frmMDI& frame, bool document) {
+    if (document) return frame.ActiveDocument()->Menus;
+    return frame.Menus;
+}
+
+// Closes the only document, so that the frame's own bar is on screen.
+static void CloseOnlyDocument(frmMDI& frame) {
+    frame.ActiveDocument()->Menus.mnuFClose->trigger();
+    QCOMPARE(frame.MenusOnScreen(), frame.Menus.Bar());
+}
+
+// Each field of the shared part: the item of that name at its place on the bar on screen.
+void tst_menus::sharedFields_data() {
+    QTest::addColumn<bool>("document");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("document window") << true
+                                     << QStringList{
+                                            "mnuFile: bar 0 \"&File\"",
+                                            "mnuFNew: mnuFile 0 \"&New\" Ctrl+N",
+                                            "mnuFOpen: mnuFile 1 \"&Open...\" Ctrl+O",
+                                            "mnuFExit: mnuFile 6 \"E&xit\" Ctrl+Q",
+                                            "mnuRecentFile[0]: mnuFile 7 \"-\" hidden",
+                                            "mnuRecentFile[1]: mnuFile 8 \"RecentFile1\" hidden",
+                                            "mnuRecentFile[4]: mnuFile 11 \"RecentFile4\" hidden",
+                                            "mnuOptions: bar 3 \"&Options\"",
+                                            "mnuOToolbar: mnuOptions 0 \"&Toolbar\"",
+                                            "mnuWindow: bar 4 \"&Window\"",
+                                            "mnuAbout: mnuWindow 4 \"About &Ludwen...\"",
+                                        };
+    QTest::newRow("frame") << false
+                           << QStringList{
+                                  "mnuFile: bar 0 \"&File\"",
+                                  "mnuFNew: mnuFile 0 \"&New\" Ctrl+N",
+                                  "mnuFOpen: mnuFile 1 \"&Open\" Ctrl+O",
+                                  "mnuFExit: mnuFile 3 \"E&xit\" Ctrl+Q",
+                                  "mnuRecentFile[0]: mnuFile 5 \"-\"",
+                                  "mnuRecentFile[1]: mnuFile 6 \"RecentFile1\" hidden",
+                                  "mnuRecentFile[4]: mnuFile 9 \"RecentFile4\" hidden",
+                                  "mnuOptions: bar 1 \"&Options\"",
+                                  "mnuOToolbar: mnuOptions 0 \"&Toolbar\"",
+                                  "mnuWindow: bar 2 \"&Window\"",
+                                  "mnuAbout: mnuWindow 0 \"About &Ludwen...\"",
+                              };
+}
+
+void tst_menus::sharedFields() {
+    QFETCH(bool, document);
+    QFETCH(QStringList, expected);
+    if (!document) CloseOnlyDocument(*frame);
+    const SharedMenus& m = SharedPartOnScreen(*frame, document);
+    const QList<QAction*> bar = frame->menuBar()->actions();
+    QStringList lines;
+    const auto menuLine = [&](const char* field, QMenu* menu) {
+        QVERIFY2(menu, field);
+        lines << QStringLiteral("%1: bar %2 \"%3\"")
+                     .arg(QLatin1String(field))
+                     .arg(bar.indexOf(menu->menuAction()))
+                     .arg(menu->title());
+        QCOMPARE(menu->objectName(), QLatin1String(field));
+    };
+    const auto itemLine = [&](const QString& field, QMenu* menu, QAction* item) {
+        QVERIFY2(item, qPrintable(field));
+        QString line = QStringLiteral("%1: %2 %3 \"%4\"")
+                           .arg(field, menu->objectName())
+                           .arg(menu->actions().indexOf(item))
+                           .arg(item->isSeparator() ? QStringLiteral("-") : item->text());
+        if (!item->shortcut().isEmpty()) line += u' ' + item->shortcut().toString();
+        if (!item->isVisible()) line += QStringLiteral(" hidden");
+        lines << line;
+        QCOMPARE(item->objectName(), QString(field).section(u'[', 0, 0));
+    };
+    menuLine("mnuFile", m.mnuFile);
+    itemLine(QStringLiteral("mnuFNew"), m.mnuFile, m.mnuFNew);
+    itemLine(QStringLiteral("mnuFOpen"), m.mnuFile, m.mnuFOpen);
+    itemLine(QStringLiteral("mnuFExit"), m.mnuFile, m.mnuFExit);
+    for (int i : {0, 1, 4})
+        itemLine(QStringLiteral("mnuRecentFile[%1]").arg(i), m.mnuFile, m.mnuRecentFile[i]);
+    menuLine("mnuOptions", m.mnuOptions);
+    itemLine(QStringLiteral("mnuOToolbar"), m.mnuOptions, m.mnuOToolbar);
+    menuLine("mnuWindow", m.mnuWindow);
+    itemLine(QStringLiteral("mnuAbout"), m.mnuWindow, m.mnuAbout);
+    QCOMPARE(lines, expected);
+}
+
+namespace {
+enum SharedEffect { NewWindow, OpenDialog, OpensRecent, TogglesToolbar };
+}
+
+// A click on a shared item, from the bar on screen with the mouse, runs its command once: the
+// wiring is connected once for each window, to that window's handler, and each recent-file item
+// to its own index.
+void tst_menus::sharedItemRunsOnce_data() {
+    QTest::addColumn<bool>("document");
+    QTest::addColumn<int>("effect");
+    QTest::addColumn<int>("recentIndex");
+    for (const bool document : {true, false}) {
+        const char* bar = document ? "document window" : "frame";
+        QTest::addRow("%s: New", bar) << document << int(NewWindow) << 0;
+        QTest::addRow("%s: Open", bar) << document << int(OpenDialog) << 0;
+        QTest::addRow("%s: recent file 1", bar) << document << int(OpensRecent) << 1;
+        QTest::addRow("%s: recent file 4", bar) << document << int(OpensRecent) << 4;
+        QTest::addRow("%s: Toolbar", bar) << document << int(TogglesToolbar) << 0;
+    }
+}
+
+// Opens the menu by its title on the frame's bar and clicks the item, as a user does.
+static void ClickItem(frmMDI& frame, QMenu* menu, QAction* item) {
+    QMenuBar* bar = frame.menuBar();
+    const QRect title = bar->actionGeometry(menu->menuAction());
+    QVERIFY(!title.isEmpty());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, title.center());
+    QTRY_VERIFY(menu->isVisible());
+    const QRect place = menu->actionGeometry(item);
+    QVERIFY(!place.isEmpty());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, place.center());
+    QTRY_VERIFY(!menu->isVisible());
+}
+
+void tst_menus::sharedItemRunsOnce() {
+    QFETCH(bool, document);
+    QFETCH(int, effect);
+    QFETCH(int, recentIndex);
+    QStringList paths;
+    for (int i = 1; i <= 4; ++i) {
+        paths << sandbox->Path(QStringLiteral("recent%1.txt").arg(i));
+        QVERIFY(WriteBytes(paths.back(), "text"));
+        QVERIFY(WriteSetting(QStringLiteral("Brantel"), QStringLiteral("Recent Files"),
+                             QStringLiteral("RecentFile%1").arg(i), paths.back()));
+    }
+    ShowRecentFiles();
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    if (!document) CloseOnlyDocument(*frame);
+    const SharedMenus& m = SharedPartOnScreen(*frame, document);
+    const int before = static_cast<int>(frame->DocumentWindows().size());
+    QVERIFY(!frame->Toolbar->isHidden());
+
+    switch (effect) {
+    case NewWindow:
+        ClickItem(*frame, m.mnuFile, m.mnuFNew);
+        break;
+    case OpenDialog:
+        ClickItem(*frame, m.mnuFile, m.mnuFOpen);
+        break;
+    case OpensRecent:
+        ClickItem(*frame, m.mnuFile, m.mnuRecentFile[recentIndex]);
+        break;
+    case TogglesToolbar:
+        ClickItem(*frame, m.mnuOptions, m.mnuOToolbar);
+        break;
+    }
+    if (QTest::currentTestFailed()) return;
+
+    const int after = static_cast<int>(frame->DocumentWindows().size());
+    QCOMPARE(after, before + (effect == NewWindow || effect == OpensRecent ? 1 : 0));
+    QCOMPARE(dialogs->files.size(), effect == OpenDialog ? 1 : 0);
+    if (effect == OpensRecent)
+        QCOMPARE(frame->ActiveDocument()->FilePath(), paths[recentIndex - 1]);
+    QCOMPARE(frame->Toolbar->isHidden(), effect == TogglesToolbar);
+    if (effect == TogglesToolbar) QVERIFY(!m.mnuOToolbar->isChecked());
+    QVERIFY(dialogs->messages.isEmpty());
+    QCOMPARE(sandbox->endCount, 0);
 }
 
 QTEST_MAIN(tst_menus)
