@@ -490,21 +490,30 @@ void tst_save::saveThroughLinkKeepsLink() {
     QCOMPARE(ReadBytes(target), QByteArray("t\r\n"));
 }
 
-// Permissions bind only an ordinary user, as whom these run: a read-only file, and a new file in
-// a read-only folder, refuse the save and keep what was there.
+// Permissions bind only an ordinary user, as whom these run: a read-only file, a new file in a
+// read-only folder, and one in a folder that cannot be reached, refuse the save and keep what was
+// there.
 void tst_save::refusedWithoutPermission_data() {
     QTest::addColumn<bool>("lockFolder");
-    QTest::newRow("read-only file") << false;
-    QTest::newRow("new file in a read-only folder") << true;
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<QString>("inner"); // the new file's folder inside the locked one, if any
+    QTest::newRow("read-only file") << false << 0 << QString();
+    QTest::newRow("new file in a read-only folder") << true << 0555 << QString();
+    QTest::newRow("new file in a folder inside one that cannot be entered")
+        << true << 0 << QStringLiteral("inner");
 }
 
 void tst_save::refusedWithoutPermission() {
     QFETCH(bool, lockFolder);
+    QFETCH(int, folderMode);
+    QFETCH(QString, inner);
     OpenSandboxToOthers(*sandbox);
     QVERIFY(QDir(sandbox->dir.path()).mkdir(QStringLiteral("locked")));
     const QString folder = sandbox->Path(QStringLiteral("locked"));
     const QString path = sandbox->Path(QStringLiteral("locked/doc.txt"));
-    const QString fresh = sandbox->Path(QStringLiteral("locked/new.txt"));
+    if (!inner.isEmpty()) QVERIFY(QDir(folder).mkdir(inner));
+    const QString fresh =
+        folder + u'/' + (inner.isEmpty() ? QString() : inner + u'/') + QStringLiteral("new.txt");
     QVERIFY(WriteBytes(path, "keep me"));
     frmNotePad* opened = OpenThroughCommand(*dialogs, path);
     QVERIFY(opened);
@@ -513,7 +522,8 @@ void tst_save::refusedWithoutPermission() {
     QVERIFY(window);
     Type(window, QStringLiteral("x"));
     const QString caption = window->Caption();
-    ::chmod(QFile::encodeName(lockFolder ? folder : path).constData(), lockFolder ? 0555 : 0444);
+    ::chmod(QFile::encodeName(lockFolder ? folder : path).constData(),
+            lockFolder ? mode_t(folderMode) : 0444);
     if (lockFolder) dialogs->fileAnswers.push_back(fresh);
     {
         OrdinaryUser user;
@@ -522,7 +532,12 @@ void tst_save::refusedWithoutPermission() {
     }
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     QCOMPARE(ReadBytes(path), QByteArray("keep me"));
-    QCOMPARE(EntriesOf(folder), QStringList{QStringLiteral("doc.txt")});
+    QStringList entries{QStringLiteral("doc.txt")};
+    if (!inner.isEmpty()) {
+        entries << inner;
+        QCOMPARE(EntriesOf(folder + u'/' + inner), QStringList());
+    }
+    QCOMPARE(EntriesOf(folder), entries);
     QCOMPARE(window->Caption(), caption);
     QVERIFY(SlotStates[window->Slot()].Changed);
     QCOMPARE(dialogs->messages.size(), 1);
