@@ -75,10 +75,12 @@ bool RegisterFaceAs(const QString& family) {
 
 } // namespace
 
-class tst_fontmenus : public QObject {
+class tst_fontmenus : public QObject, EditorFixture {
     Q_OBJECT
 
   private slots:
+    void init() { StartEditor(); }
+    void cleanup() { StopEditor(); }
     void nearestWholePoints_data();
     void nearestWholePoints();
     void newWindowTicksArialAndTen_data();
@@ -118,12 +120,9 @@ void tst_fontmenus::newWindowTicksArialAndTen_data() {
 
 void tst_fontmenus::newWindowTicksArialAndTen() {
     QFETCH(QString, how);
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
     if (how != "first") CreateBlankDocument();
     if (how == "reused") {
-        frmNotePad* old = frame.ActiveDocument();
+        frmNotePad* old = frame->ActiveDocument();
         const int slot = old->Slot();
         old->Menus.mnuFontSize[4]->trigger();
         old->Menus.mnuFontName[2]->trigger();
@@ -131,9 +130,9 @@ void tst_fontmenus::newWindowTicksArialAndTen() {
         old->close();
         QCoreApplication::processEvents();
         CreateBlankDocument();
-        QCOMPARE(frame.ActiveDocument()->Slot(), slot);
+        QCOMPARE(frame->ActiveDocument()->Slot(), slot);
     }
-    frmNotePad* window = frame.ActiveDocument();
+    frmNotePad* window = frame->ActiveDocument();
     QCOMPARE(window->Text1->FontSize(), 9.75);
     QCOMPARE(window->Text1->font().family(), "Arial");
     QCOMPARE(FaceTicks(window), "0100");
@@ -166,9 +165,7 @@ void tst_fontmenus::sizeTicksFollowTheReportedSize() {
     QFETCH(int, item);
     QFETCH(QString, caption);
     QFETCH(QString, ticks);
-    TestSandbox sandbox;
-    frmMDI frame;
-    frmNotePad* window = frame.ActiveDocument();
+    frmNotePad* window = frame->ActiveDocument();
     window->Menus.mnuFontSize[item]->setText(caption);
     window->Menus.mnuFontSize[item]->trigger();
     QCOMPARE(SizeTicks(window), ticks);
@@ -180,9 +177,7 @@ void tst_fontmenus::sizeTicksFollowTheReportedSize() {
 }
 
 void tst_fontmenus::faceTicksFollowTheReportedFace() {
-    TestSandbox sandbox;
-    frmMDI frame;
-    frmNotePad* window = frame.ActiveDocument();
+    frmNotePad* window = frame->ActiveDocument();
     DocumentMenus& menus = window->Menus;
 
     // A face the machine lacks: the font becomes what the system gives, the ticks stay.
@@ -206,14 +201,11 @@ void tst_fontmenus::faceTicksFollowTheReportedFace() {
 }
 
 void tst_fontmenus::eachWindowKeepsItsOwnFont() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    frmNotePad* first = frame.ActiveDocument();
+    frmNotePad* first = frame->ActiveDocument();
     first->Text1->SetText(QStringLiteral("kept as it is"));
     SlotStates[first->Slot()].Changed = false;
     CreateBlankDocument();
-    frmNotePad* second = frame.ActiveDocument();
+    frmNotePad* second = frame->ActiveDocument();
     const QString secondFace = second->Text1->FontName();
 
     first->Menus.mnuFontSize[4]->trigger();
@@ -229,8 +221,8 @@ void tst_fontmenus::eachWindowKeepsItsOwnFont() {
     QCOMPARE(SlotStates[first->Slot()].Changed, false);
     first->close();
     QCoreApplication::processEvents();
-    QVERIFY(dialogs.messages.isEmpty());
-    QCOMPARE(frame.DocumentWindows().size(), 1);
+    QVERIFY(dialogs->messages.isEmpty());
+    QCOMPARE(frame->DocumentWindows().size(), 1);
 }
 
 QTEST_MAIN(tst_fontmenus)

@@ -66,11 +66,15 @@ QStringList StoreMessages(const ScriptedDialogs& dialogs) {
 
 } // namespace
 
-class tst_recentfiles : public QObject {
+// Many tests write or aim the settings store before the editor starts and reads it: init
+// prepares only the sandbox, and each test starts the frame once the store is ready.
+class tst_recentfiles : public QObject, EditorFixture {
     Q_OBJECT
 
   private slots:
     void initTestCase();
+    void init() { prepareSandbox(); }
+    void cleanup() { StopEditor(); }
     void workedSequence();
     void spellingsThatDifferInCaseAreTwoEntries();
     void nothingStoredChangesNoMenu();
@@ -90,7 +94,8 @@ class tst_recentfiles : public QObject {
     void storeReadAndWrittenOncePerChange();
 };
 
-// Run again as a child process, the test opens a file and ends the program at once.
+// Run again as a child process, the test opens a file and ends the program at once. Its editor
+// is built by hand, not by the fixture: it must never be torn down.
 void tst_recentfiles::initTestCase() {
     if (!qEnvironmentVariableIsSet(kChildStore)) return;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
@@ -111,154 +116,139 @@ void tst_recentfiles::initTestCase() {
 }
 
 void tst_recentfiles::workedSequence() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
+    startFrame();
     // A '&' in a path is shown as it is, not taken as an access key.
-    const QString a = sandbox.Path(QStringLiteral("a & co.txt"));
-    const QString b = sandbox.Path(QStringLiteral("b.txt"));
-    const QString c = sandbox.Path(QStringLiteral("c.txt"));
-    const QString d = sandbox.Path(QStringLiteral("d.txt"));
-    const QString e = sandbox.Path(QStringLiteral("e.txt"));
+    const QString a = sandbox->Path(QStringLiteral("a & co.txt"));
+    const QString b = sandbox->Path(QStringLiteral("b.txt"));
+    const QString c = sandbox->Path(QStringLiteral("c.txt"));
+    const QString d = sandbox->Path(QStringLiteral("d.txt"));
+    const QString e = sandbox->Path(QStringLiteral("e.txt"));
     for (const QString& path : {a, b, c, d, e})
         QVERIFY(WriteBytes(path, "x"));
     QVERIFY(EveryMenuShows({}));
 
-    QVERIFY(OpenThroughCommand(dialogs, a));
+    QVERIFY(OpenThroughCommand(*dialogs, a));
     QCOMPARE(Stored(), (QStringList{a, "", "", ""}));
     QVERIFY(EveryMenuShows({a}));
-    QCOMPARE(frame.Menus.mnuRecentFile[1]->text(), sandbox.Path(QStringLiteral("a && co.txt")));
+    QCOMPARE(frame->Menus.mnuRecentFile[1]->text(), sandbox->Path(QStringLiteral("a && co.txt")));
 
-    QVERIFY(OpenThroughCommand(dialogs, b));
+    QVERIFY(OpenThroughCommand(*dialogs, b));
     QCOMPARE(Stored(), (QStringList{b, a, "", ""}));
     QVERIFY(EveryMenuShows({b, a}));
     // Fewer than four: the other items stay hidden with their first captions.
-    QVERIFY(!frame.Menus.mnuRecentFile[3]->isVisible());
-    QCOMPARE(RecentCaption(frame.Menus.mnuRecentFile[3]), QStringLiteral("RecentFile3"));
+    QVERIFY(!frame->Menus.mnuRecentFile[3]->isVisible());
+    QCOMPARE(RecentCaption(frame->Menus.mnuRecentFile[3]), QStringLiteral("RecentFile3"));
 
-    QVERIFY(OpenThroughCommand(dialogs, a)); // already listed: keeps its place
+    QVERIFY(OpenThroughCommand(*dialogs, a)); // already listed: keeps its place
     QCOMPARE(Stored(), (QStringList{b, a, "", ""}));
     QVERIFY(EveryMenuShows({b, a}));
 
-    QVERIFY(OpenThroughCommand(dialogs, c));
-    QVERIFY(OpenThroughCommand(dialogs, d));
+    QVERIFY(OpenThroughCommand(*dialogs, c));
+    QVERIFY(OpenThroughCommand(*dialogs, d));
     QCOMPARE(Stored(), (QStringList{d, c, b, a}));
     QVERIFY(EveryMenuShows({d, c, b, a}));
 
-    QVERIFY(OpenThroughCommand(dialogs, e));
+    QVERIFY(OpenThroughCommand(*dialogs, e));
     QCOMPARE(Stored(), (QStringList{e, d, c, b}));
     QVERIFY(EveryMenuShows({e, d, c, b}));
-    QCOMPARE(frame.DocumentWindows().size(), 7);
+    QCOMPARE(frame->DocumentWindows().size(), 7);
 
     // Four keys, no more, listed newest first.
     const auto listing = ListSection(QStringLiteral("Brantel"), QStringLiteral("Recent Files"));
     QCOMPARE(listing.size(), 4);
     QCOMPARE(listing.front().first, QStringLiteral("RecentFile1"));
-    QVERIFY(dialogs.messages.isEmpty());
+    QVERIFY(dialogs->messages.isEmpty());
 }
 
 void tst_recentfiles::spellingsThatDifferInCaseAreTwoEntries() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    const QString lower = sandbox.Path(QStringLiteral("case.txt"));
-    const QString upper = sandbox.Path(QStringLiteral("CASE.txt"));
+    startFrame();
+    const QString lower = sandbox->Path(QStringLiteral("case.txt"));
+    const QString upper = sandbox->Path(QStringLiteral("CASE.txt"));
     QVERIFY(WriteBytes(lower, "l") && WriteBytes(upper, "u"));
-    QVERIFY(OpenThroughCommand(dialogs, lower));
-    QVERIFY(OpenThroughCommand(dialogs, upper));
+    QVERIFY(OpenThroughCommand(*dialogs, lower));
+    QVERIFY(OpenThroughCommand(*dialogs, upper));
     QVERIFY(IsListedRecent(lower) && IsListedRecent(upper));
     QVERIFY(!IsListedRecent(UpperCase(lower)));
     QCOMPARE(Stored(), (QStringList{upper, lower, "", ""}));
 }
 
 void tst_recentfiles::nothingStoredChangesNoMenu() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
+    startFrame();
     ShowRecentFiles();
-    QVERIFY(frame.Menus.mnuRecentFile[0]->isVisible());
-    frmNotePad* window = frame.DocumentWindows().front();
+    QVERIFY(frame->Menus.mnuRecentFile[0]->isVisible());
+    frmNotePad* window = frame->DocumentWindows().front();
     for (int i = 0; i <= 4; ++i) {
         QVERIFY(!window->Menus.mnuRecentFile[i]->isVisible());
-        if (i > 0) QVERIFY(!frame.Menus.mnuRecentFile[i]->isVisible());
+        if (i > 0) QVERIFY(!frame->Menus.mnuRecentFile[i]->isVisible());
     }
-    QVERIFY(!QFileInfo::exists(sandbox.SettingsFile()));
+    QVERIFY(!QFileInfo::exists(sandbox->SettingsFile()));
 }
 
 void tst_recentfiles::newDocumentShowsNoItemsUntilRefresh() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    const QString a = sandbox.Path(QStringLiteral("a.txt"));
-    const QString b = sandbox.Path(QStringLiteral("b.txt"));
+    startFrame();
+    const QString a = sandbox->Path(QStringLiteral("a.txt"));
+    const QString b = sandbox->Path(QStringLiteral("b.txt"));
     QVERIFY(WriteBytes(a, "a") && WriteBytes(b, "b"));
-    QVERIFY(OpenThroughCommand(dialogs, a));
+    QVERIFY(OpenThroughCommand(*dialogs, a));
     CreateBlankDocument();
-    frmNotePad* blank = frame.ActiveDocument();
+    frmNotePad* blank = frame->ActiveDocument();
     QVERIFY(ShownRecent(blank->Menus.mnuRecentFile).isEmpty());
     QVERIFY(!blank->Menus.mnuRecentFile[0]->isVisible());
-    QVERIFY(OpenThroughCommand(dialogs, b));
+    QVERIFY(OpenThroughCommand(*dialogs, b));
     QCOMPARE(ShownRecent(blank->Menus.mnuRecentFile), (QStringList{b, a}));
 }
 
 // A click opens the file and refreshes the menus, but moves nothing and brings back no buttons.
 void tst_recentfiles::itemClickOpensWithoutMoving() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    const QString a = sandbox.Path(QStringLiteral("a.txt"));
-    const QString b = sandbox.Path(QStringLiteral("b.txt"));
+    startFrame();
+    const QString a = sandbox->Path(QStringLiteral("a.txt"));
+    const QString b = sandbox->Path(QStringLiteral("b.txt"));
     QVERIFY(WriteBytes(a, "first") && WriteBytes(b, "second"));
-    QVERIFY(OpenThroughCommand(dialogs, a));
-    QVERIFY(OpenThroughCommand(dialogs, b));
-    for (frmNotePad* window : frame.DocumentWindows())
+    QVERIFY(OpenThroughCommand(*dialogs, a));
+    QVERIFY(OpenThroughCommand(*dialogs, b));
+    for (frmNotePad* window : frame->DocumentWindows())
         window->UnloadWithoutPrompt();
     QVERIFY(EditButtonsHidden);
 
-    frame.Menus.mnuRecentFile[2]->trigger(); // a, the older one
-    frmNotePad* window = frame.ActiveDocument();
+    frame->Menus.mnuRecentFile[2]->trigger(); // a, the older one
+    frmNotePad* window = frame->ActiveDocument();
     QVERIFY(window);
     QCOMPARE(window->FilePath(), a);
     QCOMPARE(window->Text1->Text(), QStringLiteral("first"));
     QCOMPARE(Stored(), (QStringList{b, a, "", ""}));
     QVERIFY(EveryMenuShows({b, a}));
     QVERIFY(EditButtonsHidden);
-    QVERIFY(dialogs.messages.isEmpty());
+    QVERIFY(dialogs->messages.isEmpty());
 
     // A listed file that has gone: the message, and the entry stays.
     QVERIFY(QFile::remove(b));
     window->Menus.mnuRecentFile[1]->trigger();
-    QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages[0].text, QStringLiteral("Can't open file: ") + b);
+    QCOMPARE(dialogs->messages.size(), 1);
+    QCOMPARE(dialogs->messages[0].text, QStringLiteral("Can't open file: ") + b);
     QVERIFY(EveryMenuShows({b, a}));
 }
 
 void tst_recentfiles::listSurvivesRestart() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    const QString a = sandbox.Path(QStringLiteral("a.txt"));
-    const QString b = sandbox.Path(QStringLiteral("b.txt"));
+    const QString a = sandbox->Path(QStringLiteral("a.txt"));
+    const QString b = sandbox->Path(QStringLiteral("b.txt"));
     QVERIFY(WriteBytes(a, "a") && WriteBytes(b, "b"));
-    {
-        frmMDI frame;
-        QVERIFY(OpenThroughCommand(dialogs, a));
-        // Save As lists its name too.
-        dialogs.fileAnswers.push_back(b);
-        frame.ActiveDocument()->Menus.mnuFSaveAs->trigger();
-    }
-    frmMDI frame;
-    QCOMPARE(frame.DocumentWindows().size(), 1);
+    startFrame();
+    QVERIFY(OpenThroughCommand(*dialogs, a));
+    // Save As lists its name too.
+    dialogs->fileAnswers.push_back(b);
+    frame->ActiveDocument()->Menus.mnuFSaveAs->trigger();
+    restartFrame();
+    QCOMPARE(frame->DocumentWindows().size(), 1);
     QVERIFY(EveryMenuShows({b, a}));
 }
 
 // The store is on the disk as soon as Open returns: a program ended at once keeps it.
 void tst_recentfiles::listSurvivesImmediateEndAfterOpen() {
-    TestSandbox sandbox;
-    const QString path = sandbox.Path(QStringLiteral("kept.txt"));
+    const QString path = sandbox->Path(QStringLiteral("kept.txt"));
     QVERIFY(WriteBytes(path, "kept"));
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kChildStore), sandbox.dir.path());
+    env.insert(QString::fromLatin1(kChildStore), sandbox->dir.path());
     env.insert(QString::fromLatin1(kChildFile), path);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(env);
@@ -270,18 +260,15 @@ void tst_recentfiles::listSurvivesImmediateEndAfterOpen() {
     // The child ended inside initTestCase, before any test ran or anything was torn down.
     QVERIFY(!child.readAllStandardOutput().contains("Totals"));
 
-    ScriptedDialogs dialogs;
-    frmMDI frame;
+    startFrame();
     QVERIFY(EveryMenuShows({path}));
 }
 
 // Keys the editor never writes have no item to go to.
 void tst_recentfiles::foreignKeysAreLeftOut() {
-    TestSandbox sandbox;
-    QVERIFY(WriteBytes(sandbox.SettingsFile(), "[Recent%20Files]\nAnother=/x\nRecentFile1=/a\n"
-                                               "RecentFile2=/b\nRecentFile7=/z\n"));
-    ScriptedDialogs dialogs;
-    frmMDI frame;
+    QVERIFY(WriteBytes(sandbox->SettingsFile(), "[Recent%20Files]\nAnother=/x\nRecentFile1=/a\n"
+                                                "RecentFile2=/b\nRecentFile7=/z\n"));
+    startFrame();
     QVERIFY(EveryMenuShows({"/a", "/b"}));
 }
 
@@ -317,9 +304,8 @@ void tst_recentfiles::troubledStoreLeavesEditorWorking() {
     QFETCH(bool, saved);
     if (trouble == QLatin1String("unreadable") && geteuid() == 0)
         QSKIP("permissions do not bind the superuser");
-    TestSandbox sandbox;
-    QVERIFY(WriteBytes(sandbox.Path(QStringLiteral("plain")), "a file, not a folder"));
-    const QString folder = storeFolder.isEmpty() ? sandbox.dir.path() : sandbox.Path(storeFolder);
+    QVERIFY(WriteBytes(sandbox->Path(QStringLiteral("plain")), "a file, not a folder"));
+    const QString folder = storeFolder.isEmpty() ? sandbox->dir.path() : sandbox->Path(storeFolder);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
     const QString store = folder + QStringLiteral("/Brantel.ini");
     QCOMPARE(SettingsStorePath(QStringLiteral("Brantel")), store);
@@ -345,17 +331,16 @@ void tst_recentfiles::troubledStoreLeavesEditorWorking() {
         QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), store));
     if (trouble == QLatin1String("unreadable")) ::chmod(QFile::encodeName(store).constData(), 0200);
 
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    const QString a = sandbox.Path(QStringLiteral("a.txt"));
-    const QString b = sandbox.Path(QStringLiteral("b.txt"));
+    startFrame();
+    const QString a = sandbox->Path(QStringLiteral("a.txt"));
+    const QString b = sandbox->Path(QStringLiteral("b.txt"));
     QVERIFY(WriteBytes(a, "a") && WriteBytes(b, "b"));
-    QVERIFY(OpenThroughCommand(dialogs, a));
-    QVERIFY(OpenThroughCommand(dialogs, b));
-    QCOMPARE(frame.DocumentWindows().size(), 3);
+    QVERIFY(OpenThroughCommand(*dialogs, a));
+    QVERIFY(OpenThroughCommand(*dialogs, b));
+    QCOMPARE(frame->DocumentWindows().size(), 3);
 
-    const QStringList told = StoreMessages(dialogs);
-    QCOMPARE(dialogs.messages.size(), told.size());
+    const QStringList told = StoreMessages(*dialogs);
+    QCOMPARE(dialogs->messages.size(), told.size());
     if (saved) {
         QVERIFY(told.isEmpty());
         QVERIFY(EveryMenuShows({b, a}));
@@ -363,16 +348,14 @@ void tst_recentfiles::troubledStoreLeavesEditorWorking() {
     }
     QCOMPARE(told.size(), 1); // once per run
     QVERIFY2(told[0].contains(store), qPrintable(told[0]));
-    QCOMPARE(dialogs.messages[0].style, 48);
-    QCOMPARE(dialogs.messages[0].title, QStringLiteral("Ludwen"));
+    QCOMPARE(dialogs->messages[0].style, 48);
+    QCOMPARE(dialogs->messages[0].title, QStringLiteral("Ludwen"));
 
     // A new run tells the user again.
-    dialogs.messages.clear();
-    {
-        frmMDI next;
-        QVERIFY(OpenThroughCommand(dialogs, a));
-        QCOMPARE(StoreMessages(dialogs).size(), 1);
-    }
+    dialogs->messages.clear();
+    restartFrame();
+    QVERIFY(OpenThroughCommand(*dialogs, a));
+    QCOMPARE(StoreMessages(*dialogs).size(), 1);
 
     if (trouble == QLatin1String("unreadable")) ::chmod(QFile::encodeName(store).constData(), 0600);
     if (!content.isEmpty()) QCOMPARE(ReadBytes(store), content);
@@ -387,7 +370,6 @@ void tst_recentfiles::troubledStoreLeavesEditorWorking() {
 // A writer killed at any moment leaves the list it found or the one it was writing, never a mix:
 // the list is always the newest four of the paths pushed so far, each once.
 void tst_recentfiles::killedWriterLeavesOldListOrNew() {
-    TestSandbox sandbox;
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
     QStringList previous{"", "", "", ""};
@@ -395,7 +377,7 @@ void tst_recentfiles::killedWriterLeavesOldListOrNew() {
         const qint64 from = (trial + 1) * 1000000LL;
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kChildStore), sandbox.dir.path());
+        env.insert(QString::fromLatin1(kChildStore), sandbox->dir.path());
         env.insert(QString::fromLatin1(kChildPushFrom), QString::number(from));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(env);
@@ -496,28 +478,26 @@ void tst_recentfiles::forgivingRead() {
     QFETCH(QStringList, shown);
     QFETCH(QStringList, after);
     QFETCH(QByteArray, kept);
-    TestSandbox sandbox;
-    QVERIFY(WriteBytes(sandbox.SettingsFile(), store));
-    ScriptedDialogs dialogs;
-    frmMDI frame;
+    QVERIFY(WriteBytes(sandbox->SettingsFile(), store));
+    startFrame();
     QVERIFY(EveryMenuShows(shown));
 
-    const QString path = sandbox.Path(QStringLiteral("new.txt"));
+    const QString path = sandbox->Path(QStringLiteral("new.txt"));
     QVERIFY(WriteBytes(path, "n"));
-    QVERIFY(OpenThroughCommand(dialogs, path));
+    QVERIFY(OpenThroughCommand(*dialogs, path));
     after.replaceInStrings(QStringLiteral("NEW"), path);
     QCOMPARE(Stored(), after);
     const bool saved = after[0] == path;
-    QCOMPARE(StoreMessages(dialogs).size(), saved ? 0 : 1);
+    QCOMPARE(StoreMessages(*dialogs).size(), saved ? 0 : 1);
     after.removeAll(QString());
     QVERIFY(EveryMenuShows(saved ? after : shown));
-    QVERIFY2(ReadBytes(sandbox.SettingsFile()).contains(kept),
-             ReadBytes(sandbox.SettingsFile()).constData());
+    QVERIFY2(ReadBytes(sandbox->SettingsFile()).contains(kept),
+             ReadBytes(sandbox->SettingsFile()).constData());
     if (!saved) return;
 
     // QSettings reads what the editor wrote as the editor does.
-    const QString copy = sandbox.Path(QStringLiteral("copy.ini"));
-    QVERIFY(QFile::copy(sandbox.SettingsFile(), copy));
+    const QString copy = sandbox->Path(QStringLiteral("copy.ini"));
+    QVERIFY(QFile::copy(sandbox->SettingsFile(), copy));
     QSettings qt(copy, QSettings::IniFormat);
     qt.beginGroup(kSection);
     for (int i = 1; i <= 4; ++i)
@@ -538,23 +518,19 @@ void tst_recentfiles::specialPathsComeBackExactly_data() {
 
 void tst_recentfiles::specialPathsComeBackExactly() {
     QFETCH(QString, name);
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    const QString path = sandbox.Path(name);
-    const QString other = sandbox.Path(QStringLiteral("plain.txt"));
+    const QString path = sandbox->Path(name);
+    const QString other = sandbox->Path(QStringLiteral("plain.txt"));
     QVERIFY(WriteBytes(path, "x") && WriteBytes(other, "y"));
-    {
-        frmMDI frame;
-        QVERIFY(OpenThroughCommand(dialogs, path));
-        QVERIFY(OpenThroughCommand(dialogs, other)); // moves it to the second key
-    }
-    frmMDI frame;
+    startFrame();
+    QVERIFY(OpenThroughCommand(*dialogs, path));
+    QVERIFY(OpenThroughCommand(*dialogs, other)); // moves it to the second key
+    restartFrame();
     QVERIFY(EveryMenuShows({other, path}));
     QCOMPARE(Stored(), (QStringList{other, path, "", ""}));
-    QVERIFY(dialogs.messages.isEmpty());
+    QVERIFY(dialogs->messages.isEmpty());
 
-    const QString copy = sandbox.Path(QStringLiteral("copy.ini"));
-    QVERIFY(QFile::copy(sandbox.SettingsFile(), copy));
+    const QString copy = sandbox->Path(QStringLiteral("copy.ini"));
+    QVERIFY(QFile::copy(sandbox->SettingsFile(), copy));
     QSettings qt(copy, QSettings::IniFormat);
     QCOMPARE(qt.value(QStringLiteral("Recent Files/RecentFile2")).toString(), path);
 }
@@ -581,15 +557,14 @@ QString RandomText(QRandomGenerator& random) {
 // Against QSettings itself, on random stores: a write gives the bytes QSettings would write, and
 // every value reads as QSettings reads it.
 void tst_recentfiles::storeReadsLikeQSettings() {
-    TestSandbox sandbox;
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
     const QStringList sections{kSection, QStringLiteral("Else where")};
     const QStringList keys{KeyOf(1), KeyOf(2), KeyOf(3), KeyOf(4), KeyOf(5), "Other"};
     for (int round = 0; round < 150; ++round) {
         const QString context = QStringLiteral("seed %1, round %2").arg(seed).arg(round);
-        const QString before = sandbox.Path(QStringLiteral("before%1.ini").arg(round));
-        const QString expected = sandbox.Path(QStringLiteral("expected%1.ini").arg(round));
+        const QString before = sandbox->Path(QStringLiteral("before%1.ini").arg(round));
+        const QString expected = sandbox->Path(QStringLiteral("expected%1.ini").arg(round));
         QVERIFY(WriteBytes(before, ""));
         {
             QSettings qt(before, QSettings::IniFormat);
@@ -607,13 +582,13 @@ void tst_recentfiles::storeReadsLikeQSettings() {
                 qt.setValue(kSection + u'/' + it.key(), it.value());
         }
 
-        QFile::remove(sandbox.SettingsFile());
-        QVERIFY(QFile::copy(before, sandbox.SettingsFile()));
+        QFile::remove(sandbox->SettingsFile());
+        QVERIFY(QFile::copy(before, sandbox->SettingsFile()));
         for (auto it = change.cbegin(); it != change.cend(); ++it)
             QVERIFY2(WriteSetting(kApp, kSection, it.key(), it.value()), qPrintable(context));
-        QVERIFY2(ReadBytes(sandbox.SettingsFile()) == ReadBytes(expected),
+        QVERIFY2(ReadBytes(sandbox->SettingsFile()) == ReadBytes(expected),
                  qPrintable(context + u'\n' + QString::fromUtf8(ReadBytes(expected)) + u'\n' +
-                            QString::fromUtf8(ReadBytes(sandbox.SettingsFile()))));
+                            QString::fromUtf8(ReadBytes(sandbox->SettingsFile()))));
 
         QSettings qt(expected, QSettings::IniFormat);
         for (const QString& section : sections)
@@ -629,24 +604,22 @@ void tst_recentfiles::storeReadsLikeQSettings() {
 // However large the store, an Open reads it once and writes it once; start-up and an Open of a
 // listed file only read it once.
 void tst_recentfiles::storeReadAndWrittenOncePerChange() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    const QString a = sandbox.Path(QStringLiteral("a.txt"));
-    const QString b = sandbox.Path(QStringLiteral("b.txt"));
+    const QString a = sandbox->Path(QStringLiteral("a.txt"));
+    const QString b = sandbox->Path(QStringLiteral("b.txt"));
     QVERIFY(WriteBytes(a, "a") && WriteBytes(b, "b"));
-    QVERIFY(WriteBytes(sandbox.SettingsFile(), "[Recent%20Files]\nRecentFile1=" + a.toUtf8() +
-                                                   "\nRecentFile2=/x\nRecentFile3=/y\n"));
+    QVERIFY(WriteBytes(sandbox->SettingsFile(), "[Recent%20Files]\nRecentFile1=" + a.toUtf8() +
+                                                    "\nRecentFile2=/x\nRecentFile3=/y\n"));
     auto delta = [last = StoreTraffic()]() mutable {
         const SettingsTraffic now = StoreTraffic();
         const QPair<int, int> change{now.reads - last.reads, now.writes - last.writes};
         last = now;
         return change;
     };
-    frmMDI frame;
+    startFrame();
     QCOMPARE(delta(), (QPair<int, int>{1, 0}));
-    QVERIFY(OpenThroughCommand(dialogs, b));
+    QVERIFY(OpenThroughCommand(*dialogs, b));
     QCOMPARE(delta(), (QPair<int, int>{1, 1}));
-    QVERIFY(OpenThroughCommand(dialogs, a));
+    QVERIFY(OpenThroughCommand(*dialogs, a));
     QCOMPARE(delta(), (QPair<int, int>{1, 0}));
     QCOMPARE(Stored(), (QStringList{b, a, "/x", "/y"}));
 }

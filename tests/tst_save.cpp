@@ -43,18 +43,19 @@ class FileSizeLimit {
 };
 
 // For its life, the process acts as an ordinary user, whom permissions bind: itself when it is
-// one, otherwise "nobody" (with no other groups), able to come back as it keeps the superuser as
-// its saved user.
+// one, otherwise "nobody" (with no other groups but otherGroup, if given), able to come back as
+// it keeps the superuser as its saved user.
 class OrdinaryUser {
   public:
     static constexpr uid_t kNobody = 65534;
-    OrdinaryUser() {
+    explicit OrdinaryUser(std::optional<gid_t> otherGroup = std::nullopt) {
         if (geteuid() != 0) return;
         groups_.resize(size_t(std::max(getgroups(0, nullptr), 0)));
         groups_.resize(size_t(std::max(getgroups(int(groups_.size()), groups_.data()), 0)));
-        const gid_t nobodyGroup = kNobody;
-        switched_ = setgroups(1, &nobodyGroup) == 0 && setresgid(kNobody, kNobody, 0) == 0 &&
-                    setresuid(kNobody, kNobody, 0) == 0;
+        std::vector<gid_t> groups{kNobody};
+        if (otherGroup) groups.push_back(*otherGroup);
+        switched_ = setgroups(groups.size(), groups.data()) == 0 &&
+                    setresgid(kNobody, kNobody, 0) == 0 && setresuid(kNobody, kNobody, 0) == 0;
     }
     ~OrdinaryUser() {
         if (geteuid() == 0 && !switched_) return;
@@ -124,7 +125,8 @@ class tst_save : public QObject, EditorFixtureWith<PointerWatchingDialogs> {
     void failedSaveChangesNothing();
     void saveKeepsPermissions_data();
     void saveKeepsPermissions();
-    void saveKeepsOwner();
+    void saveKeepsOwnerAndGroup_data();
+    void saveKeepsOwnerAndGroup();
     void saveThroughLinkKeepsLink();
     void refusedWithoutPermission_data();
     void refusedWithoutPermission();
@@ -400,27 +402,80 @@ void tst_save::saveKeepsPermissions() {
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
     frmNotePad* window = OpenThroughCommand(*dialogs, path);
     QVERIFY(window);
+    const ino_t before = StatOf(path).st_ino;
     window->Menus.mnuFSave->trigger();
     QCOMPARE(ReadBytes(path), QByteArray("m\r\n"));
     QCOMPARE(int(ModeOf(path)), mode);
+    QVERIFY(StatOf(path).st_ino != before); // replaced, so the mode was given
 }
 
-// The superuser saving someone else's file leaves it theirs.
-void tst_save::saveKeepsOwner() {
-    if (geteuid() != 0) QSKIP("only the superuser can give a file to someone else");
-    const QString path = sandbox->Path(QStringLiteral("theirs.txt"));
-    QVERIFY(WriteBytes(path, "theirs"));
-    QCOMPARE(::chown(QFile::encodeName(path).constData(), 4321, 4322), 0);
-    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+// The file that takes the old one's place is given its owner and group: the superuser saving
+// someone else's file leaves it theirs, and an ordinary user saving a file of another of their
+// groups leaves it that group's.
+void tst_save::saveKeepsOwnerAndGroup_data() {
+    QTest::addColumn<bool>("superuser");
+    QTest::newRow("the superuser saves another user's file") << true;
+    QTest::newRow("a user saves a file of another of their groups") << false;
+}
+
+void tst_save::saveKeepsOwnerAndGroup() {
+    QFETCH(bool, superuser);
+    const bool root = geteuid() == 0;
+    if (superuser) {
+        if (!root) QSKIP("only the superuser can give a file to someone else");
+        const QString path = sandbox->Path(QStringLiteral("theirs.txt"));
+        QVERIFY(WriteBytes(path, "theirs"));
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 4321, 4322), 0);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+        frmNotePad* window = OpenThroughCommand(*dialogs, path);
+        QVERIFY(window);
+        const ino_t before = StatOf(path).st_ino;
+        window->Menus.mnuFSave->trigger();
+        QCOMPARE(ReadBytes(path), QByteArray("theirs\r\n"));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_uid, uid_t(4321));
+        QCOMPARE(st.st_gid, gid_t(4322));
+        QCOMPARE(int(st.st_mode & 07777), 0444);
+        QVERIFY(st.st_ino != before); // replaced, so the owner and group were given
+        return;
+    }
+
+    // The superuser saves as "nobody" with one more group; an ordinary user as themself, with a
+    // group of their own that a new file of theirs does not get.
+    std::optional<gid_t> group;
+    if (root) {
+        group = 4322;
+    } else {
+        std::vector<gid_t> mine(size_t(std::max(getgroups(0, nullptr), 0)));
+        mine.resize(size_t(std::max(getgroups(int(mine.size()), mine.data()), 0)));
+        for (gid_t candidate : mine)
+            if (candidate != getegid()) group = candidate;
+        if (!group) QSKIP("this user belongs to no group but their own, so has none to keep");
+    }
+    OpenSandboxToOthers(*sandbox);
+    const QString path = sandbox->Path(QStringLiteral("ours.txt"));
+    QVERIFY(WriteBytes(path, "ours"));
+    const uid_t owner = root ? OrdinaryUser::kNobody : geteuid();
+    QCOMPARE(::chown(QFile::encodeName(path).constData(), owner, *group), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0664), 0);
     frmNotePad* window = OpenThroughCommand(*dialogs, path);
     QVERIFY(window);
-    window->Menus.mnuFSave->trigger();
-    QCOMPARE(ReadBytes(path), QByteArray("theirs\r\n"));
-    struct stat st {};
-    QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
-    QCOMPARE(st.st_uid, uid_t(4321));
-    QCOMPARE(st.st_gid, gid_t(4322));
-    QCOMPARE(int(st.st_mode & 07777), 0444);
+    const ino_t before = StatOf(path).st_ino;
+    {
+        OrdinaryUser user(group);
+        QVERIFY(user.active());
+        QVERIFY(getegid() != *group); // a new file would be given another group
+        window->Menus.mnuFSave->trigger();
+    }
+    QVERIFY(dialogs->messages.isEmpty());
+    QCOMPARE(ReadBytes(path), QByteArray("ours\r\n"));
+    const struct stat after = StatOf(path);
+    QCOMPARE(after.st_uid, owner);
+    QCOMPARE(after.st_gid, *group);
+    QCOMPARE(int(after.st_mode & 07777), 0664);
+    // Replaced, not written in place: the owner and group were given, not merely left.
+    QVERIFY(after.st_ino != before);
 }
 
 void tst_save::saveThroughLinkKeepsLink() {
@@ -435,21 +490,30 @@ void tst_save::saveThroughLinkKeepsLink() {
     QCOMPARE(ReadBytes(target), QByteArray("t\r\n"));
 }
 
-// Permissions bind only an ordinary user, as whom these run: a read-only file, and a new file in
-// a read-only folder, refuse the save and keep what was there.
+// Permissions bind only an ordinary user, as whom these run: a read-only file, a new file in a
+// read-only folder, and one in a folder that cannot be reached, refuse the save and keep what was
+// there.
 void tst_save::refusedWithoutPermission_data() {
     QTest::addColumn<bool>("lockFolder");
-    QTest::newRow("read-only file") << false;
-    QTest::newRow("new file in a read-only folder") << true;
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<QString>("inner"); // the new file's folder inside the locked one, if any
+    QTest::newRow("read-only file") << false << 0 << QString();
+    QTest::newRow("new file in a read-only folder") << true << 0555 << QString();
+    QTest::newRow("new file in a folder inside one that cannot be entered")
+        << true << 0 << QStringLiteral("inner");
 }
 
 void tst_save::refusedWithoutPermission() {
     QFETCH(bool, lockFolder);
+    QFETCH(int, folderMode);
+    QFETCH(QString, inner);
     OpenSandboxToOthers(*sandbox);
     QVERIFY(QDir(sandbox->dir.path()).mkdir(QStringLiteral("locked")));
     const QString folder = sandbox->Path(QStringLiteral("locked"));
     const QString path = sandbox->Path(QStringLiteral("locked/doc.txt"));
-    const QString fresh = sandbox->Path(QStringLiteral("locked/new.txt"));
+    if (!inner.isEmpty()) QVERIFY(QDir(folder).mkdir(inner));
+    const QString fresh =
+        folder + u'/' + (inner.isEmpty() ? QString() : inner + u'/') + QStringLiteral("new.txt");
     QVERIFY(WriteBytes(path, "keep me"));
     frmNotePad* opened = OpenThroughCommand(*dialogs, path);
     QVERIFY(opened);
@@ -458,7 +522,8 @@ void tst_save::refusedWithoutPermission() {
     QVERIFY(window);
     Type(window, QStringLiteral("x"));
     const QString caption = window->Caption();
-    ::chmod(QFile::encodeName(lockFolder ? folder : path).constData(), lockFolder ? 0555 : 0444);
+    ::chmod(QFile::encodeName(lockFolder ? folder : path).constData(),
+            lockFolder ? mode_t(folderMode) : 0444);
     if (lockFolder) dialogs->fileAnswers.push_back(fresh);
     {
         OrdinaryUser user;
@@ -467,7 +532,12 @@ void tst_save::refusedWithoutPermission() {
     }
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     QCOMPARE(ReadBytes(path), QByteArray("keep me"));
-    QCOMPARE(EntriesOf(folder), QStringList{QStringLiteral("doc.txt")});
+    QStringList entries{QStringLiteral("doc.txt")};
+    if (!inner.isEmpty()) {
+        entries << inner;
+        QCOMPARE(EntriesOf(folder + u'/' + inner), QStringList());
+    }
+    QCOMPARE(EntriesOf(folder), entries);
     QCOMPARE(window->Caption(), caption);
     QVERIFY(SlotStates[window->Slot()].Changed);
     QCOMPARE(dialogs->messages.size(), 1);

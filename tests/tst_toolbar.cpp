@@ -99,12 +99,12 @@ bool HasDocumentFor(const frmMDI& frame, const QString& path) {
     return false;
 }
 
-// A frame on screen with New and its neighbour Open, pressed through the frame's window with
-// real mouse events.
+// The editor's frame on screen with New and its neighbour Open, pressed through the frame's
+// window with real mouse events.
 struct NewAndOpenOnScreen {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
+    explicit NewAndOpenOnScreen(EditorFixture& editor) : editor(editor) {}
+    EditorFixture& editor;
+    frmMDI& frame = *editor.frame;
     ImageButton* button = frame.Toolbar->imgFileNewButton;
     ImageButton* neighbour = frame.Toolbar->imgFileOpenButton;
     QWindow* window = frame.windowHandle();
@@ -118,16 +118,19 @@ struct NewAndOpenOnScreen {
     QPoint At(int x, int y) const { return button->mapTo(&frame, QPoint(x, y)); }
     // Released, the two buttons show raised and Open did not run.
     bool BothRaisedAndNoOpen() const {
-        return Face(button) == "raised" && Face(neighbour) == "raised" && dialogs.files.isEmpty();
+        return Face(button) == "raised" && Face(neighbour) == "raised" &&
+               editor.dialogs->files.isEmpty();
     }
 };
 
 } // namespace
 
-class tst_toolbar : public QObject {
+class tst_toolbar : public QObject, EditorFixture {
     Q_OBJECT
 
   private slots:
+    void init() { StartEditor(); }
+    void cleanup() { StopEditor(); }
     void buttonLogic_data();
     void buttonLogic();
     void buttonsAtTheirPlaces_data();
@@ -252,11 +255,9 @@ void tst_toolbar::buttonsAtTheirPlaces() {
     QFETCH(QString, control);
     QFETCH(int, left);
     QFETCH(QString, caption);
-    TestSandbox sandbox;
-    frmMDI frame;
-    picToolbar* toolbar = frame.Toolbar;
+    picToolbar* toolbar = frame->Toolbar;
     QCOMPARE(toolbar->height(), 405 / 15);
-    QCOMPARE(toolbar->width(), frame.centralWidget()->width());
+    QCOMPARE(toolbar->width(), frame->centralWidget()->width());
 
     auto* button = toolbar->findChild<ImageButton*>(control);
     QVERIFY(button);
@@ -292,7 +293,7 @@ void tst_toolbar::heldButtonFollowsTheMouse_data() {
 
 void tst_toolbar::heldButtonFollowsTheMouse() {
     QFETCH(bool, releaseInside);
-    NewAndOpenOnScreen screen;
+    NewAndOpenOnScreen screen(*this);
     QVERIFY(screen.Shown());
     ImageButton* button = screen.button;
     QWindow* window = screen.window;
@@ -344,7 +345,7 @@ void tst_toolbar::clickNeedsTheButtonsOwnPixels() {
     QFETCH(QPoint, release);
     QFETCH(QString, faceThere);
     QFETCH(bool, ran);
-    NewAndOpenOnScreen screen;
+    NewAndOpenOnScreen screen(*this);
     QVERIFY(screen.Shown());
     QWindow* window = screen.window;
     const QPoint pressAt = screen.At(press.x(), press.y());
@@ -376,12 +377,8 @@ void tst_toolbar::clickRunsTheCommand_data() {
 
 void tst_toolbar::clickRunsTheCommand() {
     QFETCH(QString, control);
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    PaintPlaceholders(frame.Toolbar);
-    auto* button = frame.Toolbar->findChild<ImageButton*>(control);
-    frmNotePad* document = frame.ActiveDocument();
+    PaintPlaceholders(frame->Toolbar);
+    auto* button = frame->Toolbar->findChild<ImageButton*>(control);
     TextArea* text = document->Text1;
     const auto setUp = [&] {
         text->SetText(QStringLiteral("hello world"));
@@ -393,9 +390,9 @@ void tst_toolbar::clickRunsTheCommand() {
     // What the command did, in a line.
     const auto effect = [&] {
         return QStringLiteral("windows %1, text '%2', clipboard '%3', dialogs %4, notice %5")
-            .arg(frame.DocumentWindows().size())
+            .arg(frame->DocumentWindows().size())
             .arg(text->Text(), GetClipboardText())
-            .arg(dialogs.files.size())
+            .arg(dialogs->files.size())
             .arg(UnderConstructionNotice() ? "open" : "none");
     };
 
@@ -410,11 +407,11 @@ void tst_toolbar::clickRunsTheCommand() {
         items[control]->trigger();
         const QString byMenu = effect();
         QVERIFY2(byMenu != untouched, qPrintable("the menu item left " + byMenu));
-        for (frmNotePad* window : frame.DocumentWindows())
+        for (frmNotePad* window : frame->DocumentWindows())
             if (window != document) window->close();
         QCoreApplication::processEvents();
-        frame.ActivateDocument(document);
-        dialogs.files.clear();
+        frame->ActivateDocument(document);
+        dialogs->files.clear();
         setUp();
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(effect(), byMenu);
@@ -423,40 +420,37 @@ void tst_toolbar::clickRunsTheCommand() {
         QVERIFY(UnderConstructionNotice());
         QCOMPARE(effect(), QString(untouched).replace("notice none", "notice open"));
         QCOMPARE(SlotStates[document->Slot()].Changed, false);
-        QVERIFY(dialogs.messages.isEmpty());
+        QVERIFY(dialogs->messages.isEmpty());
     }
     QCOMPARE(Face(button), "raised");
 }
 
 void tst_toolbar::lastCloseHidesEditButtonsAndNewBringsThemBack() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
     CreateBlankDocument();
-    QCOMPARE(Shown(frame.Toolbar), "New Open Save Cut Copy Paste");
+    QCOMPARE(Shown(frame->Toolbar), "New Open Save Cut Copy Paste");
 
-    frame.DocumentWindows().first()->close();
-    QCOMPARE(Shown(frame.Toolbar), "New Open Save Cut Copy Paste");
+    frame->DocumentWindows().first()->close();
+    QCOMPARE(Shown(frame->Toolbar), "New Open Save Cut Copy Paste");
     QCOMPARE(EditButtonsHidden, false);
 
-    CloseAll(frame);
-    QCOMPARE(Shown(frame.Toolbar), "New Open");
+    CloseAll(*frame);
+    QCOMPARE(Shown(frame->Toolbar), "New Open");
     QCOMPARE(EditButtonsHidden, true);
 
-    QTest::mouseClick(frame.Toolbar->imgFileNewButton, Qt::LeftButton);
-    QCOMPARE(frame.DocumentWindows().size(), 1);
-    QCOMPARE(Shown(frame.Toolbar), "New Open Save Cut Copy Paste");
+    QTest::mouseClick(frame->Toolbar->imgFileNewButton, Qt::LeftButton);
+    QCOMPARE(frame->DocumentWindows().size(), 1);
+    QCOMPARE(Shown(frame->Toolbar), "New Open Save Cut Copy Paste");
     QCOMPARE(EditButtonsHidden, true); // only Open clears it
 
-    CloseAll(frame);
-    QCOMPARE(Shown(frame.Toolbar), "New Open");
+    CloseAll(*frame);
+    QCOMPARE(Shown(frame->Toolbar), "New Open");
 
     // Pressed by a screen reader instead.
-    QAccessible::queryAccessibleInterface(frame.Toolbar->imgFileNewButton)
+    QAccessible::queryAccessibleInterface(frame->Toolbar->imgFileNewButton)
         ->actionInterface()
         ->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(frame.DocumentWindows().size(), 1);
-    QCOMPARE(Shown(frame.Toolbar), "New Open Save Cut Copy Paste");
+    QCOMPARE(frame->DocumentWindows().size(), 1);
+    QCOMPARE(Shown(frame->Toolbar), "New Open Save Cut Copy Paste");
 }
 
 void tst_toolbar::openAfterLastClose_data() {
@@ -477,49 +471,43 @@ void tst_toolbar::openAfterLastClose() {
     QFETCH(QString, how);
     QFETCH(QString, shown);
     QFETCH(bool, flag);
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    CloseAll(frame);
+    CloseAll(*frame);
     QCOMPARE(EditButtonsHidden, true);
 
-    const QString small = WriteFile(sandbox, "small.txt", "some text");
-    const QString large = WriteFile(sandbox, "large.txt", QByteArray(65001, 'x'));
+    const QString small = WriteFile(*sandbox, "small.txt", "some text");
+    const QString large = WriteFile(*sandbox, "large.txt", QByteArray(65001, 'x'));
     if (how == "recent") {
-        QAction* item = frame.Menus.mnuRecentFile[1];
+        QAction* item = frame->Menus.mnuRecentFile[1];
         SetRecentCaption(item, small);
         item->setVisible(true);
         item->trigger();
-        QVERIFY(HasDocumentFor(frame, small));
+        QVERIFY(HasDocumentFor(*frame, small));
     } else {
-        if (how != "cancel") dialogs.fileAnswers.push_back(how == "open" ? small : large);
-        QTest::mouseClick(frame.Toolbar->imgFileOpenButton, Qt::LeftButton);
-        QCOMPARE(HasDocumentFor(frame, small), how == "open");
+        if (how != "cancel") dialogs->fileAnswers.push_back(how == "open" ? small : large);
+        QTest::mouseClick(frame->Toolbar->imgFileOpenButton, Qt::LeftButton);
+        QCOMPARE(HasDocumentFor(*frame, small), how == "open");
     }
-    QCOMPARE(Shown(frame.Toolbar), shown);
+    QCOMPARE(Shown(frame->Toolbar), shown);
     QCOMPARE(EditButtonsHidden, flag);
 }
 
 void tst_toolbar::hidingTheToolbarFromOneWindow() {
-    TestSandbox sandbox;
-    ScriptedDialogs dialogs;
-    frmMDI frame;
-    frmNotePad* first = frame.ActiveDocument();
+    frmNotePad* first = frame->ActiveDocument();
     CreateBlankDocument();
-    frmNotePad* second = frame.ActiveDocument();
+    frmNotePad* second = frame->ActiveDocument();
     QVERIFY(first != second);
     QCoreApplication::processEvents();
-    const int areaWithToolbar = frame.Workspace->height();
+    const int areaWithToolbar = frame->Workspace->height();
 
-    emit frame.Menus.mnuOptions->aboutToShow();
-    QVERIFY(frame.Menus.mnuOToolbar->isChecked());
+    emit frame->Menus.mnuOptions->aboutToShow();
+    QVERIFY(frame->Menus.mnuOToolbar->isChecked());
     emit second->Menus.mnuOptions->aboutToShow();
     QVERIFY(second->Menus.mnuOToolbar->isChecked());
     second->Menus.mnuOToolbar->trigger();
-    QVERIFY(frame.Toolbar->isHidden());
+    QVERIFY(frame->Toolbar->isHidden());
     QCOMPARE(second->Menus.mnuOToolbar->isChecked(), false);
-    QCOMPARE(frame.Menus.mnuOToolbar->isChecked(), false);
-    QTRY_COMPARE(frame.Workspace->height(), areaWithToolbar + 405 / 15);
+    QCOMPARE(frame->Menus.mnuOToolbar->isChecked(), false);
+    QTRY_COMPARE(frame->Workspace->height(), areaWithToolbar + 405 / 15);
 
     // The other window learns of it as its Options menu opens.
     first->Menus.mnuOToolbar->setChecked(true);
@@ -527,16 +515,16 @@ void tst_toolbar::hidingTheToolbarFromOneWindow() {
     QCOMPARE(first->Menus.mnuOToolbar->isChecked(), false);
 
     // Shown again from the frame's own menu, once no document is open.
-    CloseAll(frame);
-    emit frame.Menus.mnuOptions->aboutToShow();
-    QCOMPARE(frame.Menus.mnuOToolbar->isChecked(), false);
-    frame.Menus.mnuOToolbar->trigger();
-    QVERIFY(!frame.Toolbar->isHidden());
-    QCOMPARE(frame.Menus.mnuOToolbar->isChecked(), true);
+    CloseAll(*frame);
+    emit frame->Menus.mnuOptions->aboutToShow();
+    QCOMPARE(frame->Menus.mnuOToolbar->isChecked(), false);
+    frame->Menus.mnuOToolbar->trigger();
+    QVERIFY(!frame->Toolbar->isHidden());
+    QCOMPARE(frame->Menus.mnuOToolbar->isChecked(), true);
     CreateBlankDocument();
-    emit frame.ActiveDocument()->Menus.mnuOptions->aboutToShow();
-    QVERIFY(frame.ActiveDocument()->Menus.mnuOToolbar->isChecked());
-    QTRY_COMPARE(frame.Workspace->height(), areaWithToolbar);
+    emit frame->ActiveDocument()->Menus.mnuOptions->aboutToShow();
+    QVERIFY(frame->ActiveDocument()->Menus.mnuOToolbar->isChecked());
+    QTRY_COMPARE(frame->Workspace->height(), areaWithToolbar);
 }
 
 QTEST_MAIN(tst_toolbar)

@@ -1,4 +1,5 @@
 #include "platform/FileAccess.h"
+#include "platform/RetryInterrupted.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,12 +45,17 @@ FileReadResult ReadWholeFile(const QString& path, qint64 limit) {
         return result;
     }
     // Without waiting, in case a pipe has taken the name meanwhile: it is refused below.
-    OpenFd file{::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    OpenFd file{retryInterrupted(
+        [&] { return ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); })};
     if (file.fd < 0) {
         result.error = Description(errno);
         return result;
     }
-    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(file.fd, &st) != 0) {
+        result.error = Description(errno);
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
         result.error = QStringLiteral("Not a file.");
         return result;
     }

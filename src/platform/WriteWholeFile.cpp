@@ -1,4 +1,5 @@
 #include "platform/FileAccess.h"
+#include "platform/RetryInterrupted.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// Every failure below is told from the error code of the system call that failed, taken from
+// errno at once, before any other call can change it.
 
 namespace {
 
@@ -24,6 +28,8 @@ QString ReasonFor(int code) {
         return QStringLiteral("You have no permission to write there.");
     case EROFS:
         return QStringLiteral("The disk can be read but not written.");
+    case EIO:
+        return QStringLiteral("The disk reported a fault while the file was written.");
     default:
         break;
     }
@@ -49,8 +55,9 @@ class Fd {
     int Close() {
         if (fd_ < 0) return 0;
         const int result = ::close(fd_);
+        const int code = errno;
         fd_ = -1;
-        return result == 0 || errno == EINTR ? 0 : errno;
+        return result == 0 || code == EINTR ? 0 : code;
     }
 
   private:
@@ -62,14 +69,15 @@ struct WriteResult {
     qint64 written = 0;
 };
 
-// Every byte from the start of the file, or the error that stopped it.
+// Every byte from the start of the file, or the error that stopped it. A short write goes on
+// from where it stopped.
 WriteResult WriteAll(int fd, const QByteArray& bytes) {
     WriteResult result;
     while (result.written < bytes.size()) {
         const size_t step =
             static_cast<size_t>(std::min<qint64>(bytes.size() - result.written, 1 << 30));
-        const ssize_t got = ::pwrite(fd, bytes.constData() + result.written, step, result.written);
-        if (got < 0 && errno == EINTR) continue;
+        const ssize_t got = retryInterrupted(
+            [&] { return ::pwrite(fd, bytes.constData() + result.written, step, result.written); });
         if (got < 0) {
             result.code = errno;
             return result;
@@ -86,7 +94,9 @@ WriteResult WriteAll(int fd, const QByteArray& bytes) {
 // 0, or the error of an fsync that failed; a file system that cannot sync says EINVAL, and that
 // is no failure of the save.
 int SyncError(int fd) {
-    return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    if (retryInterrupted([fd] { return ::fsync(fd); }) == 0) return 0;
+    const int code = errno;
+    return code == EINVAL ? 0 : code;
 }
 
 // The file a save writes: through a link, the file it points to, so the link stays a link.
@@ -104,28 +114,68 @@ struct Folder {
     bool canSync = true;
 };
 
-void OpenFolder(Folder& folder, const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    folder.fd.Reset(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.fd.valid() || errno != EACCES) return;
-    folder.canSync = false;
-    folder.fd.Reset(::open(name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+int openFolderAs(const QByteArray& name, int flags) {
+    return retryInterrupted(
+        [&] { return ::open(name.constData(), flags | O_DIRECTORY | O_CLOEXEC); });
 }
 
-// A new file of a short name of its own in the folder, whatever the length of the file's name.
-int CreateTemporary(int folder, mode_t mode, QByteArray& name) {
+// 0, or the error of the open that failed.
+int OpenFolder(Folder& folder, const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    int fd = openFolderAs(name, O_RDONLY);
+    int code = fd < 0 ? errno : 0;
+    if (code == EACCES) {
+        folder.canSync = false;
+        fd = openFolderAs(name, O_PATH);
+        code = fd < 0 ? errno : 0;
+    }
+    folder.fd.Reset(fd);
+    return code;
+}
+
+// Why the folder could not be opened. A name in the folder's path that is not a folder says
+// ENOTDIR whether it is the folder itself or one above it.
+QString FolderReason(const QString& path, int code) {
+    const auto missing = [&] { return QStringLiteral("The folder %1 does not exist.").arg(path); };
+    if (code == ENOENT) return missing();
+    if (code == ENOTDIR) {
+        struct stat st {};
+        const bool exists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+        return exists ? QStringLiteral("%1 is not a folder.").arg(path) : missing();
+    }
+    return ReasonFor(code);
+}
+
+// A new file of a short name of its own in the folder, whatever the length of the file's name;
+// -1 and the error of its open when none could be made.
+int CreateTemporary(int folder, mode_t mode, QByteArray& name, int& code) {
     static constexpr char letters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    code = EEXIST;
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = QByteArrayLiteral(".ludwen-");
         for (int i = 0; i < 6; ++i)
             name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-        const int fd =
-            ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        const int fd = retryInterrupted([&] {
+            return ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                            mode);
+        });
+        if (fd >= 0) return fd;
+        code = errno;
+        if (code != EEXIST) return -1;
     }
-    errno = EEXIST;
     return -1;
+}
+
+// The old file's owner and group, given to the file that takes its place; 0, or the error of
+// fchown. Set before the mode, as a change of owner may clear mode bits.
+int keepOwner(int fd, const struct stat& old) {
+    return ::fchown(fd, old.st_uid, old.st_gid) == 0 ? 0 : errno;
+}
+
+// The old file's permissions, given to the file that takes its place; 0, or the error of fchmod.
+int keepMode(int fd, const struct stat& old) {
+    return ::fchmod(fd, old.st_mode & 0777) == 0 ? 0 : errno;
 }
 
 struct ReplaceResult {
@@ -138,13 +188,12 @@ struct ReplaceResult {
 ReplaceResult Replace(Folder& folder, const QByteArray& name, const QByteArray& bytes,
                       const struct stat* old) {
     QByteArray tempName;
+    int openCode = 0;
     // A new file gets the usual mode less the umask; a replacing one only its owner's until it
     // has the old one's owner and mode.
-    Fd temp(CreateTemporary(folder.fd.get(), old ? 0600 : 0666, tempName));
-    if (!temp.valid()) {
-        const int code = errno;
-        return {ReasonFor(code), old && (code == EACCES || code == EPERM)};
-    }
+    Fd temp(CreateTemporary(folder.fd.get(), old ? 0600 : 0666, tempName, openCode));
+    if (!temp.valid())
+        return {ReasonFor(openCode), old && (openCode == EACCES || openCode == EPERM)};
     const auto discard = [&](int code, bool giveWay = false) {
         temp.Close();
         ::unlinkat(folder.fd.get(), tempName.constData(), 0);
@@ -153,8 +202,8 @@ ReplaceResult Replace(Folder& folder, const QByteArray& name, const QByteArray& 
     if (old) {
         // Set before anything is written. Another owner or a group that may not be set would
         // make the file someone else's: it is written in place instead.
-        if (::fchown(temp.get(), old->st_uid, old->st_gid) != 0) return discard(errno, true);
-        if (::fchmod(temp.get(), old->st_mode & 0777) != 0) return discard(errno);
+        if (const int code = keepOwner(temp.get(), *old)) return discard(code, true);
+        if (const int code = keepMode(temp.get(), *old)) return discard(code);
     }
     if (const WriteResult write = WriteAll(temp.get(), bytes); write.code != 0)
         return discard(write.code);
@@ -168,11 +217,27 @@ ReplaceResult Replace(Folder& folder, const QByteArray& name, const QByteArray& 
     return {};
 }
 
+// 0, or the error of a reservation of size bytes at the start of the file.
+int Reserve(int fd, off_t size) {
+    int code = 0;
+    do
+        code = ::posix_fallocate(fd, 0, size); // returns its error rather than setting errno
+    while (code == EINTR);
+    return code;
+}
+
+// 0, or the error of the ftruncate.
+int Truncate(int fd, off_t size) {
+    return retryInterrupted([&] { return ::ftruncate(fd, size); }) == 0 ? 0 : errno;
+}
+
 // Over the old content, in the file itself, so that its links, owner and mode stay. Its new size
 // is reserved first: a disk without room fails there, before a byte of the old content changes.
 QString WriteInPlace(Folder& folder, const QByteArray& name, const QByteArray& bytes) {
-    Fd file(
-        ::openat(folder.fd.get(), name.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    Fd file(retryInterrupted([&] {
+        return ::openat(folder.fd.get(), name.constData(),
+                        O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    }));
     if (!file.valid()) return ReasonFor(errno);
     struct stat before {};
     if (::fstat(file.get(), &before) != 0) return ReasonFor(errno);
@@ -182,12 +247,12 @@ QString WriteInPlace(Folder& folder, const QByteArray& name, const QByteArray& b
 
     const off_t size = static_cast<off_t>(bytes.size());
     if (size > 0) {
-        if (const int code = ::posix_fallocate(file.get(), 0, size); code != 0) {
+        if (const int code = Reserve(file.get(), size); code != 0) {
             // A reservation that stopped part way may have lengthened the file; cut back to its
             // old length, the old content is as it was.
             struct stat after {};
             if (::fstat(file.get(), &after) == 0 && after.st_size > before.st_size &&
-                ::ftruncate(file.get(), before.st_size) != 0) {
+                Truncate(file.get(), before.st_size) != 0) {
                 // Nothing more can be done; the old bytes themselves are untouched.
             }
             // Written without a reservation, a full disk would leave the file cut short.
@@ -202,10 +267,15 @@ QString WriteInPlace(Folder& folder, const QByteArray& name, const QByteArray& b
     };
     if (const WriteResult write = WriteAll(file.get(), bytes); write.code != 0)
         return write.written > 0 ? partly(write.code) : ReasonFor(write.code);
-    if (::ftruncate(file.get(), size) != 0) return partly(errno);
+    if (const int code = Truncate(file.get(), size)) return partly(code);
     if (const int code = SyncError(file.get())) return partly(code);
     if (const int code = file.Close()) return partly(code);
     return QString();
+}
+
+// 0, or the error that says this process may not write the existing file.
+int writeAccessError(const QByteArray& name) {
+    return ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -214,27 +284,32 @@ QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
     const auto failed = [&path](const QString& reason) {
         return QStringLiteral("Can't save file: %1\n%2").arg(path, reason);
     };
-    const QFileInfo info(path);
-    if (info.isDir()) return failed(QStringLiteral("It is a folder, not a file."));
-    // Replacing a device or a pipe with a file would break whatever uses it.
-    if (info.exists() && !info.isFile())
-        return failed(QStringLiteral("It is a device or a pipe, not an ordinary file."));
-    const QFileInfo folderInfo(info.absolutePath());
-    if (!folderInfo.exists())
-        return failed(QStringLiteral("The folder %1 does not exist.").arg(folderInfo.filePath()));
-    if (!folderInfo.isDir())
-        return failed(QStringLiteral("%1 is not a folder.").arg(folderInfo.filePath()));
-    if (info.exists() && !info.isWritable())
-        return failed(QStringLiteral("The file is read-only."));
+    // What the name is now. Where it cannot be examined (no such file, or a folder on its way
+    // that is missing or not one), opening its folder below says why.
+    const QByteArray named = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(named.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return failed(QStringLiteral("It is a folder, not a file."));
+        // Replacing a device or a pipe with a file would break whatever uses it.
+        if (!S_ISREG(st.st_mode))
+            return failed(QStringLiteral("It is a device or a pipe, not an ordinary file."));
+        // A file its owner made read-only is not replaced behind their back.
+        if (const int code = writeAccessError(named))
+            return failed(code == EACCES ? QStringLiteral("The file is read-only.")
+                                         : ReasonFor(code));
+    }
 
     const QFileInfo target(ResolvedTarget(path));
     Folder folder;
-    OpenFolder(folder, target.absolutePath());
-    if (!folder.fd.valid()) return failed(ReasonFor(errno));
+    if (const int code = OpenFolder(folder, target.absolutePath()))
+        return failed(FolderReason(target.absolutePath(), code));
     const QByteArray name = QFile::encodeName(target.fileName());
     struct stat old {};
     const bool existed = ::fstatat(folder.fd.get(), name.constData(), &old, 0) == 0;
-    if (!existed && errno != ENOENT) return failed(ReasonFor(errno));
+    if (!existed) {
+        const int code = errno;
+        if (code != ENOENT) return failed(ReasonFor(code));
+    }
     if (existed && !S_ISREG(old.st_mode))
         return failed(QStringLiteral("It is a device or a pipe, not an ordinary file."));
 

@@ -83,9 +83,11 @@ void frmNotePad::connectMenus() {
     connect(m.mnuSFindNext, &QAction::triggered, this, &frmNotePad::mnuSFindNext_Click);
 
     for (int i = 1; i <= 3; ++i)
-        connect(m.mnuFontName[i], &QAction::triggered, this, [this, i] { mnuFontName_Click(i); });
+        connect(m.mnuFontName[i], &QAction::triggered, this,
+                [this, i](bool checked) { mnuFontName_Click(i, checked); });
     for (int i = 0; i <= 4; ++i)
-        connect(m.mnuFontSize[i], &QAction::triggered, this, [this, i] { mnuFontSize_Click(i); });
+        connect(m.mnuFontSize[i], &QAction::triggered, this,
+                [this, i](bool checked) { mnuFontSize_Click(i, checked); });
 
     connect(m.mnuWCascade, &QAction::triggered, this, &frmNotePad::mnuWCascade_Click);
     connect(m.mnuWTile, &QAction::triggered, this, &frmNotePad::mnuWTile_Click);
@@ -125,7 +127,7 @@ void frmNotePad::fillWindowList() {
 // ---- The window's own handlers ----
 
 void frmNotePad::Form_Load() {
-    MarkInitialFont(Menus);
+    MarkInitialFont(Menus.mnuFontName, Menus.mnuFontSize);
 }
 
 void frmNotePad::Form_Resize() {
@@ -230,11 +232,11 @@ void frmNotePad::mnuOptions_Click() {
 void frmNotePad::mnuOToolbar_Click() {
     ToggleToolbar(this, Menus.mnuOToolbar);
 }
-void frmNotePad::mnuFontName_Click(int index) {
-    FontNameClicked(this, index);
+void frmNotePad::mnuFontName_Click(int index, bool checked) {
+    FontNameClicked(*Text1, Menus.mnuFontName, index, checked);
 }
-void frmNotePad::mnuFontSize_Click(int index) {
-    FontSizeClicked(this, index);
+void frmNotePad::mnuFontSize_Click(int index, bool checked) {
+    FontSizeClicked(*Text1, Menus.mnuFontSize, index, checked);
 }
 void frmNotePad::mnuWCascade_Click() {
     MDIFrame()->Arrange(ArrangeCascade);

@@ -61,8 +61,8 @@ class frmNotePad : public QMdiSubWindow {
     void mnuSFindNext_Click();
     void mnuOptions_Click();
     void mnuOToolbar_Click();
-    void mnuFontName_Click(int index);
-    void mnuFontSize_Click(int index);
+    void mnuFontName_Click(int index, bool checked);
+    void mnuFontSize_Click(int index, bool checked);
     void mnuWCascade_Click();
     void mnuWTile_Click();
     void mnuWArrange_Click();

@@ -41,6 +41,8 @@ class TestSandbox {
 
 // A running editor for one test: the sandbox, scripted dialogs (of a kind that may record more),
 // and a fresh frame with its first document. StartEditor in init(), StopEditor in cleanup().
+// A test that must prepare the sandbox before the frame starts (a settings store the frame reads
+// as it starts) calls prepareSandbox, does its work, then startFrame.
 template <typename Dialogs = ScriptedDialogs> struct EditorFixtureWith {
     std::unique_ptr<TestSandbox> sandbox;
     std::unique_ptr<Dialogs> dialogs;
@@ -49,10 +51,21 @@ template <typename Dialogs = ScriptedDialogs> struct EditorFixtureWith {
 
     ~EditorFixtureWith() { StopEditor(); }
     void StartEditor() {
+        prepareSandbox();
+        startFrame();
+    }
+    void prepareSandbox() {
         sandbox = std::make_unique<TestSandbox>();
         dialogs = std::make_unique<Dialogs>();
+    }
+    void startFrame() {
         frame = std::make_unique<frmMDI>();
         document = frame->ActiveDocument();
+    }
+    // The editor ended and started again on the same sandbox and dialogs, as a user's next run.
+    void restartFrame() {
+        frame.reset();
+        startFrame();
     }
     void StopEditor() {
         frame.reset();
