@@ -47,7 +47,7 @@ LoadOutcome LoadWithin(const QString& path, qint64 limit) {
         window->Text1->SetText(text);
     }
     // Putting the text in marked the document changed; a freshly opened one is not.
-    SlotStates[slot].Changed = false;
+    SetChanged(slot, false);
     MDIFrame()->ActivateDocument(window);
     SetBusyPointer(false);
     return LoadOutcome::Opened;

@@ -41,5 +41,5 @@ void WriteDocument(frmNotePad* window, const QString& path) {
     }
     window->SetCaption(UpperCase(path));
     window->SetFilePath(path);
-    if (const int slot = window->Slot()) SlotStates[slot].Changed = false;
+    SetChanged(window->Slot(), false);
 }

@@ -88,7 +88,7 @@ void frmMDI::Form_Load() {
     ResetSearchState();
     frmNotePad* first = CreateDocumentWindow(1);
     EndAfterFirstPaintIfAsked(first->Text1->viewport());
-    SlotStates[1].Changed = false;
+    SetChanged(1, false);
     ShowRecentFiles();
     SearchDirection = 1;
 }
@@ -116,15 +116,14 @@ void frmMDI::closeEvent(QCloseEvent* event) {
 
 QList<frmNotePad*> frmMDI::DocumentWindows() const {
     QList<frmNotePad*> windows;
-    for (QMdiSubWindow* w : Workspace->subWindowList(QMdiArea::CreationOrder))
-        if (auto* doc = qobject_cast<frmNotePad*>(w); doc && !doc->isHidden()) windows << doc;
+    for (int slot : openSlotsInOpeningOrder())
+        if (frmNotePad* window = DocWindows[slot]) windows << window;
     return windows;
 }
 
 frmNotePad* frmMDI::ActiveDocument() const {
-    if (auto* active = qobject_cast<frmNotePad*>(Workspace->activeSubWindow())) return active;
-    if (lastActive_ && !lastActive_->isHidden()) return lastActive_;
-    return nullptr;
+    const int slot = activeSlot();
+    return slot ? DocWindows[slot].data() : nullptr;
 }
 
 void frmMDI::AddDocument(frmNotePad* window) {
@@ -136,41 +135,52 @@ void frmMDI::AddDocument(frmNotePad* window) {
 void frmMDI::ActivateDocument(frmNotePad* window) {
     Workspace->setActiveSubWindow(window);
     // The subwindow may not get activated while the frame itself is not the active window.
-    showMenusOf(window);
-    lastActive_ = window;
+    setActiveSlot(window->Slot());
+    updateMenuBar();
 }
 
 void frmMDI::subWindowActivated(QMdiSubWindow* window) {
+    // None is active while another window (the find dialog) has the focus: the document active
+    // last stays the one the user works in.
     if (auto* doc = qobject_cast<frmNotePad*>(window)) {
-        lastActive_ = doc;
-        showMenusOf(doc);
+        setActiveSlot(doc->Slot());
+        updateMenuBar();
     }
 }
 
 void frmMDI::DocumentClosing(frmNotePad* window) {
-    window->hide();
-    if (lastActive_ == window) lastActive_ = nullptr;
-    const QList<frmNotePad*> rest = DocumentWindows();
-    if (rest.isEmpty()) {
-        showMenusOf(nullptr);
-    } else if (barOwner_ == window) {
-        frmNotePad* next = ActiveDocument();
-        showMenusOf(next && next != window ? next : rest.back());
+    if (!ActiveDocument()) {
+        // The active one has gone and the workspace made none of the rest active: the newest
+        // takes its place.
+        auto* next = qobject_cast<frmNotePad*>(Workspace->activeSubWindow());
+        const QList<frmNotePad*> rest = DocumentWindows();
+        if ((!next || next == window) && !rest.isEmpty()) next = rest.back();
+        if (next) setActiveSlot(next->Slot());
     }
+    updateMenuBar();
 }
 
-void frmMDI::showMenusOf(frmNotePad* window) {
-    if (window ? barOwner_ == window : ownBarShown_) return;
+// The active document's menu bar, or the frame's own while no document is open.
+void frmMDI::updateMenuBar() {
+    frmNotePad* active = ActiveDocument();
+    const QList<QMenu*> wanted = active ? active->Menus.Bar() : Menus.Bar();
+    if (MenusOnScreen() == wanted) return;
     QMenuBar* bar = menuBar();
     bar->clear();
-    for (QMenu* menu : window ? window->Menus.Bar() : Menus.Bar())
+    for (QMenu* menu : wanted)
         bar->addMenu(menu);
-    barOwner_ = window;
-    ownBarShown_ = window == nullptr;
 }
 
 QList<QMenu*> frmMDI::MenusOnScreen() const {
-    return barOwner_ ? barOwner_->Menus.Bar() : Menus.Bar();
+    QList<QMenu*> menus;
+    for (QAction* item : menuBar()->actions())
+        if (item->menu()) menus << item->menu();
+    return menus;
+}
+
+TextArea* frmMDI::activeText() const {
+    frmNotePad* active = ActiveDocument();
+    return active ? active->Text1 : nullptr;
 }
 
 // ---- Arranging ----

@@ -4,10 +4,10 @@
 #include "shell/FrameMenuBar.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
 class QMdiArea;
 class QMdiSubWindow;
+class TextArea;
 class frmNotePad;
 class picToolbar;
 
@@ -27,17 +27,20 @@ class frmMDI : public QMainWindow {
     CommonDialog CMDialog1;
     QMdiArea* Workspace = nullptr;
 
-    // Open document windows, oldest first.
+    // Open document windows, oldest first, from the document table.
     QList<frmNotePad*> DocumentWindows() const;
     // The document window the user works in: the active one, or while another window (the find
     // dialog) has the focus, the one that was active last.
     frmNotePad* ActiveDocument() const;
     void AddDocument(frmNotePad* window);
     void ActivateDocument(frmNotePad* window);
-    // A document window is about to go: the menu bar moves to what remains.
+    // A document window's close has been accepted and its slot freed: the menu bar moves to what
+    // remains.
     void DocumentClosing(frmNotePad* window);
     // The menus on screen: the active document's, or the frame's own when no document exists.
     QList<QMenu*> MenusOnScreen() const;
+    // The text area of the active document; nullptr while none is open.
+    TextArea* activeText() const;
 
     void Arrange(ArrangeCode code);
 
@@ -55,14 +58,10 @@ class frmMDI : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void showMenusOf(frmNotePad* window);
+    void updateMenuBar();
     void subWindowActivated(QMdiSubWindow* window);
     void tile();
     void arrangeIcons();
-
-    QPointer<frmNotePad> barOwner_;
-    QPointer<frmNotePad> lastActive_;
-    bool ownBarShown_ = false;
 };
 
 // The one frame of the running program; nullptr before it is built.

@@ -147,7 +147,7 @@ void frmNotePad::resizeEvent(QResizeEvent* event) {
 }
 
 void frmNotePad::Text1_Change() {
-    if (const int slot = Slot()) SlotStates[slot].Changed = true;
+    SetChanged(Slot(), true);
 }
 
 void frmNotePad::Text1_GotFocus() {
@@ -159,7 +159,8 @@ bool frmNotePad::Form_QueryUnload() {
 }
 
 void frmNotePad::Form_Unload() {
-    if (const int slot = Slot()) SlotStates[slot].Closed = true;
+    // From here on the window is in no list: not the window list, not the active document.
+    closeSlot(Slot());
     if (HasOpenDocuments()) return;
     // The last document has closed.
     HideEditButtons();
@@ -270,7 +271,7 @@ frmNotePad* CreateDocumentWindow(int slot) {
 void CreateBlankDocument() {
     const int slot = ClaimSlot();
     frmNotePad* window = CreateDocumentWindow(slot);
-    SlotStates[slot].Changed = false;
+    SetChanged(slot, false);
     window->SetCaption(QStringLiteral("Untitled:%1").arg(slot));
     MDIFrame()->ActivateDocument(window);
     ShowEditButtons();
