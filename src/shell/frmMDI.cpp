@@ -1,6 +1,8 @@
 #include "shell/frmMDI.h"
 
+#include "edit/EditCommands.h"
 #include "edit/Search.h"
+#include "edit/frmFind.h"
 #include "files/OpenFile.h"
 #include "files/RecentFiles.h"
 #include "platform/Program.h"
@@ -57,6 +59,8 @@ frmMDI::frmMDI() : CMDialog1(this) {
     layout->addWidget(Workspace, 1);
     setCentralWidget(client);
     connect(Workspace, &QMdiArea::subWindowActivated, this, &frmMDI::subWindowActivated);
+    connectToolbar();
+    setSearchTarget([this] { return activeText(); });
 
     Menus = BuildFrameMenus(this);
     connect(Menus.mnuFNew, &QAction::triggered, this, &frmMDI::mnuFNew_Click);
@@ -74,6 +78,7 @@ frmMDI::frmMDI() : CMDialog1(this) {
 
 frmMDI::~frmMDI() {
     if (g_frame == this) g_frame = nullptr;
+    setSearchTarget(nullptr);
     // The workspace outlives this body: as it hides and dies with the frame it still reports
     // activations, which must not reach a frame whose own members are gone.
     disconnect(Workspace, nullptr, this, nullptr);
@@ -110,6 +115,18 @@ void frmMDI::closeEvent(QCloseEvent* event) {
         window->UnloadWithoutPrompt();
     Form_Unload();
     event->accept();
+}
+
+// The toolbar's buttons run the same commands as the menus; the clipboard ones on the active
+// document.
+void frmMDI::connectToolbar() {
+    connect(Toolbar, &picToolbar::newClicked, this, [] { CreateBlankDocument(); });
+    connect(Toolbar, &picToolbar::openClicked, this, [] { RunOpenCommand(); });
+    // Saving is not offered here: a notice points to the menu and the key.
+    connect(Toolbar, &picToolbar::saveClicked, this, [this] { ShowUnderConstruction(this); });
+    connect(Toolbar, &picToolbar::cutClicked, this, [this] { CutSelection(activeText()); });
+    connect(Toolbar, &picToolbar::copyClicked, this, [this] { CopySelection(activeText()); });
+    connect(Toolbar, &picToolbar::pasteClicked, this, [this] { PasteText(activeText()); });
 }
 
 // ---- Document windows ----
@@ -255,8 +272,8 @@ void frmMDI::mnuOptions_Click() {
     RefreshToolbarMark(Menus.mnuOToolbar);
 }
 void frmMDI::mnuOToolbar_Click() {
-    ToggleToolbar(this, Menus.mnuOToolbar);
+    ToggleToolbar(Menus.mnuOToolbar, Menus.mnuOToolbar);
 }
 void frmMDI::mnuAbout_Click() {
-    ShowAbout();
+    ShowAbout(this);
 }

@@ -58,6 +58,7 @@ class frmMDI : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void connectToolbar();
     void updateMenuBar();
     void subWindowActivated(QMdiSubWindow* window);
     void tile();

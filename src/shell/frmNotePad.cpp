@@ -19,6 +19,16 @@
 #include <QMdiArea>
 #include <QMenu>
 
+namespace {
+
+// The text area the Edit menu's commands work on: the frame's active document's.
+TextArea* ActiveText() {
+    frmMDI* frame = MDIFrame();
+    return frame ? frame->activeText() : nullptr;
+}
+
+} // namespace
+
 frmNotePad::frmNotePad(QWidget* parent) : QMdiSubWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Untitled"));
@@ -209,34 +219,34 @@ void frmNotePad::mnuRecentFile_Click(int index) {
     RecentFileClicked(Menus.mnuRecentFile, index);
 }
 void frmNotePad::mnuECut_Click() {
-    CutSelection();
+    CutSelection(ActiveText());
 }
 void frmNotePad::mnuECopy_Click() {
-    CopySelection();
+    CopySelection(ActiveText());
 }
 void frmNotePad::mnuEPaste_Click() {
-    PasteText();
+    PasteText(ActiveText());
 }
 void frmNotePad::mnuEDelete_Click() {
-    DeleteCommand();
+    DeleteCommand(ActiveText());
 }
 void frmNotePad::mnuESelectAll_Click() {
-    SelectAllCommand();
+    SelectAllCommand(ActiveText());
 }
 void frmNotePad::mnuETime_Click() {
     TimeDateCommand(Text1);
 }
 void frmNotePad::mnuSFind_Click() {
-    FindCommand(this);
+    FindCommand(Text1, MDIFrame());
 }
 void frmNotePad::mnuSFindNext_Click() {
-    FindNextCommand(this);
+    FindNextCommand(Text1, MDIFrame());
 }
 void frmNotePad::mnuOptions_Click() {
     RefreshToolbarMark(Menus.mnuOToolbar);
 }
 void frmNotePad::mnuOToolbar_Click() {
-    ToggleToolbar(this, Menus.mnuOToolbar);
+    if (frmMDI* frame = MDIFrame()) ToggleToolbar(Menus.mnuOToolbar, frame->Menus.mnuOToolbar);
 }
 void frmNotePad::mnuFontName_Click(int index) {
     FontNameClicked(this, index);
@@ -254,7 +264,7 @@ void frmNotePad::mnuWArrange_Click() {
     MDIFrame()->Arrange(ArrangeIcons);
 }
 void frmNotePad::mnuAbout_Click() {
-    ShowAbout();
+    ShowAbout(MDIFrame());
 }
 
 // ---- Making document windows ----
