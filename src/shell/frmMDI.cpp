@@ -37,6 +37,7 @@ frmMDI* MDIFrame() {
 
 frmMDI::frmMDI() : CMDialog1(this) {
     g_frame = this;
+    setFileHost(this);
     setObjectName(QStringLiteral("frmMDI"));
     setWindowTitle(AppTitle());
     setWindowIcon(QIcon(QStringLiteral(":/ludwen.ico")));
@@ -78,6 +79,7 @@ frmMDI::frmMDI() : CMDialog1(this) {
 
 frmMDI::~frmMDI() {
     if (g_frame == this) g_frame = nullptr;
+    if (fileHost() == this) setFileHost(nullptr);
     setSearchTarget(nullptr);
     // The workspace outlives this body: as it hides and dies with the frame it still reports
     // activations, which must not reach a frame whose own members are gone.
@@ -198,6 +200,21 @@ QList<QMenu*> frmMDI::MenusOnScreen() const {
 TextArea* frmMDI::activeText() const {
     frmNotePad* active = ActiveDocument();
     return active ? active->Text1 : nullptr;
+}
+
+// ---- What the file commands need of the frame ----
+
+Document* frmMDI::newDocument() {
+    return CreateDocumentWindow(ClaimSlot());
+}
+
+// By slot, every open document's after the frame's.
+QList<RecentFileItems> frmMDI::recentFileItems() {
+    QList<RecentFileItems> menus{Menus.mnuRecentFile};
+    for (int slot = 1; slot <= SlotCount(); ++slot)
+        if (!SlotStates[slot].Closed && DocWindows[slot])
+            menus << DocWindows[slot]->Menus.mnuRecentFile;
+    return menus;
 }
 
 // ---- Arranging ----

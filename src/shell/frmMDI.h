@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/FileHost.h"
 #include "platform/CommonDialog.h"
 #include "shell/FrameMenuBar.h"
 
@@ -14,7 +15,7 @@ class picToolbar;
 enum ArrangeCode { ArrangeCascade = 0, ArrangeTile = 1, ArrangeIcons = 3 };
 
 // The frame: the program's main window, parent of every document window.
-class frmMDI : public QMainWindow {
+class frmMDI : public QMainWindow, public FileHost {
     Q_OBJECT
 
   public:
@@ -58,6 +59,10 @@ class frmMDI : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    CommonDialog& commonDialog() override { return CMDialog1; }
+    Document* newDocument() override;
+    QList<RecentFileItems> recentFileItems() override;
+
     void connectToolbar();
     void updateMenuBar();
     void subWindowActivated(QMdiSubWindow* window);

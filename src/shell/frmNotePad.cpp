@@ -59,8 +59,17 @@ int frmNotePad::Slot() const {
     return SlotFromTag(tag_);
 }
 
-bool frmNotePad::IsUntitled() const {
-    return Caption().left(8) == QLatin1String("Untitled");
+bool frmNotePad::Changed() const {
+    const int slot = Slot();
+    return slot && SlotStates[slot].Changed;
+}
+
+void frmNotePad::SetChanged(bool changed) {
+    ::SetChanged(Slot(), changed);
+}
+
+void frmNotePad::activate() {
+    if (frmMDI* frame = MDIFrame()) frame->ActivateDocument(this);
 }
 
 // Qt's window menu of a subwindow binds keys of its own (Close takes Ctrl+W on X11 as well as
@@ -157,7 +166,7 @@ void frmNotePad::resizeEvent(QResizeEvent* event) {
 }
 
 void frmNotePad::Text1_Change() {
-    SetChanged(Slot(), true);
+    SetChanged(true);
 }
 
 void frmNotePad::Text1_GotFocus() {
@@ -281,7 +290,7 @@ frmNotePad* CreateDocumentWindow(int slot) {
 void CreateBlankDocument() {
     const int slot = ClaimSlot();
     frmNotePad* window = CreateDocumentWindow(slot);
-    SetChanged(slot, false);
+    ::SetChanged(slot, false);
     window->SetCaption(QStringLiteral("Untitled:%1").arg(slot));
     MDIFrame()->ActivateDocument(window);
     ShowEditButtons();
