@@ -161,20 +161,19 @@ void frmMDI::ActivateDocument(frmNotePad* window) {
 void frmMDI::subWindowActivated(QMdiSubWindow* window) {
     // None is active while another window (the find dialog) has the focus: the document active
     // last stays the one the user works in.
-    if (auto* doc = qobject_cast<frmNotePad*>(window)) {
-        setActiveSlot(doc->Slot());
-        updateMenuBar();
-    }
+    auto* doc = qobject_cast<frmNotePad*>(window);
+    if (!doc) return;
+    setActiveSlot(doc->Slot());
+    // A window whose close was accepted is in no list, and cannot become the active document.
+    if (activeSlot() == doc->Slot()) updateMenuBar();
 }
 
-void frmMDI::DocumentClosing(frmNotePad* window) {
+void frmMDI::DocumentClosing() {
     if (!ActiveDocument()) {
         // The active one has gone and the workspace made none of the rest active: the newest
         // takes its place.
-        auto* next = qobject_cast<frmNotePad*>(Workspace->activeSubWindow());
         const QList<frmNotePad*> rest = DocumentWindows();
-        if ((!next || next == window) && !rest.isEmpty()) next = rest.back();
-        if (next) setActiveSlot(next->Slot());
+        if (!rest.isEmpty()) setActiveSlot(rest.back()->Slot());
     }
     updateMenuBar();
 }

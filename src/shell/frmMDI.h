@@ -37,7 +37,7 @@ class frmMDI : public QMainWindow, public FileHost {
     void ActivateDocument(frmNotePad* window);
     // A document window's close has been accepted and its slot freed: the menu bar moves to what
     // remains.
-    void DocumentClosing(frmNotePad* window);
+    void DocumentClosing();
     // The menus on screen: the active document's, or the frame's own when no document exists.
     QList<QMenu*> MenusOnScreen() const;
     // The text area of the active document; nullptr while none is open.

@@ -196,7 +196,7 @@ void frmNotePad::closeEvent(QCloseEvent* event) {
     Form_Unload();
     QMdiSubWindow::closeEvent(event);
     if (!event->isAccepted()) return;
-    if (frmMDI* frame = MDIFrame()) frame->DocumentClosing(this);
+    if (frmMDI* frame = MDIFrame()) frame->DocumentClosing();
 }
 
 void frmNotePad::UnloadWithoutPrompt() {
