@@ -22,7 +22,7 @@
 namespace {
 
 // The text area the Edit menu's commands work on: the frame's active document's.
-TextArea* ActiveText() {
+TextArea* activeText() {
     frmMDI* frame = MDIFrame();
     return frame ? frame->activeText() : nullptr;
 }
@@ -228,19 +228,19 @@ void frmNotePad::mnuRecentFile_Click(int index) {
     RecentFileClicked(Menus.mnuRecentFile, index);
 }
 void frmNotePad::mnuECut_Click() {
-    CutSelection(ActiveText());
+    CutSelection(activeText());
 }
 void frmNotePad::mnuECopy_Click() {
-    CopySelection(ActiveText());
+    CopySelection(activeText());
 }
 void frmNotePad::mnuEPaste_Click() {
-    PasteText(ActiveText());
+    PasteText(activeText());
 }
 void frmNotePad::mnuEDelete_Click() {
-    DeleteCommand(ActiveText());
+    DeleteCommand(activeText());
 }
 void frmNotePad::mnuESelectAll_Click() {
-    SelectAllCommand(ActiveText());
+    SelectAllCommand(activeText());
 }
 void frmNotePad::mnuETime_Click() {
     TimeDateCommand(Text1);
