@@ -143,7 +143,7 @@ void tst_captions::informationWindows_data() {
 
 void tst_captions::informationWindows() {
     QFETCH(bool, about);
-    about ? ShowAbout() : ShowUnderConstruction();
+    about ? ShowAbout(frame.get()) : ShowUnderConstruction(frame.get());
     QWidget* window = about ? static_cast<QWidget*>(AboutDialog()) : UnderConstructionNotice();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     CheckCaptions(window);

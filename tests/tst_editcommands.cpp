@@ -354,11 +354,14 @@ void tst_editcommands::clipboardCommandsWithNoDocumentDoNothing() {
     QVERIFY(!frame->ActiveDocument());
     SetClipboardText(QStringLiteral("kept"));
 
-    CutSelection();
-    CopySelection();
-    PasteText();
-    SelectAllCommand();
-    DeleteCommand();
+    // What the menus and the toolbar pass while no document is open.
+    TextArea* none = frame->activeText();
+    QVERIFY(!none);
+    CutSelection(none);
+    CopySelection(none);
+    PasteText(none);
+    SelectAllCommand(none);
+    DeleteCommand(none);
 
     QCOMPARE(GetClipboardText(), QStringLiteral("kept"));
     QVERIFY(dialogs->messages.isEmpty());

@@ -101,12 +101,12 @@ void tst_infodialogs::saveButtonShowsTheNoticeAndSavesNothing() {
 }
 
 void tst_infodialogs::closedDialogComesBackAfresh() {
-    ShowAbout();
+    ShowAbout(frame.get());
     QPointer<frmAbout> first = AboutDialog();
     first->close();
     QTRY_VERIFY(!first);
     QVERIFY(!AboutDialog());
-    ShowAbout();
+    ShowAbout(frame.get());
     QVERIFY(AboutDialog());
     QVERIFY(AboutDialog()->isVisible());
 }
@@ -125,7 +125,7 @@ void tst_infodialogs::windows() {
     QFETCH(QString, which);
     QFETCH(QString, caption);
     QFETCH(QRect, place);
-    which == "About" ? ShowAbout() : ShowUnderConstruction();
+    which == "About" ? ShowAbout(frame.get()) : ShowUnderConstruction(frame.get());
     QWidget* dialog = Dialog(which);
     QVERIFY(dialog->isWindow());
     QCOMPARE(dialog->windowTitle(), caption);
@@ -179,7 +179,7 @@ void tst_infodialogs::labels() {
     QFETCH(double, points);
     QFETCH(bool, bold);
     QFETCH(bool, grey);
-    which == "About" ? ShowAbout() : ShowUnderConstruction();
+    which == "About" ? ShowAbout(frame.get()) : ShowUnderConstruction(frame.get());
     QWidget* dialog = Dialog(which);
 
     QStringList texts;

@@ -149,7 +149,7 @@ void tst_messagebox::ownerIsTheWindowTheUserWorksIn() {
         QTRY_COMPARE(QApplication::activeWindow(), FindDialog());
         expected = FindDialog();
     } else if (active == "about") {
-        ShowAbout();
+        ShowAbout(frame.get());
         QTRY_COMPARE(QApplication::activeWindow(), AboutDialog());
         expected = AboutDialog();
     } else if (active == "closed dialog") {
@@ -217,10 +217,10 @@ void tst_messagebox::dialogsBelongToTheFrame() {
         frame->ActiveDocument()->Menus.mnuSFind->trigger();
         dialog = FindDialog();
     } else if (which == "about") {
-        ShowAbout();
+        ShowAbout(frame.get());
         dialog = AboutDialog();
     } else {
-        ShowUnderConstruction();
+        ShowUnderConstruction(frame.get());
         dialog = UnderConstructionNotice();
     }
     QVERIFY(dialog);

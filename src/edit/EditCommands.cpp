@@ -3,43 +3,27 @@
 #include "platform/Clipboard.h"
 #include "platform/DateTime.h"
 #include "platform/TextArea.h"
-#include "shell/frmMDI.h"
-#include "shell/frmNotePad.h"
 
 #include <QApplication>
 
-namespace {
-
-// The text area of the document the user works in; nullptr while no document window is open.
-TextArea* ActiveText() {
-    frmMDI* frame = MDIFrame();
-    if (!frame) return nullptr;
-    frmNotePad* document = frame->ActiveDocument();
-    return document ? document->Text1 : nullptr;
-}
-
-} // namespace
-
-void CutSelection() {
-    TextArea* text = ActiveText();
+void CutSelection(TextArea* text) {
     if (!text) return;
     SetClipboardText(text->SelText());
     text->SetSelText(QString());
 }
 
-void CopySelection() {
-    if (TextArea* text = ActiveText()) SetClipboardText(text->SelText());
+void CopySelection(TextArea* text) {
+    if (text) SetClipboardText(text->SelText());
 }
 
-void PasteText() {
-    if (TextArea* text = ActiveText()) text->SetSelText(GetClipboardText());
+void PasteText(TextArea* text) {
+    if (text) text->SetSelText(GetClipboardText());
 }
 
-void DeleteCommand() {
-    // The Del key works where the typing focus is; with the focus elsewhere, in the active
-    // document.
+void DeleteCommand(TextArea* document) {
+    // The Del key works where the typing focus is; with the focus elsewhere, in the document.
     TextArea* text = qobject_cast<TextArea*>(QApplication::focusWidget());
-    if (!text) text = ActiveText();
+    if (!text) text = document;
     if (!text) return;
     const int start = text->SelStart();
     if (start == text->TextLength()) return;
@@ -52,8 +36,7 @@ void DeleteCommand() {
     text->SetSelText(QString());
 }
 
-void SelectAllCommand() {
-    TextArea* text = ActiveText();
+void SelectAllCommand(TextArea* text) {
     if (!text) return;
     text->SetSelStart(0);
     text->SetSelLength(text->TextLength());

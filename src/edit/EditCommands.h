@@ -2,12 +2,16 @@
 
 class TextArea;
 
-// The clipboard commands, shared by the Edit menu and the toolbar; they work on the text area of
-// the frame's active document window, and do nothing while none is open.
-void CutSelection();
-void CopySelection();
-void PasteText();
+// The edit commands on a document's text area: the shell passes the active document's (or, for
+// Time/Date, that of the window whose menu was used). Each does nothing when given nullptr: the
+// toolbar may ask while no document window is open.
 
-void DeleteCommand();
-void SelectAllCommand();
+// The clipboard commands, shared by the Edit menu and the toolbar.
+void CutSelection(TextArea* text);
+void CopySelection(TextArea* text);
+void PasteText(TextArea* text);
+
+// Works in the text area that holds the typing focus; with the focus elsewhere, in document.
+void DeleteCommand(TextArea* document);
+void SelectAllCommand(TextArea* text);
 void TimeDateCommand(TextArea* text);

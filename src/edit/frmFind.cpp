@@ -3,8 +3,6 @@
 #include "edit/Search.h"
 #include "platform/TextArea.h"
 #include "platform/Twips.h"
-#include "shell/frmMDI.h"
-#include "shell/frmNotePad.h"
 #include "view/CaptionFit.h"
 
 #include <QCheckBox>
@@ -15,12 +13,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 #include <limits>
 
 namespace {
 
 // The one dialog; it deletes itself when it closes, and the next Find makes a new one.
 QPointer<frmFind> g_find;
+// Where a press of Find looks for the document to search.
+std::function<TextArea*()> g_searchTarget;
 
 template <typename Control>
 Control* Place(Control* control, const char* name, const QString& accessibleName, int left, int top,
@@ -32,7 +33,7 @@ Control* Place(Control* control, const char* name, const QString& accessibleName
 }
 
 bool HasOpenDocument() {
-    return MDIFrame() && MDIFrame()->ActiveDocument();
+    return searchTarget() != nullptr;
 }
 
 } // namespace
@@ -137,11 +138,19 @@ frmFind* FindDialog() {
     return g_find;
 }
 
-void FindCommand(frmNotePad* window) {
-    if (!window) return;
-    if (!g_find) g_find = new frmFind(MDIFrame());
+void setSearchTarget(std::function<TextArea*()> target) {
+    g_searchTarget = std::move(target);
+}
+
+TextArea* searchTarget() {
+    return g_searchTarget ? g_searchTarget() : nullptr;
+}
+
+void FindCommand(TextArea* text, QWidget* frame) {
+    if (!text) return;
+    if (!g_find) g_find = new frmFind(frame);
     frmFind* dialog = g_find;
-    const QString selected = window->Text1->SelText();
+    const QString selected = text->SelText();
     dialog->Text1->setText(selected.isEmpty() ? SearchText : selected);
     dialog->Text1_Change();
     FreshSearch = true;
@@ -151,11 +160,11 @@ void FindCommand(frmNotePad* window) {
     dialog->activateWindow();
 }
 
-void FindNextCommand(frmNotePad* window) {
+void FindNextCommand(TextArea* text, QWidget* frame) {
     if (!SearchText.isEmpty())
         SearchNext();
     else
-        FindCommand(window);
+        FindCommand(text, frame);
 }
 
 void BringFindDialogToFront() {

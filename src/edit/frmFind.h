@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QGroupBox;
@@ -9,10 +10,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class frmNotePad;
+class TextArea;
 
 // The find dialog: modeless, above the frame, one at a time. It searches whichever document is
-// active in the frame when Find is pressed.
+// active in the frame when Find is pressed (see setSearchTarget).
 class frmFind : public QDialog {
     Q_OBJECT
 
@@ -39,12 +40,18 @@ class frmFind : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// The Find command of a document window: fills the dialog and shows it.
-void FindCommand(frmNotePad* window);
+// The Find command of a document window, given its text area and the frame: fills the dialog
+// from the text's selection and shows it above the frame.
+void FindCommand(TextArea* text, QWidget* frame);
 // Find Next: searches again, or acts as Find while there is nothing to search for.
-void FindNextCommand(frmNotePad* window);
+void FindNextCommand(TextArea* text, QWidget* frame);
 // Keeps the find dialog above the frame when a document takes the focus.
 void BringFindDialogToFront();
+
+// How a press of Find finds the text area to search: the frame sets it as it starts, to give its
+// active document's (nullptr while none is open).
+void setSearchTarget(std::function<TextArea*()> target);
+TextArea* searchTarget();
 
 // The find dialog while it exists; nullptr before the first Find and after it closes.
 frmFind* FindDialog();

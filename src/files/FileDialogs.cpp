@@ -1,9 +1,10 @@
 #include "files/FileDialogs.h"
 
-#include "shell/frmMDI.h"
+#include "files/FileHost.h"
+#include "platform/CommonDialog.h"
 
 QString AskSaveName(const QString& suggestion) {
-    CommonDialog& dialog = MDIFrame()->CMDialog1;
+    CommonDialog& dialog = fileHost()->commonDialog();
     dialog.FileName = suggestion;
     if (dialog.ShowSave() == CommonDialog::CdlCancel) return QString();
     return dialog.FileName;

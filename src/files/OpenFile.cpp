@@ -1,15 +1,15 @@
 #include "files/OpenFile.h"
 
+#include "files/Document.h"
+#include "files/FileHost.h"
 #include "files/RecentFiles.h"
 #include "platform/BusyPointer.h"
 #include "platform/CodePage.h"
+#include "platform/CommonDialog.h"
 #include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
 #include "platform/TextArea.h"
 #include "platform/TextCase.h"
-#include "shell/DocumentTable.h"
-#include "shell/frmMDI.h"
-#include "shell/frmNotePad.h"
 #include "view/Toolbar.h"
 
 namespace {
@@ -37,18 +37,17 @@ LoadOutcome LoadWithin(const QString& path, qint64 limit) {
         return LoadOutcome::Failed;
     }
 
-    const int slot = ClaimSlot();
-    frmNotePad* window = CreateDocumentWindow(slot);
-    window->SetCaption(UpperCase(path));
-    window->SetFilePath(path);
+    Document* document = fileHost()->newDocument();
+    document->SetCaption(UpperCase(path));
+    document->SetFilePath(path);
     {
         const QString text = DecodeBytes(file.bytes);
         file.bytes = QByteArray(); // a large file is not kept twice over
-        window->Text1->SetText(text);
+        document->textArea()->SetText(text);
     }
     // Putting the text in marked the document changed; a freshly opened one is not.
-    SlotStates[slot].Changed = false;
-    MDIFrame()->ActivateDocument(window);
+    document->SetChanged(false);
+    document->activate();
     SetBusyPointer(false);
     return LoadOutcome::Opened;
 }
@@ -56,7 +55,7 @@ LoadOutcome LoadWithin(const QString& path, qint64 limit) {
 } // namespace
 
 void RunOpenCommand() {
-    CommonDialog& dialog = MDIFrame()->CMDialog1;
+    CommonDialog& dialog = fileHost()->commonDialog();
     dialog.FileName = QString();
     if (dialog.ShowOpen() == CommonDialog::CdlCancel) return;
     const QString path = dialog.FileName;

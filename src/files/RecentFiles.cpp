@@ -1,13 +1,11 @@
 #include "files/RecentFiles.h"
 
+#include "files/FileHost.h"
 #include "files/OpenFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Program.h"
 #include "platform/Settings.h"
-#include "shell/DocumentTable.h"
 #include "shell/MenuItems.h"
-#include "shell/frmMDI.h"
-#include "shell/frmNotePad.h"
 
 #include <QAction>
 #include <QStringList>
@@ -47,7 +45,7 @@ void TellListNotSaved() {
            vbExclamation, AppTitle());
 }
 
-void FillItems(const std::array<QAction*, 5>& items, int index, const QString& path) {
+void FillItems(const RecentFileItems& items, int index, const QString& path) {
     items[0]->setVisible(true);
     SetRecentCaption(items[index], path);
     items[index]->setVisible(true);
@@ -55,15 +53,11 @@ void FillItems(const std::array<QAction*, 5>& items, int index, const QString& p
 
 // With nothing listed no menu changes.
 void ShowEntries(const QStringList& entries) {
-    frmMDI* frame = MDIFrame();
-    for (int index = 1; index <= entries.size(); ++index) {
-        const QString& path = entries[index - 1];
-        FillItems(frame->Menus.mnuRecentFile, index, path);
-        for (int slot = 1; slot <= SlotCount(); ++slot) {
-            if (SlotStates[slot].Closed || !DocWindows[slot]) continue;
-            FillItems(DocWindows[slot]->Menus.mnuRecentFile, index, path);
-        }
-    }
+    if (entries.isEmpty()) return;
+    const QList<RecentFileItems> menus = fileHost()->recentFileItems();
+    for (int index = 1; index <= entries.size(); ++index)
+        for (const RecentFileItems& items : menus)
+            FillItems(items, index, entries[index - 1]);
 }
 
 // The path first, the listed ones after it, the fourth dropping off; all in one write of the
@@ -94,7 +88,8 @@ void NoteRecentFile(const QString& path) {
 }
 
 bool IsListedRecent(const QString& path) {
-    const auto& items = MDIFrame()->Menus.mnuRecentFile;
+    // The frame's own items: a document made by New shows none until the next refresh.
+    const RecentFileItems items = fileHost()->recentFileItems().front();
     for (int i = 1; i <= kItems; ++i)
         if (RecentCaption(items[i]) == path) return true;
     return false;

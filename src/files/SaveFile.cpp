@@ -1,5 +1,6 @@
 #include "files/SaveFile.h"
 
+#include "files/Document.h"
 #include "files/FileDialogs.h"
 #include "files/RecentFiles.h"
 #include "platform/BusyPointer.h"
@@ -9,28 +10,26 @@
 #include "platform/Program.h"
 #include "platform/TextArea.h"
 #include "platform/TextCase.h"
-#include "shell/DocumentTable.h"
-#include "shell/frmNotePad.h"
 
-void SaveCommand(frmNotePad* window) {
-    SetWindowPointer(window, true);
+void SaveCommand(Document* document) {
+    SetWindowPointer(document->windowWidget(), true);
     // The path as it was chosen, not the upper-case caption: on this file system they may name
     // two different files.
-    const QString name = window->IsUntitled() ? AskSaveName(QString()) : window->FilePath();
-    if (!name.isEmpty()) WriteDocument(window, name);
-    SetWindowPointer(window, false);
+    const QString name = document->IsUntitled() ? AskSaveName(QString()) : document->FilePath();
+    if (!name.isEmpty()) WriteDocument(document, name);
+    SetWindowPointer(document->windowWidget(), false);
 }
 
-void SaveAsCommand(frmNotePad* window) {
+void SaveAsCommand(Document* document) {
     const QString name =
-        AskSaveName(window->IsUntitled() ? QStringLiteral("Untitled.txt") : window->FilePath());
+        AskSaveName(document->IsUntitled() ? QStringLiteral("Untitled.txt") : document->FilePath());
     if (name.isEmpty()) return;
-    WriteDocument(window, name);
+    WriteDocument(document, name);
     NoteRecentFile(name);
 }
 
-void WriteDocument(frmNotePad* window, const QString& path) {
-    QByteArray bytes = window->Text1->EncodedText();
+void WriteDocument(Document* document, const QString& path) {
+    QByteArray bytes = document->textArea()->EncodedText();
     bytes.append("\r\n", 2);
     SetBusyPointer(true);
     const QString failure = WriteWholeFile(path, bytes);
@@ -39,7 +38,7 @@ void WriteDocument(frmNotePad* window, const QString& path) {
         MsgBox(failure, vbExclamation, AppTitle());
         return;
     }
-    window->SetCaption(UpperCase(path));
-    window->SetFilePath(path);
-    if (const int slot = window->Slot()) SlotStates[slot].Changed = false;
+    document->SetCaption(UpperCase(path));
+    document->SetFilePath(path);
+    document->SetChanged(false);
 }

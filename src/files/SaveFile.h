@@ -2,11 +2,11 @@
 
 #include <QString>
 
-class frmNotePad;
+class Document;
 
-void SaveCommand(frmNotePad* window);
-void SaveAsCommand(frmNotePad* window);
+void SaveCommand(Document* document);
+void SaveAsCommand(Document* document);
 
-// Writes the window's text and CR LF to path; on success the caption names the file and the
+// Writes the document's text and CR LF to path; on success the caption names the file and the
 // document is unchanged. A failure is reported and changes nothing.
-void WriteDocument(frmNotePad* window, const QString& path);
+void WriteDocument(Document* document, const QString& path);

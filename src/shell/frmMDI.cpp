@@ -1,6 +1,8 @@
 #include "shell/frmMDI.h"
 
+#include "edit/EditCommands.h"
 #include "edit/Search.h"
+#include "edit/frmFind.h"
 #include "files/OpenFile.h"
 #include "files/RecentFiles.h"
 #include "platform/Program.h"
@@ -36,6 +38,7 @@ frmMDI* MDIFrame() {
 
 frmMDI::frmMDI() : CMDialog1(this) {
     g_frame = this;
+    setFileHost(this);
     setObjectName(QStringLiteral("frmMDI"));
     setWindowTitle(AppTitle());
     setWindowIcon(QIcon(QStringLiteral(":/ludwen.ico")));
@@ -58,6 +61,8 @@ frmMDI::frmMDI() : CMDialog1(this) {
     layout->addWidget(Workspace, 1);
     setCentralWidget(client);
     connect(Workspace, &QMdiArea::subWindowActivated, this, &frmMDI::subWindowActivated);
+    connectToolbar();
+    setSearchTarget([this] { return activeText(); });
 
     Menus = BuildFrameMenus(this);
     // The frame's bar has nothing of its own to connect.
@@ -68,6 +73,8 @@ frmMDI::frmMDI() : CMDialog1(this) {
 
 frmMDI::~frmMDI() {
     if (g_frame == this) g_frame = nullptr;
+    if (fileHost() == this) setFileHost(nullptr);
+    setSearchTarget(nullptr);
     // The workspace outlives this body: as it hides and dies with the frame it still reports
     // activations, which must not reach a frame whose own members are gone.
     disconnect(Workspace, nullptr, this, nullptr);
@@ -82,7 +89,7 @@ void frmMDI::Form_Load() {
     ResetSearchState();
     frmNotePad* first = CreateDocumentWindow(1);
     EndAfterFirstPaintIfAsked(first->Text1->viewport());
-    SlotStates[1].Changed = false;
+    SetChanged(1, false);
     ShowRecentFiles();
     SearchDirection = 1;
 }
@@ -106,19 +113,30 @@ void frmMDI::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+// The toolbar's buttons run the same commands as the menus; the clipboard ones on the active
+// document.
+void frmMDI::connectToolbar() {
+    connect(Toolbar, &picToolbar::newClicked, this, [] { CreateBlankDocument(); });
+    connect(Toolbar, &picToolbar::openClicked, this, [] { RunOpenCommand(); });
+    // Saving is not offered here: a notice points to the menu and the key.
+    connect(Toolbar, &picToolbar::saveClicked, this, [this] { ShowUnderConstruction(this); });
+    connect(Toolbar, &picToolbar::cutClicked, this, [this] { CutSelection(activeText()); });
+    connect(Toolbar, &picToolbar::copyClicked, this, [this] { CopySelection(activeText()); });
+    connect(Toolbar, &picToolbar::pasteClicked, this, [this] { PasteText(activeText()); });
+}
+
 // ---- Document windows ----
 
 QList<frmNotePad*> frmMDI::DocumentWindows() const {
     QList<frmNotePad*> windows;
-    for (QMdiSubWindow* w : Workspace->subWindowList(QMdiArea::CreationOrder))
-        if (auto* doc = qobject_cast<frmNotePad*>(w); doc && !doc->isHidden()) windows << doc;
+    for (int slot : openSlotsInOpeningOrder())
+        if (frmNotePad* window = DocWindows[slot]) windows << window;
     return windows;
 }
 
 frmNotePad* frmMDI::ActiveDocument() const {
-    if (auto* active = qobject_cast<frmNotePad*>(Workspace->activeSubWindow())) return active;
-    if (lastActive_ && !lastActive_->isHidden()) return lastActive_;
-    return nullptr;
+    const int slot = activeSlot();
+    return slot ? DocWindows[slot].data() : nullptr;
 }
 
 void frmMDI::AddDocument(frmNotePad* window) {
@@ -130,41 +148,66 @@ void frmMDI::AddDocument(frmNotePad* window) {
 void frmMDI::ActivateDocument(frmNotePad* window) {
     Workspace->setActiveSubWindow(window);
     // The subwindow may not get activated while the frame itself is not the active window.
-    showMenusOf(window);
-    lastActive_ = window;
+    setActiveSlot(window->Slot());
+    updateMenuBar();
 }
 
 void frmMDI::subWindowActivated(QMdiSubWindow* window) {
-    if (auto* doc = qobject_cast<frmNotePad*>(window)) {
-        lastActive_ = doc;
-        showMenusOf(doc);
-    }
+    // None is active while another window (the find dialog) has the focus: the document active
+    // last stays the one the user works in.
+    auto* doc = qobject_cast<frmNotePad*>(window);
+    if (!doc) return;
+    setActiveSlot(doc->Slot());
+    // A window whose close was accepted is in no list, and cannot become the active document.
+    if (activeSlot() == doc->Slot()) updateMenuBar();
 }
 
-void frmMDI::DocumentClosing(frmNotePad* window) {
-    window->hide();
-    if (lastActive_ == window) lastActive_ = nullptr;
-    const QList<frmNotePad*> rest = DocumentWindows();
-    if (rest.isEmpty()) {
-        showMenusOf(nullptr);
-    } else if (barOwner_ == window) {
-        frmNotePad* next = ActiveDocument();
-        showMenusOf(next && next != window ? next : rest.back());
+void frmMDI::DocumentClosing() {
+    if (!ActiveDocument()) {
+        // The active one has gone and the workspace made none of the rest active: the newest
+        // takes its place.
+        const QList<frmNotePad*> rest = DocumentWindows();
+        if (!rest.isEmpty()) setActiveSlot(rest.back()->Slot());
     }
+    updateMenuBar();
 }
 
-void frmMDI::showMenusOf(frmNotePad* window) {
-    if (window ? barOwner_ == window : ownBarShown_) return;
+// The active document's menu bar, or the frame's own while no document is open.
+void frmMDI::updateMenuBar() {
+    frmNotePad* active = ActiveDocument();
+    const QList<QMenu*> wanted = active ? active->Menus.Bar() : Menus.Bar();
+    if (MenusOnScreen() == wanted) return;
     QMenuBar* bar = menuBar();
     bar->clear();
-    for (QMenu* menu : window ? window->Menus.Bar() : Menus.Bar())
+    for (QMenu* menu : wanted)
         bar->addMenu(menu);
-    barOwner_ = window;
-    ownBarShown_ = window == nullptr;
 }
 
 QList<QMenu*> frmMDI::MenusOnScreen() const {
-    return barOwner_ ? barOwner_->Menus.Bar() : Menus.Bar();
+    QList<QMenu*> menus;
+    for (QAction* item : menuBar()->actions())
+        if (item->menu()) menus << item->menu();
+    return menus;
+}
+
+TextArea* frmMDI::activeText() const {
+    frmNotePad* active = ActiveDocument();
+    return active ? active->Text1 : nullptr;
+}
+
+// ---- What the file commands need of the frame ----
+
+Document* frmMDI::newDocument() {
+    return CreateDocumentWindow(ClaimSlot());
+}
+
+// By slot, every open document's after the frame's.
+QList<RecentFileItems> frmMDI::recentFileItems() {
+    QList<RecentFileItems> menus{Menus.mnuRecentFile};
+    for (int slot = 1; slot <= SlotCount(); ++slot)
+        if (!SlotStates[slot].Closed && DocWindows[slot])
+            menus << DocWindows[slot]->Menus.mnuRecentFile;
+    return menus;
 }
 
 // ---- Arranging ----
@@ -239,8 +282,8 @@ void frmMDI::mnuOptions_Click() {
     RefreshToolbarMark(Menus.mnuOToolbar);
 }
 void frmMDI::mnuOToolbar_Click() {
-    ToggleToolbar(this, Menus.mnuOToolbar);
+    ToggleToolbar(Menus.mnuOToolbar, Menus.mnuOToolbar);
 }
 void frmMDI::mnuAbout_Click() {
-    ShowAbout();
+    ShowAbout(this);
 }

@@ -1,20 +1,21 @@
 #pragma once
 
+#include "files/FileHost.h"
 #include "platform/CommonDialog.h"
 #include "shell/FrameMenuBar.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
 class QMdiArea;
 class QMdiSubWindow;
+class TextArea;
 class frmNotePad;
 class picToolbar;
 
 enum ArrangeCode { ArrangeCascade = 0, ArrangeTile = 1, ArrangeIcons = 3 };
 
 // The frame: the program's main window, parent of every document window.
-class frmMDI : public QMainWindow {
+class frmMDI : public QMainWindow, public FileHost {
     Q_OBJECT
 
   public:
@@ -27,17 +28,20 @@ class frmMDI : public QMainWindow {
     CommonDialog CMDialog1;
     QMdiArea* Workspace = nullptr;
 
-    // Open document windows, oldest first.
+    // Open document windows, oldest first, from the document table.
     QList<frmNotePad*> DocumentWindows() const;
     // The document window the user works in: the active one, or while another window (the find
     // dialog) has the focus, the one that was active last.
     frmNotePad* ActiveDocument() const;
     void AddDocument(frmNotePad* window);
     void ActivateDocument(frmNotePad* window);
-    // A document window is about to go: the menu bar moves to what remains.
-    void DocumentClosing(frmNotePad* window);
+    // A document window's close has been accepted and its slot freed: the menu bar moves to what
+    // remains.
+    void DocumentClosing();
     // The menus on screen: the active document's, or the frame's own when no document exists.
     QList<QMenu*> MenusOnScreen() const;
+    // The text area of the active document; nullptr while none is open.
+    TextArea* activeText() const;
 
     void Arrange(ArrangeCode code);
 
@@ -55,14 +59,15 @@ class frmMDI : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void showMenusOf(frmNotePad* window);
+    CommonDialog& commonDialog() override { return CMDialog1; }
+    Document* newDocument() override;
+    QList<RecentFileItems> recentFileItems() override;
+
+    void connectToolbar();
+    void updateMenuBar();
     void subWindowActivated(QMdiSubWindow* window);
     void tile();
     void arrangeIcons();
-
-    QPointer<frmNotePad> barOwner_;
-    QPointer<frmNotePad> lastActive_;
-    bool ownBarShown_ = false;
 };
 
 // The one frame of the running program; nullptr before it is built.

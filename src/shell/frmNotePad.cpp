@@ -20,6 +20,16 @@
 #include <QMdiArea>
 #include <QMenu>
 
+namespace {
+
+// The text area the Edit menu's commands work on: the frame's active document's.
+TextArea* activeText() {
+    frmMDI* frame = MDIFrame();
+    return frame ? frame->activeText() : nullptr;
+}
+
+} // namespace
+
 frmNotePad::frmNotePad(QWidget* parent) : QMdiSubWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Untitled"));
@@ -50,8 +60,17 @@ int frmNotePad::Slot() const {
     return SlotFromTag(tag_);
 }
 
-bool frmNotePad::IsUntitled() const {
-    return Caption().left(8) == QLatin1String("Untitled");
+bool frmNotePad::Changed() const {
+    const int slot = Slot();
+    return slot && SlotStates[slot].Changed;
+}
+
+void frmNotePad::SetChanged(bool changed) {
+    ::SetChanged(Slot(), changed);
+}
+
+void frmNotePad::activate() {
+    if (frmMDI* frame = MDIFrame()) frame->ActivateDocument(this);
 }
 
 // Qt's window menu of a subwindow binds keys of its own (Close takes Ctrl+W on X11 as well as
@@ -142,7 +161,7 @@ void frmNotePad::resizeEvent(QResizeEvent* event) {
 }
 
 void frmNotePad::Text1_Change() {
-    if (const int slot = Slot()) SlotStates[slot].Changed = true;
+    SetChanged(true);
 }
 
 void frmNotePad::Text1_GotFocus() {
@@ -154,7 +173,8 @@ bool frmNotePad::Form_QueryUnload() {
 }
 
 void frmNotePad::Form_Unload() {
-    if (const int slot = Slot()) SlotStates[slot].Closed = true;
+    // From here on the window is in no list: not the window list, not the active document.
+    closeSlot(Slot());
     if (HasOpenDocuments()) return;
     // The last document has closed.
     HideEditButtons();
@@ -171,7 +191,7 @@ void frmNotePad::closeEvent(QCloseEvent* event) {
     Form_Unload();
     QMdiSubWindow::closeEvent(event);
     if (!event->isAccepted()) return;
-    if (frmMDI* frame = MDIFrame()) frame->DocumentClosing(this);
+    if (frmMDI* frame = MDIFrame()) frame->DocumentClosing();
 }
 
 void frmNotePad::UnloadWithoutPrompt() {
@@ -203,34 +223,34 @@ void frmNotePad::mnuRecentFile_Click(int index) {
     RecentFileClicked(Menus.mnuRecentFile, index);
 }
 void frmNotePad::mnuECut_Click() {
-    CutSelection();
+    CutSelection(activeText());
 }
 void frmNotePad::mnuECopy_Click() {
-    CopySelection();
+    CopySelection(activeText());
 }
 void frmNotePad::mnuEPaste_Click() {
-    PasteText();
+    PasteText(activeText());
 }
 void frmNotePad::mnuEDelete_Click() {
-    DeleteCommand();
+    DeleteCommand(activeText());
 }
 void frmNotePad::mnuESelectAll_Click() {
-    SelectAllCommand();
+    SelectAllCommand(activeText());
 }
 void frmNotePad::mnuETime_Click() {
     TimeDateCommand(Text1);
 }
 void frmNotePad::mnuSFind_Click() {
-    FindCommand(this);
+    FindCommand(Text1, MDIFrame());
 }
 void frmNotePad::mnuSFindNext_Click() {
-    FindNextCommand(this);
+    FindNextCommand(Text1, MDIFrame());
 }
 void frmNotePad::mnuOptions_Click() {
     RefreshToolbarMark(Menus.mnuOToolbar);
 }
 void frmNotePad::mnuOToolbar_Click() {
-    ToggleToolbar(this, Menus.mnuOToolbar);
+    if (frmMDI* frame = MDIFrame()) ToggleToolbar(Menus.mnuOToolbar, frame->Menus.mnuOToolbar);
 }
 void frmNotePad::mnuFontName_Click(int index, bool checked) {
     FontNameClicked(*Text1, Menus.mnuFontName, index, checked);
@@ -248,7 +268,7 @@ void frmNotePad::mnuWArrange_Click() {
     MDIFrame()->Arrange(ArrangeIcons);
 }
 void frmNotePad::mnuAbout_Click() {
-    ShowAbout();
+    ShowAbout(MDIFrame());
 }
 
 // ---- Making document windows ----
@@ -265,7 +285,7 @@ frmNotePad* CreateDocumentWindow(int slot) {
 void CreateBlankDocument() {
     const int slot = ClaimSlot();
     frmNotePad* window = CreateDocumentWindow(slot);
-    SlotStates[slot].Changed = false;
+    ::SetChanged(slot, false);
     window->SetCaption(QStringLiteral("Untitled:%1").arg(slot));
     MDIFrame()->ActivateDocument(window);
     ShowEditButtons();

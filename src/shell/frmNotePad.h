@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/Document.h"
 #include "shell/DocumentMenuBar.h"
 
 #include <QMdiSubWindow>
@@ -8,7 +9,7 @@ class QActionGroup;
 class TextArea;
 
 // A document window: a text area bound to at most one file, in its slot of the document table.
-class frmNotePad : public QMdiSubWindow {
+class frmNotePad : public QMdiSubWindow, public Document {
     Q_OBJECT
 
   public:
@@ -19,15 +20,15 @@ class frmNotePad : public QMdiSubWindow {
     void SetTag(const QString& tag) { tag_ = tag; }
     int Slot() const;
 
-    QString Caption() const { return windowTitle(); }
-    void SetCaption(const QString& caption) { setWindowTitle(caption); }
-    // The first eight characters of the caption are "Untitled": no file yet.
-    bool IsUntitled() const;
-
-    // The file's path exactly as it was chosen or opened (the caption shows it in upper case), so
-    // that a save reaches that file on a file system that tells case apart. Empty while untitled.
-    QString FilePath() const { return filePath_; }
-    void SetFilePath(const QString& path) { filePath_ = path; }
+    QString Caption() const override { return windowTitle(); }
+    void SetCaption(const QString& caption) override { setWindowTitle(caption); }
+    QString FilePath() const override { return filePath_; }
+    void SetFilePath(const QString& path) override { filePath_ = path; }
+    bool Changed() const override;
+    void SetChanged(bool changed) override;
+    TextArea* textArea() const override { return Text1; }
+    QWidget* windowWidget() override { return this; }
+    void activate() override;
 
     TextArea* Text1 = nullptr;
     DocumentMenus Menus;

@@ -1,6 +1,5 @@
 #include "view/InfoDialogs.h"
 
-#include "shell/frmMDI.h"
 #include "view/frmAbout.h"
 #include "view/frmUnderConstruction.h"
 
@@ -11,9 +10,9 @@ namespace {
 QPointer<frmAbout> g_about;
 QPointer<frmUnderConstruction> g_notice;
 
-template <typename Window> void ShowOnce(QPointer<Window>& window) {
+template <typename Window> void ShowOnce(QPointer<Window>& window, QWidget* frame) {
     // Owned by the frame, so it goes with it, yet a window of its own.
-    if (!window) window = new Window(MDIFrame());
+    if (!window) window = new Window(frame);
     window->show();
     window->raise();
     window->activateWindow();
@@ -21,11 +20,11 @@ template <typename Window> void ShowOnce(QPointer<Window>& window) {
 
 } // namespace
 
-void ShowAbout() {
-    ShowOnce(g_about);
+void ShowAbout(QWidget* frame) {
+    ShowOnce(g_about, frame);
 }
-void ShowUnderConstruction() {
-    ShowOnce(g_notice);
+void ShowUnderConstruction(QWidget* frame) {
+    ShowOnce(g_notice, frame);
 }
 
 frmAbout* AboutDialog() {

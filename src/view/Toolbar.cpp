@@ -1,14 +1,10 @@
 #include "view/Toolbar.h"
 
-#include "edit/EditCommands.h"
-#include "files/OpenFile.h"
 #include "platform/Twips.h"
-#include "shell/frmMDI.h"
-#include "shell/frmNotePad.h"
 #include "view/ImageButton.h"
-#include "view/InfoDialogs.h"
 
 #include <QAction>
+#include <QPointer>
 
 bool EditButtonsHidden = false;
 
@@ -17,9 +13,13 @@ constexpr int kButtonWidth = 360;
 constexpr int kButtonHeight = 330;
 // The hidden picture holders stand in a row to the right of the buttons.
 constexpr int kFirstHolderLeft = 2520;
+
+// The strip of the running program: the one its frame built last.
+QPointer<picToolbar> g_strip;
 } // namespace
 
 picToolbar::picToolbar(QWidget* parent) : QWidget(parent) {
+    g_strip = this;
     setObjectName(QStringLiteral("picToolbar"));
     setFixedHeight(Px(405));
     imgFileNewButton =
@@ -65,36 +65,35 @@ QList<ImageButton*> picToolbar::EditButtons() const {
 }
 
 // Each click shows the button raised before its command runs, which may take a while or open a
-// dialog.
+// dialog. The frame connects the commands.
 void picToolbar::imgFileNewButton_Click() {
     imgFileNewButton->Refresh();
-    CreateBlankDocument();
+    emit newClicked();
 }
 
 void picToolbar::imgFileOpenButton_Click() {
     imgFileOpenButton->Refresh();
-    RunOpenCommand();
+    emit openClicked();
 }
 
-// Saving is not offered here: a notice points to the menu and the key.
 void picToolbar::imgSaveButton_Click() {
     imgSaveButton->Refresh();
-    ShowUnderConstruction();
+    emit saveClicked();
 }
 
 void picToolbar::imgCutButton_Click() {
     imgCutButton->Refresh();
-    CutSelection();
+    emit cutClicked();
 }
 
 void picToolbar::imgCopyButton_Click() {
     imgCopyButton->Refresh();
-    CopySelection();
+    emit copyClicked();
 }
 
 void picToolbar::imgPasteButton_Click() {
     imgPasteButton->Refresh();
-    PasteText();
+    emit pasteClicked();
 }
 
 void ResetToolbarState() {
@@ -102,26 +101,25 @@ void ResetToolbarState() {
 }
 
 void ShowEditButtons() {
-    if (frmMDI* frame = MDIFrame())
-        for (ImageButton* button : frame->Toolbar->EditButtons())
+    if (g_strip)
+        for (ImageButton* button : g_strip->EditButtons())
             button->show();
 }
 
 void HideEditButtons() {
-    if (frmMDI* frame = MDIFrame())
-        for (ImageButton* button : frame->Toolbar->EditButtons())
+    if (g_strip)
+        for (ImageButton* button : g_strip->EditButtons())
             button->hide();
 }
 
-void ToggleToolbar(QWidget* window, QAction* mnuOToolbar) {
-    frmMDI* frame = MDIFrame();
+void ToggleToolbar(QAction* mnuOToolbar, QAction* frameToolbarItem) {
     // A checkable item has flipped its own mark by the time its click arrives.
     const bool marked = mnuOToolbar->isChecked();
-    if (window != frame) frame->Menus.mnuOToolbar->setChecked(marked);
-    frame->Toolbar->setVisible(marked);
+    frameToolbarItem->setChecked(marked);
+    if (g_strip) g_strip->setVisible(marked);
 }
 
 // The strip's own visibility, so a minimized or not yet shown frame does not unmark it.
 void RefreshToolbarMark(QAction* mnuOToolbar) {
-    mnuOToolbar->setChecked(!MDIFrame()->Toolbar->isHidden());
+    mnuOToolbar->setChecked(g_strip && !g_strip->isHidden());
 }

@@ -8,7 +8,8 @@ class ImageButton;
 class QAction;
 
 // The strip of six image buttons along the top of the frame: New, Open, Save, then after a gap
-// Cut, Copy and Paste. Each button takes its pictures from two hidden images beside it.
+// Cut, Copy and Paste. Each button takes its pictures from two hidden images beside it, and
+// reports its click by a signal, once it shows raised again.
 class picToolbar : public QWidget {
     Q_OBJECT
 
@@ -34,6 +35,14 @@ class picToolbar : public QWidget {
     void imgCopyButton_Click();
     void imgPasteButton_Click();
 
+  signals:
+    void newClicked();
+    void openClicked();
+    void saveClicked();
+    void cutClicked();
+    void copyClicked();
+    void pasteClicked();
+
   private:
     ImageButton* addButton(const char* name, const char* picture, const char* caption, int left,
                            void (picToolbar::*click)());
@@ -45,13 +54,15 @@ class picToolbar : public QWidget {
 // clears it when it brings them back.
 extern bool EditButtonsHidden;
 
+// The functions below work on the strip of the running program, the last one built.
+
 void ResetToolbarState();
 // Save, Cut, Copy and Paste, in that order.
 void ShowEditButtons();
 void HideEditButtons();
 
-// Flips the Toolbar mark of the window whose item was clicked (the frame's follows a document's)
-// and shows or hides the strip to match.
-void ToggleToolbar(QWidget* window, QAction* mnuOToolbar);
+// After the Toolbar item of a window was clicked (it has flipped its own mark): the frame's item
+// takes the same mark (it may be that item itself), and the strip shows or hides to match.
+void ToggleToolbar(QAction* mnuOToolbar, QAction* frameToolbarItem);
 // As an Options menu opens: its Toolbar mark says whether the strip shows.
 void RefreshToolbarMark(QAction* mnuOToolbar);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <array>
+
+class CommonDialog;
+class Document;
+class QAction;
+
+// A menu bar's recent-file items: item 0 the separator, 1 to 4 the files.
+using RecentFileItems = std::array<QAction*, 5>;
+
+// What the file commands need of the frame they work in. The frame provides it and installs
+// itself as it starts.
+class FileHost {
+  public:
+    // The one open and save dialog.
+    virtual CommonDialog& commonDialog() = 0;
+    // Claims a slot and creates its document window there, its Tag set first, shown in the frame.
+    virtual Document* newDocument() = 0;
+    // The recent-file items of the frame's menu bar first, then those of every open document.
+    virtual QList<RecentFileItems> recentFileItems() = 0;
+
+  protected:
+    ~FileHost() = default;
+};
+
+void setFileHost(FileHost* host);
+// The installed host; nullptr before the frame is built and once it is gone.
+FileHost* fileHost();
