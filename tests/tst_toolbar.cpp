@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
+#include "files/RecentFiles.h"
 #include "platform/Clipboard.h"
 #include "platform/TextArea.h"
 #include "shell/DocumentTable.h"
-#include "shell/MenuItems.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
 #include "view/ButtonPress.h"

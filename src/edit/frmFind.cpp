@@ -1,9 +1,9 @@
 #include "edit/frmFind.h"
 
 #include "edit/Search.h"
+#include "platform/CaptionFit.h"
 #include "platform/TextArea.h"
 #include "platform/Twips.h"
-#include "view/CaptionFit.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -5,7 +5,6 @@
 #include "platform/MessageBox.h"
 #include "platform/Program.h"
 #include "platform/Settings.h"
-#include "shell/MenuItems.h"
 
 #include <QAction>
 #include <QStringList>
@@ -16,6 +15,8 @@ namespace {
 const QString kApplication = QStringLiteral("Brantel");
 const QString kSection = QStringLiteral("Recent Files");
 constexpr int kItems = 4;
+// Where an item keeps its path, apart from the text it shows.
+constexpr const char* kCaptionProperty = "recentCaption";
 
 // Whether this run has already said that the list cannot be kept.
 bool g_toldUnsaved = false;
@@ -108,4 +109,14 @@ void RecentFileClicked(const std::array<QAction*, 5>& items, int index) {
     const QString path = RecentCaption(items[index]);
     LoadDocument(path);
     ShowRecentFiles();
+}
+
+void SetRecentCaption(QAction* item, const QString& path) {
+    item->setProperty(kCaptionProperty, path);
+    QString shown = path;
+    item->setText(shown.replace(u'&', QStringLiteral("&&")));
+}
+
+QString RecentCaption(const QAction* item) {
+    return item->property(kCaptionProperty).toString();
 }

@@ -1,12 +1,10 @@
 #include "shell/MenuItems.h"
 
+#include "files/RecentFiles.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QString>
-
-namespace {
-constexpr const char* kCaptionProperty = "recentCaption";
-}
 
 QMenu* AddMenu(QWidget* owner, const char* name, const QString& caption) {
     auto* menu = new QMenu(caption, owner);
@@ -44,14 +42,4 @@ std::array<QAction*, 5> AddRecentFileItems(QMenu* menu, bool separatorShown) {
         items[i]->setVisible(false);
     }
     return items;
-}
-
-void SetRecentCaption(QAction* item, const QString& path) {
-    item->setProperty(kCaptionProperty, path);
-    QString shown = path;
-    item->setText(shown.replace(u'&', QStringLiteral("&&")));
-}
-
-QString RecentCaption(const QAction* item) {
-    return item->property(kCaptionProperty).toString();
 }

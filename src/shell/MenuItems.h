@@ -19,7 +19,3 @@ QAction* AddSeparator(QMenu* menu, const char* name);
 
 // mnuRecentFile: item 0 a separator, items 1 to 4 hidden until the list fills them.
 std::array<QAction*, 5> AddRecentFileItems(QMenu* menu, bool separatorShown);
-
-// A recent file's caption is a path: shown as it is, with no access key taken from a '&' in it.
-void SetRecentCaption(QAction* item, const QString& path);
-QString RecentCaption(const QAction* item);

@@ -1,7 +1,7 @@
 #include "view/InfoWindow.h"
 
+#include "platform/CaptionFit.h"
 #include "platform/Twips.h"
-#include "view/CaptionFit.h"
 
 #include <QIcon>
 #include <QLabel>

@@ -4,8 +4,8 @@
 
 #include "TestSupport.h"
 #include "files/OpenFile.h"
+#include "files/RecentFiles.h"
 #include "platform/TextArea.h"
-#include "shell/MenuItems.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
 

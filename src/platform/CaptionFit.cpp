@@ -1,4 +1,4 @@
-#include "view/CaptionFit.h"
+#include "platform/CaptionFit.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
