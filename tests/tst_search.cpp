@@ -291,7 +291,7 @@ void tst_search::agreesWithPlainReading() {
                     .arg(MatchCase)
                     .arg(SearchDirection);
             const qsizetype messagesBefore = dialogs->messages.size();
-            SearchNext();
+            SearchNext(area);
             QVERIFY2(area->SelStart() == expected.selStart, qPrintable(story));
             QVERIFY2(area->SelLength() == expected.selLength, qPrintable(story));
             QVERIFY2(LastFoundStart == expected.selStart, qPrintable(story));
@@ -340,7 +340,7 @@ void tst_search::repeatedSearchesEndInCannotFind() {
         int searches = 0;
         int previous = -1;
         while (dialogs->messages.size() == messagesBefore && searches <= text.size() + 1) {
-            SearchNext();
+            SearchNext(area);
             ++searches;
             if (dialogs->messages.size() != messagesBefore) break;
             // Each match shows further on than the one before.
@@ -355,7 +355,7 @@ void tst_search::repeatedSearchesEndInCannotFind() {
         if (searches == 1 && SearchDirection == 0) continue;
         const int selStart = area->SelStart();
         const int selLength = area->SelLength();
-        SearchNext();
+        SearchNext(area);
         QVERIFY2(dialogs->messages.size() == messagesBefore + 2, qPrintable(story));
         QVERIFY2(area->SelStart() == selStart && area->SelLength() == selLength, qPrintable(story));
     }
@@ -476,7 +476,7 @@ void tst_search::foldedSearchInLongLines() {
         SearchDirection = 1;
         FreshSearch = true;
         area->SetSelStart(0);
-        SearchNext();
+        SearchNext(area);
         QCOMPARE(area->SelStart(), expected);
         QCOMPARE(area->SelLength(), int(pattern.size()));
     }

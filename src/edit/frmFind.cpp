@@ -35,6 +35,11 @@ bool HasOpenDocument() {
     return MDIFrame() && MDIFrame()->ActiveDocument();
 }
 
+// The text area a search goes through: the active document's.
+TextArea* ActiveText() {
+    return HasOpenDocument() ? MDIFrame()->ActiveDocument()->Text1 : nullptr;
+}
+
 } // namespace
 
 frmFind::frmFind(QWidget* parent)
@@ -113,7 +118,7 @@ void frmFind::cmdFind_Click() {
     // With no document open there is nothing to search.
     if (!HasOpenDocument()) return;
     SearchText = Text1->text();
-    SearchNext();
+    SearchNext(ActiveText());
 }
 
 void frmFind::cmdcancel_Click() {
@@ -153,7 +158,7 @@ void FindCommand(frmNotePad* window) {
 
 void FindNextCommand(frmNotePad* window) {
     if (!SearchText.isEmpty())
-        SearchNext();
+        SearchNext(ActiveText());
     else
         FindCommand(window);
 }
