@@ -67,12 +67,15 @@ struct Needle {
         if (!folded)
             for (const char16_t c : chars)
                 bytes.append(char(c));
-        for (int b = 0; b < 256; ++b)
-            if (table[b] == chars[0]) {
-                forms.push_back(uchar(b));
-                isFirst[b] = true;
-            }
-        possible = !forms.empty();
+        // The bytes that read as the first character, and as the second.
+        for (std::size_t k = 0; k < std::min<std::size_t>(2, chars.size()); ++k) {
+            for (int b = 0; b < 256; ++b)
+                if (table[b] == chars[k]) {
+                    forms[k].push_back(uchar(b));
+                    isForm[k][b] = true;
+                }
+            possible = possible && !forms[k].empty();
+        }
     }
     qsizetype size() const { return qsizetype(chars.size()); }
     const std::vector<int>& failure() const {
@@ -91,9 +94,9 @@ struct Needle {
     bool folded;
     const Table& table;
     std::vector<char16_t> chars;
-    QByteArray bytes;         // case matched: the pattern's own bytes
-    std::vector<uchar> forms; // the bytes that read as the pattern's first character
-    std::array<bool, 256> isFirst{};
+    QByteArray bytes;            // case matched: the pattern's own bytes
+    std::vector<uchar> forms[2]; // the bytes that read as the pattern's first two characters
+    std::array<bool, 256> isForm[2]{};
     mutable std::vector<int> forward;
     mutable std::vector<char16_t> backwardChars;
     mutable std::vector<int> backward;
@@ -107,61 +110,80 @@ qsizetype Agreeing(const uchar* data, const Needle& n) {
     return k;
 }
 
-// The first index from from to last, both included, that holds a byte reading as the pattern's
-// first character; -1 for none.
+#if defined(__SSE2__)
+// Sixteen bytes at a time, for starts where the first byte reads as the pattern's first character
+// and the next as its second (a letter has two forms, upper and lower case): a bit for each.
+struct PairScan {
+    explicit PairScan(const Needle& n) : single(n.size() == 1) {
+        for (int k = 0; k < (single ? 1 : 2); ++k)
+            for (std::size_t f = 0; f < 4; ++f)
+                wanted[k][f] = _mm_set1_epi8(char(n.forms[k][f < n.forms[k].size() ? f : 0]));
+    }
+    static __m128i anyOf(__m128i chunk, const __m128i* forms) {
+        return _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, forms[0]), _mm_cmpeq_epi8(chunk, forms[1])),
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, forms[2]), _mm_cmpeq_epi8(chunk, forms[3])));
+    }
+    // Reads 16 bytes from at, and one more for a pattern of two characters or more.
+    unsigned hits(const uchar* at) const {
+        const __m128i first =
+            anyOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), wanted[0]);
+        if (single) return unsigned(_mm_movemask_epi8(first));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+        return unsigned(_mm_movemask_epi8(_mm_and_si128(first, anyOf(second, wanted[1]))));
+    }
+    bool single;
+    __m128i wanted[2][4];
+};
+#endif
+
+bool Begins(const uchar* at, const Needle& n) {
+    return n.isForm[0][at[0]] && (n.size() < 2 || n.isForm[1][at[1]]);
+}
+
+bool Paired(const Needle& n) {
+    return n.forms[0].size() <= 4 && (n.size() == 1 || n.forms[1].size() <= 4);
+}
+
+// The first start from from to last, both included, whose first two bytes read as the pattern's;
+// -1 for none. last is at most the size less the pattern's length.
 qsizetype NextCandidate(const uchar* data, qsizetype from, qsizetype last, const Needle& n) {
-    if (from > last) return -1;
-    if (n.forms.size() == 1) {
-        const void* hit = std::memchr(data + from, n.forms[0], std::size_t(last - from + 1));
+    qsizetype i = from;
+    if (n.size() == 1 && n.forms[0].size() == 1) {
+        if (from > last) return -1;
+        const void* hit = std::memchr(data + from, n.forms[0][0], std::size_t(last - from + 1));
         return hit ? static_cast<const uchar*>(hit) - data : -1;
     }
-    qsizetype i = from;
 #if defined(__SSE2__)
-    // Sixteen bytes at a time against up to four forms (a letter has two).
-    if (n.forms.size() <= 4) {
-        __m128i wanted[4];
-        for (std::size_t k = 0; k < 4; ++k)
-            wanted[k] = _mm_set1_epi8(char(n.forms[k < n.forms.size() ? k : 0]));
-        for (; i + 15 <= last; i += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-            const __m128i hits = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(chunk, wanted[0]), _mm_cmpeq_epi8(chunk, wanted[1])),
-                _mm_or_si128(_mm_cmpeq_epi8(chunk, wanted[2]), _mm_cmpeq_epi8(chunk, wanted[3])));
-            if (const int mask = _mm_movemask_epi8(hits))
-                return i + std::countr_zero(unsigned(mask));
-        }
+    if (Paired(n)) {
+        const PairScan scan(n);
+        for (; i + 15 <= last; i += 16)
+            if (const unsigned mask = scan.hits(data + i)) return i + std::countr_zero(mask);
     }
 #endif
     for (; i <= last; ++i)
-        if (n.isFirst[data[i]]) return i;
+        if (Begins(data + i, n)) return i;
     return -1;
 }
 
-// The last index from 0 to from, both included, that holds such a byte; -1 for none.
+// The last such start from 0 to from, both included; -1 for none.
 qsizetype PreviousCandidate(const uchar* data, qsizetype from, const Needle& n) {
-    if (from < 0) return -1;
-    if (n.forms.size() == 1) {
-        const void* hit = memrchr(data, n.forms[0], std::size_t(from + 1));
+    qsizetype i = from;
+    if (n.size() == 1 && n.forms[0].size() == 1) {
+        if (from < 0) return -1;
+        const void* hit = memrchr(data, n.forms[0][0], std::size_t(from + 1));
         return hit ? static_cast<const uchar*>(hit) - data : -1;
     }
-    qsizetype i = from;
 #if defined(__SSE2__)
-    if (n.forms.size() <= 4) {
-        __m128i wanted[4];
-        for (std::size_t k = 0; k < 4; ++k)
-            wanted[k] = _mm_set1_epi8(char(n.forms[k < n.forms.size() ? k : 0]));
-        for (; i >= 15; i -= 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i - 15));
-            const __m128i hits = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(chunk, wanted[0]), _mm_cmpeq_epi8(chunk, wanted[1])),
-                _mm_or_si128(_mm_cmpeq_epi8(chunk, wanted[2]), _mm_cmpeq_epi8(chunk, wanted[3])));
-            if (const int mask = _mm_movemask_epi8(hits))
-                return i - 15 + (31 - std::countl_zero(unsigned(mask)));
-        }
+    if (Paired(n)) {
+        const PairScan scan(n);
+        for (; i >= 15; i -= 16)
+            if (const unsigned mask = scan.hits(data + i - 15))
+                return i - 15 + (31 - std::countl_zero(mask));
     }
 #endif
     for (; i >= 0; --i)
-        if (n.isFirst[data[i]]) return i;
+        if (Begins(data + i, n)) return i;
     return -1;
 }
 
@@ -261,7 +283,7 @@ int PlainSearch(const TextModel& text, const QString& pattern, int at, bool fold
     QString subject = text.Text();
     const QString p = folded ? UpperCase(pattern) : pattern;
     if (folded) subject = UpperCase(subject);
-    if (down) return at > subject.size() ? -1 : int(subject.indexOf(p, at));
+    if (down) return at > subject.size() ? -1 : int(subject.indexOf(p, std::max(at, 0)));
     // lastIndexOf reads a negative start as counted from the end.
     if (at < 0 || subject.isEmpty()) return -1;
     return int(subject.lastIndexOf(p, std::min(qsizetype(at), subject.size() - 1)));

@@ -3,11 +3,12 @@
 #include "platform/CodePage.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <cstring>
 
-ByteMirror::ByteMirror(const QTextDocument* document, const BreakIndex* breaks)
+ByteMirror::ByteMirror(QTextDocument* document, const BreakIndex* breaks)
     : document_(document), breaks_(breaks) {
     reset();
 }
@@ -89,31 +90,34 @@ void ByteMirror::build(int index) const {
     std::vector<Stored> made(1);
     made.back().bytes.reserve(cut ? pieceSize_ + 1024 : starts_[index + 1] - starts_[index]);
     int madeFrom = from;
-    for (QTextBlock block = document_->findBlock(from); block.isValid() && block.position() < to;
-         block = block.next()) {
+    // Qt's own text of the range, one separator for each break, taken whole.
+    QTextCursor range(document_);
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    const QString raw = range.selectedText();
+    int number = document_->findBlock(from).blockNumber();
+    for (qsizetype at = 0;;) {
         Stored& piece = made.back();
-        const int start = block.position();
-        const QString text = block.text();
-        const int a = std::max(from - start, 0);
-        const int b = std::min(to - start, int(text.size()));
-        if (b > a) {
-            const qsizetype at = piece.bytes.size();
-            piece.bytes.resize(at + (b - a));
-            const QStringView line = QStringView(text).sliced(a, b - a);
-            char* const first = piece.bytes.data() + at;
+        qsizetype stop = raw.indexOf(QChar(QChar::ParagraphSeparator), at);
+        if (stop < 0) stop = raw.size();
+        if (stop > at) {
+            const qsizetype size = piece.bytes.size();
+            piece.bytes.resize(size + (stop - at));
+            const QStringView line = QStringView(raw).sliced(at, stop - at);
+            char* const first = piece.bytes.data() + size;
             char* const end = EncodeInto(line, first);
             // A '?' that stands for a character the code page cannot hold.
             for (const char* q = first;
                  (q = static_cast<const char*>(std::memchr(q, '?', end - q))); ++q)
                 if (line[q - first] != u'?') piece.exact = false;
         }
-        const int separator = start + int(text.size());
-        if (separator < from || separator >= to) continue;
-        piece.bytes.append(BreakBytes(breaks_->at(block.blockNumber() + 1)));
-        if (cut && piece.bytes.size() >= pieceSize_ && separator + 1 < to) {
-            piece.documentLength = separator + 1 - madeFrom;
+        if (stop == raw.size()) break;
+        piece.bytes.append(BreakBytes(breaks_->at(++number)));
+        at = stop + 1;
+        if (cut && piece.bytes.size() >= pieceSize_ && at < raw.size()) {
+            piece.documentLength = from + int(at) - madeFrom;
             piece.built = true;
-            madeFrom = separator + 1;
+            madeFrom = from + int(at);
             made.emplace_back();
             made.back().bytes.reserve(pieceSize_ + 1024);
         }

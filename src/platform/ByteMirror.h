@@ -16,7 +16,7 @@ class ByteMirror {
   public:
     static constexpr int kDefaultPieceSize = 64 * 1024;
 
-    ByteMirror(const QTextDocument* document, const BreakIndex* breaks);
+    ByteMirror(QTextDocument* document, const BreakIndex* breaks);
 
     // After every change of the document, before any read; from and removed as Qt reports them.
     void contentsChanged(int from, int removed);
@@ -54,7 +54,7 @@ class ByteMirror {
     int pieceHolding(int documentPosition) const;
     void build(int index) const;
 
-    const QTextDocument* document_;
+    QTextDocument* document_;
     const BreakIndex* breaks_;
     int pieceSize_ = kDefaultPieceSize;
     mutable int documentLength_ = 0; // the sum of the pieces' document lengths

@@ -34,6 +34,8 @@ bool IsBreakChar(QChar c) {
 
 TextModel::TextModel(QTextDocument* document, QObject* parent)
     : QObject(parent), document_(document), mirror_(document, &breaks_) {
+    // Qt reports changes only of a document that has a layout; a widget's has its own.
+    document_->documentLayout();
     rebuildIndex();
     connect(document_, &QTextDocument::contentsChange, this, &TextModel::onContentsChange);
     // Qt reports a new undo step before the change it holds; Undo and Redo add none.
@@ -115,6 +117,8 @@ void TextModel::updateIndex(int from, int added, bool newStep) {
     // The repairs go inside the edit's own undo step, so that Undo takes them back with it and Redo
     // brings them again.
     fixingFormat_ = true;
+    const int repairedFrom = first.position();
+    const int repairedTo = last.position() + last.length();
     QTextCursor fix(doc);
     fix.joinPreviousEditBlock();
     if (wrongFormat) {
@@ -133,6 +137,9 @@ void TextModel::updateIndex(int from, int added, bool newStep) {
     fix.endEditBlock();
     fixingFormat_ = false;
     newUndoStep_ = false; // the repair's own report: it joined the edit's step
+    // Qt reports no change made while it reports one, so the repairs are noted here.
+    ++revision_;
+    mirror_.contentsChanged(repairedFrom, repairedTo - repairedFrom);
 }
 
 // ---- Positions ----
