@@ -15,6 +15,11 @@
 #include <emmintrin.h>
 #endif
 
+// Each piece of the mirror is searched where it lies. A match that may run across the seam behind
+// a piece is looked for in a copy of the bytes around that seam alone, the pattern's length less
+// one on either side. A document holding a character that no byte stands for is searched as
+// characters instead, so the answers stay those of Text().
+
 namespace {
 
 using Table = std::array<char16_t, 256>;

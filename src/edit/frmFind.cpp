@@ -35,11 +35,6 @@ bool HasOpenDocument() {
     return MDIFrame() && MDIFrame()->ActiveDocument();
 }
 
-// The text area a search goes through: the active document's.
-TextArea* ActiveText() {
-    return HasOpenDocument() ? MDIFrame()->ActiveDocument()->Text1 : nullptr;
-}
-
 } // namespace
 
 frmFind::frmFind(QWidget* parent)
@@ -118,7 +113,7 @@ void frmFind::cmdFind_Click() {
     // With no document open there is nothing to search.
     if (!HasOpenDocument()) return;
     SearchText = Text1->text();
-    SearchNext(ActiveText());
+    SearchNext(MDIFrame()->ActiveDocument()->Text1);
 }
 
 void frmFind::cmdcancel_Click() {
@@ -158,7 +153,7 @@ void FindCommand(frmNotePad* window) {
 
 void FindNextCommand(frmNotePad* window) {
     if (!SearchText.isEmpty())
-        SearchNext(ActiveText());
+        SearchNext(HasOpenDocument() ? MDIFrame()->ActiveDocument()->Text1 : nullptr);
     else
         FindCommand(window);
 }

@@ -3,7 +3,6 @@
 #include "platform/CodePage.h"
 
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <cstring>
@@ -72,12 +71,19 @@ void ByteMirror::refreshLayout() const {
     if (layoutValid_) return;
     refreshDocumentStarts();
     starts_.resize(pieces_.size() + 1);
-    // Each piece but the first starts a block, so the breaks in front of that block tell its place.
+    starts_[0] = 0;
+    // A built piece has its length; behind one that is not, the breaks in front of the block that
+    // starts the next piece tell where it starts.
     for (std::size_t i = 0; i < pieces_.size(); ++i) {
-        const int at = documentStarts_[i];
-        starts_[i] = at == 0 ? 0 : at + breaks_->crlfUpTo(document_->findBlock(at).blockNumber());
+        if (pieces_[i].built) {
+            starts_[i + 1] = starts_[i] + int(pieces_[i].bytes.size());
+            continue;
+        }
+        const int end = documentStarts_[i] + pieces_[i].documentLength;
+        starts_[i + 1] = end >= documentLength_
+                             ? documentLength_ + breaks_->crlfTotal()
+                             : end + breaks_->crlfUpTo(document_->findBlock(end).blockNumber());
     }
-    starts_.back() = documentLength_ + breaks_->crlfTotal();
     layoutValid_ = true;
 }
 
@@ -90,34 +96,33 @@ void ByteMirror::build(int index) const {
     std::vector<Stored> made(1);
     made.back().bytes.reserve(cut ? pieceSize_ + 1024 : starts_[index + 1] - starts_[index]);
     int madeFrom = from;
-    // Qt's own text of the range, one separator for each break, taken whole.
-    QTextCursor range(document_);
-    range.setPosition(from);
-    range.setPosition(to, QTextCursor::KeepAnchor);
-    const QString raw = range.selectedText();
-    int number = document_->findBlock(from).blockNumber();
-    for (qsizetype at = 0;;) {
+    // Qt finds a block's place and number by walking its tree: both are counted here instead.
+    QTextBlock block = document_->findBlock(from);
+    int number = block.blockNumber();
+    for (int start = block.position(); block.isValid() && start < to;
+         start += block.length(), block = block.next(), ++number) {
         Stored& piece = made.back();
-        qsizetype stop = raw.indexOf(QChar(QChar::ParagraphSeparator), at);
-        if (stop < 0) stop = raw.size();
-        if (stop > at) {
-            const qsizetype size = piece.bytes.size();
-            piece.bytes.resize(size + (stop - at));
-            const QStringView line = QStringView(raw).sliced(at, stop - at);
-            char* const first = piece.bytes.data() + size;
+        const QString text = block.text();
+        const int a = std::max(from - start, 0);
+        const int b = std::min(to - start, int(text.size()));
+        if (b > a) {
+            const qsizetype at = piece.bytes.size();
+            piece.bytes.resize(at + (b - a));
+            const QStringView line = QStringView(text).sliced(a, b - a);
+            char* const first = piece.bytes.data() + at;
             char* const end = EncodeInto(line, first);
             // A '?' that stands for a character the code page cannot hold.
             for (const char* q = first;
                  (q = static_cast<const char*>(std::memchr(q, '?', end - q))); ++q)
                 if (line[q - first] != u'?') piece.exact = false;
         }
-        if (stop == raw.size()) break;
-        piece.bytes.append(BreakBytes(breaks_->at(++number)));
-        at = stop + 1;
-        if (cut && piece.bytes.size() >= pieceSize_ && at < raw.size()) {
-            piece.documentLength = from + int(at) - madeFrom;
+        const int separator = start + int(text.size());
+        if (separator < from || separator >= to) continue;
+        piece.bytes.append(BreakBytes(breaks_->at(number + 1)));
+        if (cut && piece.bytes.size() >= pieceSize_ && separator + 1 < to) {
+            piece.documentLength = separator + 1 - madeFrom;
             piece.built = true;
-            madeFrom = from + int(at);
+            madeFrom = separator + 1;
             made.emplace_back();
             made.back().bytes.reserve(pieceSize_ + 1024);
         }
@@ -132,13 +137,23 @@ void ByteMirror::build(int index) const {
     }
 }
 
+int ByteMirror::indexAt(int position) const {
+    // A search reads the pieces in turn: the one read last, or the one next to it, first.
+    const int count = int(pieces_.size());
+    for (const int near : {lastIndex_, lastIndex_ + 1, lastIndex_ - 1})
+        if (near >= 0 && near < count && starts_[near] <= position &&
+            (position < starts_[near + 1] || near == count - 1))
+            return lastIndex_ = near;
+    const auto after = std::upper_bound(starts_.begin(), starts_.end() - 1, position);
+    return lastIndex_ = std::max(int(after - starts_.begin()) - 1, 0);
+}
+
 ByteMirror::Piece ByteMirror::pieceAt(int position) const {
     // A guard: a change that was never reported would show first in the lengths.
     if (documentLength_ != document_->characterCount() - 1) dropAll();
     while (true) {
         refreshLayout();
-        const auto after = std::upper_bound(starts_.begin(), starts_.end() - 1, position);
-        const int index = std::max(int(after - starts_.begin()) - 1, 0);
+        const int index = indexAt(position);
         const Stored& piece = pieces_[index];
         if (!piece.built) {
             build(index);

@@ -14,7 +14,9 @@ class QTextDocument;
 // every other piece as it was.
 class ByteMirror {
   public:
-    static constexpr int kDefaultPieceSize = 64 * 1024;
+    // Reading a piece back from Qt costs about half a microsecond a line: small enough that one
+    // line typed in costs little, large enough that a search does not stop often.
+    static constexpr int kDefaultPieceSize = 16 * 1024;
 
     ByteMirror(QTextDocument* document, const BreakIndex* breaks);
 
@@ -52,6 +54,7 @@ class ByteMirror {
     void refreshDocumentStarts() const;
     void refreshLayout() const;
     int pieceHolding(int documentPosition) const;
+    int indexAt(int position) const;
     void build(int index) const;
 
     QTextDocument* document_;
@@ -63,4 +66,5 @@ class ByteMirror {
     mutable std::vector<int> documentStarts_;
     mutable std::vector<int> starts_;
     mutable bool layoutValid_ = false;
+    mutable int lastIndex_ = 0;
 };
