@@ -663,7 +663,7 @@ void Bench::Search() {
                 MatchCase = way.matchCase;
                 SearchDirection = way.direction;
                 FreshSearch = true;
-                return TimeNs([] { SearchNext(); });
+                return TimeNs([&] { SearchNext(text); });
             },
             [&] {
                 return TimeNs(
@@ -678,7 +678,7 @@ void Bench::Search() {
             MatchCase = way.matchCase;
             SearchDirection = 1;
             FreshSearch = true;
-            return TimeNs([] { SearchNext(); });
+            return TimeNs([&] { SearchNext(text); });
         };
         Plan plan;
         plan.warmup = 2;

@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 
 #include "edit/Search.h"
+#include "edit/TextSearch.h"
 #include "edit/frmFind.h"
+#include "platform/CodePage.h"
 #include "platform/TextArea.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
@@ -13,6 +15,8 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <memory>
 
 namespace {
@@ -88,6 +92,35 @@ QString Shown(QString text) {
     return text.replace("\r", "\\r").replace("\n", "\\n");
 }
 
+// Where p first begins at or after from in s, or last begins at or before from; -1 for nowhere.
+int PlainFirst(const QString& s, const QString& p, int from) {
+    for (qsizetype k = std::max(from, 0); k + p.size() <= s.size(); ++k)
+        if (QStringView(s).mid(k, p.size()) == p) return int(k);
+    return -1;
+}
+int PlainLast(const QString& s, const QString& p, int from) {
+    for (qsizetype k = std::min(qsizetype(from), s.size() - p.size()); k >= 0; --k)
+        if (QStringView(s).mid(k, p.size()) == p) return int(k);
+    return -1;
+}
+
+// FindForward and FindBackward from every start, matched and folded, against the plain reading.
+void CheckEveryStart(const TextModel& model, const QString& text, const QString& pattern,
+                     const QString& story) {
+    for (const bool folded : {false, true}) {
+        const QString s = folded ? Folded(text) : text;
+        const QString p = folded ? Folded(pattern) : pattern;
+        for (int from = -1; from <= text.size() + 1; ++from) {
+            const QString where =
+                story + QStringLiteral(" folded %1 from %2").arg(folded).arg(from);
+            QVERIFY2(FindForward(model, pattern, from, folded) == PlainFirst(s, p, from),
+                     qPrintable(where + " down"));
+            QVERIFY2(FindBackward(model, pattern, from, folded) == PlainLast(s, p, from),
+                     qPrintable(where + " up"));
+        }
+    }
+}
+
 } // namespace
 
 class tst_search : public QObject, EditorFixture {
@@ -105,6 +138,11 @@ class tst_search : public QObject, EditorFixture {
     void halfOfACrLfMovesOn();
     void foldedSearchInLongLines_data();
     void foldedSearchInLongLines();
+    void findAgreesWithPlainSearchAcrossPieces_data();
+    void findAgreesWithPlainSearchAcrossPieces();
+    void longRepetitivePattern_data();
+    void longRepetitivePattern();
+    void charactersOutsideTheCodePage();
     void notFoundQuotesTheTextAsTyped();
     void positionsPastSixteenBits();
     void lastFoundStartIsSharedByDocuments();
@@ -141,26 +179,26 @@ void tst_search::workedExamples_data() {
     QTest::addColumn<bool>("message");
 
     // clang-format off
-    QTest::newRow("1 down, fresh")           << "abcabc" << "bc" << 0 << 0 << "F"         << 0 << 0 << true  << 1 << 2 << 1 << false;
-    QTest::newRow("2 Find again")            << "abcabc" << "bc" << 0 << 0 << "F F"       << 1 << 1 << false << 4 << 2 << 4 << false;
-    QTest::newRow("3 no wrap to the top")    << "abcabc" << "bc" << 0 << 0 << "F F F"     << 4 << 4 << false << 4 << 2 << 4 << true;
-    QTest::newRow("4 then up")               << "abcabc" << "bc" << 0 << 0 << "F F U F"   << 4 << 4 << false << 1 << 2 << 1 << false;
-    QTest::newRow("5 up again, no wrap")     << "abcabc" << "bc" << 0 << 0 << "F F U F F" << 1 << 1 << false << 1 << 2 << 1 << true;
-    QTest::newRow("6 caret moved by hand")   << "abcabc" << "bc" << 0 << 0 << "F C3 F"    << 3 << 1 << false << 4 << 2 << 4 << false;
-    QTest::newRow("7 match at the caret")    << "bcabc"  << "bc" << 0 << 0 << "F"         << 0 << 0 << true  << 0 << 2 << 0 << false;
-    QTest::newRow("8 Find Next from 0 at 0") << "bcabc"  << "bc" << 0 << 0 << "U F D X N" << 0 << 0 << false << 3 << 2 << 3 << false;
-    QTest::newRow("9 up skips the b before") << "abab"   << "b"  << 1 << 4 << "U F"       << 4 << 0 << true  << 1 << 1 << 1 << false;
-    QTest::newRow("10 up, nothing before")   << "ab"     << "b"  << 1 << 2 << "U F"       << 2 << 0 << true  << 2 << 0 << 2 << true;
-    QTest::newRow("11 up again looks further") << "ab"   << "b"  << 1 << 2 << "U F F"     << 2 << 2 << false << 1 << 1 << 1 << false;
-    QTest::newRow("12 up from 1")            << "abc"    << "a"  << 1 << 1 << "U F"       << 1 << 0 << true  << 1 << 0 << 1 << true;
-    QTest::newRow("13 up from 2")            << "abc"    << "a"  << 1 << 2 << "U F"       << 2 << 0 << true  << 0 << 1 << 0 << false;
-    QTest::newRow("14 case folded")          << "Hello hello" << "hello" << 0 << 0 << "F" << 0 << 0 << true  << 0 << 5 << 0 << false;
-    QTest::newRow("15 case kept")            << "Hello hello" << "hello" << 1 << 0 << "F" << 0 << 0 << true  << 6 << 5 << 6 << false;
-    QTest::newRow("16 behind a line break")  << "ab\r\ncd" << "c" << 0 << 0 << "F"        << 0 << 0 << true  << 4 << 1 << 4 << false;
-    QTest::newRow("17 overlapping, press 1") << "aaaa"   << "aa" << 0 << 0 << "F"         << 0 << 0 << true  << 0 << 2 << 0 << false;
-    QTest::newRow("17 overlapping, press 2") << "aaaa"   << "aa" << 0 << 0 << "F F"       << 0 << 0 << false << 1 << 2 << 1 << false;
-    QTest::newRow("17 overlapping, press 3") << "aaaa"   << "aa" << 0 << 0 << "F F F"     << 1 << 1 << false << 2 << 2 << 2 << false;
-    QTest::newRow("17 overlapping, press 4") << "aaaa"   << "aa" << 0 << 0 << "F F F F"   << 2 << 2 << false << 2 << 2 << 2 << true;
+    QTest::newRow("a fresh search down finds the first match behind the caret") << "abcabc" << "bc" << 0 << 0 << "F"         << 0 << 0 << true  << 1 << 2 << 1 << false;
+    QTest::newRow("Find again moves on to the next match") << "abcabc" << "bc" << 0 << 0 << "F F"       << 1 << 1 << false << 4 << 2 << 4 << false;
+    QTest::newRow("down past the last match: Cannot find, no wrap") << "abcabc" << "bc" << 0 << 0 << "F F F"     << 4 << 4 << false << 4 << 2 << 4 << true;
+    QTest::newRow("turned up, a repeat finds the match before") << "abcabc" << "bc" << 0 << 0 << "F F U F"   << 4 << 4 << false << 1 << 2 << 1 << false;
+    QTest::newRow("up past the first match: Cannot find, no wrap") << "abcabc" << "bc" << 0 << 0 << "F F U F F" << 1 << 1 << false << 1 << 2 << 1 << true;
+    QTest::newRow("repeat from a caret the user moved starts at the caret") << "abcabc" << "bc" << 0 << 0 << "F C3 F"    << 3 << 1 << false << 4 << 2 << 4 << false;
+    QTest::newRow("a fresh search finds a match that begins at the caret") << "bcabc"  << "bc" << 0 << 0 << "F"         << 0 << 0 << true  << 0 << 2 << 0 << false;
+    QTest::newRow("Find Next after Cancel moves on from a match at 0") << "bcabc"  << "bc" << 0 << 0 << "U F D X N" << 0 << 0 << false << 3 << 2 << 3 << false;
+    QTest::newRow("up skips the character in front of the caret") << "abab"   << "b"  << 1 << 4 << "U F"       << 4 << 0 << true  << 1 << 1 << 1 << false;
+    QTest::newRow("up with a match only in front of the caret: Cannot find") << "ab"     << "b"  << 1 << 2 << "U F"       << 2 << 0 << true  << 2 << 0 << 2 << true;
+    QTest::newRow("up again after Cannot find looks one character further") << "ab"   << "b"  << 1 << 2 << "U F F"     << 2 << 2 << false << 1 << 1 << 1 << false;
+    QTest::newRow("up from caret 1 never finds the first character") << "abc"    << "a"  << 1 << 1 << "U F"       << 1 << 0 << true  << 1 << 0 << 1 << true;
+    QTest::newRow("up from caret 2 finds a match at the start") << "abc"    << "a"  << 1 << 2 << "U F"       << 2 << 0 << true  << 0 << 1 << 0 << false;
+    QTest::newRow("without Match Case either case matches") << "Hello hello" << "hello" << 0 << 0 << "F" << 0 << 0 << true  << 0 << 5 << 0 << false;
+    QTest::newRow("with Match Case only the same case matches") << "Hello hello" << "hello" << 1 << 0 << "F" << 0 << 0 << true  << 6 << 5 << 6 << false;
+    QTest::newRow("a CR LF in front of a match counts two") << "ab\r\ncd" << "c" << 0 << 0 << "F"        << 0 << 0 << true  << 4 << 1 << 4 << false;
+    QTest::newRow("overlapping matches: the first press finds the first") << "aaaa"   << "aa" << 0 << 0 << "F"         << 0 << 0 << true  << 0 << 2 << 0 << false;
+    QTest::newRow("overlapping matches: a repeat moves one character on") << "aaaa"   << "aa" << 0 << 0 << "F F"       << 0 << 0 << false << 1 << 2 << 1 << false;
+    QTest::newRow("overlapping matches: and one more") << "aaaa"   << "aa" << 0 << 0 << "F F F"     << 1 << 1 << false << 2 << 2 << 2 << false;
+    QTest::newRow("overlapping matches: past the last, Cannot find") << "aaaa"   << "aa" << 0 << 0 << "F F F F"   << 2 << 2 << false << 2 << 2 << 2 << true;
     // clang-format on
 }
 
@@ -231,7 +269,8 @@ void tst_search::workedExamples() {
 
 // Thousands of short texts with line breaks of each kind, searched from random carets and
 // selections, a few searches in a row each, against the plain reading above. Patterns hold lone
-// CRs and LFs too, so that matches begin and end inside CR LF breaks.
+// CRs and LFs too, so that matches begin and end inside CR LF breaks; the text's mirror is mostly
+// in pieces of a few bytes, shorter than many patterns, so that matches lie across seams.
 void tst_search::agreesWithPlainReading() {
     QRandomGenerator random(20240611);
     const QStringList textUnits = {"a", "b", "A", "B", "a", "b", "\r\n", "\r\n", "\r", "\n"};
@@ -266,6 +305,8 @@ void tst_search::agreesWithPlainReading() {
         int to = random.bounded(3) == 0 ? places[random.bounded(int(places.size()))] : from;
         if (to < from) std::swap(from, to);
 
+        const int pieceSizes[] = {1, 2, 3, 5, ByteMirror::kDefaultPieceSize};
+        area->model().setPieceSize(pieceSizes[random.bounded(5)]);
         area->SetText(text);
         area->SetSelStart(from);
         area->SetSelLength(to - from);
@@ -291,7 +332,7 @@ void tst_search::agreesWithPlainReading() {
                     .arg(MatchCase)
                     .arg(SearchDirection);
             const qsizetype messagesBefore = dialogs->messages.size();
-            SearchNext();
+            SearchNext(area);
             QVERIFY2(area->SelStart() == expected.selStart, qPrintable(story));
             QVERIFY2(area->SelLength() == expected.selLength, qPrintable(story));
             QVERIFY2(LastFoundStart == expected.selStart, qPrintable(story));
@@ -340,7 +381,7 @@ void tst_search::repeatedSearchesEndInCannotFind() {
         int searches = 0;
         int previous = -1;
         while (dialogs->messages.size() == messagesBefore && searches <= text.size() + 1) {
-            SearchNext();
+            SearchNext(area);
             ++searches;
             if (dialogs->messages.size() != messagesBefore) break;
             // Each match shows further on than the one before.
@@ -355,7 +396,7 @@ void tst_search::repeatedSearchesEndInCannotFind() {
         if (searches == 1 && SearchDirection == 0) continue;
         const int selStart = area->SelStart();
         const int selLength = area->SelLength();
-        SearchNext();
+        SearchNext(area);
         QVERIFY2(dialogs->messages.size() == messagesBefore + 2, qPrintable(story));
         QVERIFY2(area->SelStart() == selStart && area->SelLength() == selLength, qPrintable(story));
     }
@@ -476,10 +517,100 @@ void tst_search::foldedSearchInLongLines() {
         SearchDirection = 1;
         FreshSearch = true;
         area->SetSelStart(0);
-        SearchNext();
+        SearchNext(area);
         QCOMPARE(area->SelStart(), expected);
         QCOMPARE(area->SelLength(), int(pattern.size()));
     }
+}
+
+void tst_search::findAgreesWithPlainSearchAcrossPieces_data() {
+    QTest::addColumn<int>("pieceSize");
+    QTest::newRow("one-byte pieces") << 1;
+    QTest::newRow("two-byte pieces") << 2;
+    QTest::newRow("seven-byte pieces") << 7;
+    QTest::newRow("the usual size") << int(ByteMirror::kDefaultPieceSize);
+}
+
+// The search itself, over a model with no widget: texts of repeated letters, accented letters and
+// breaks of every kind, patterns as long as a dozen pieces, some pieces of the text and some made
+// up, holding characters no byte stands for (U+2029, U+0444; U+039C is the upper case of U+00B5).
+void tst_search::findAgreesWithPlainSearchAcrossPieces() {
+    QFETCH(int, pieceSize);
+    QRandomGenerator random(5150 + pieceSize);
+    const QStringList textUnits = {"a",      "A",      "b",      "ab",     "aaaa",
+                                   "\r\n",   "\r\n",   "\r",     "\n",     "\u00E9",
+                                   "\u00C9", "\u00FF", "\u0178", "\u00B5", "\u0161"};
+    const QStringList patternUnits = {"a",      "B",      "\r\n",   "\r",     "\n",
+                                      "\u00C9", "\u0178", "\u039C", "\u2029", "\u0444"};
+    QTextDocument document;
+    TextModel model(&document);
+    model.setPieceSize(pieceSize);
+    for (int round = 0; round < 250; ++round) {
+        QStringList units;
+        const QString text = RandomText(random, textUnits, 24, &units);
+        QString pattern;
+        if (!text.isEmpty() && random.bounded(3) != 0) {
+            const int from = int(random.bounded(int(text.size())));
+            pattern = text.mid(from, 1 + int(random.bounded(14)));
+            for (QChar& c : pattern)
+                if (random.bounded(4) == 0) c = c.isUpper() ? c.toLower() : c.toUpper();
+        }
+        if (pattern.isEmpty()) pattern = RandomText(random, patternUnits, 3);
+        if (pattern.isEmpty()) pattern = QStringLiteral("a");
+        model.SetText(text);
+        CheckEveryStart(model, text, pattern,
+                        QStringLiteral("round %1: text \"%2\" pattern \"%3\"")
+                            .arg(round)
+                            .arg(Shown(text), Shown(pattern)));
+        if (QTest::currentTestFailed()) return;
+    }
+}
+
+void tst_search::longRepetitivePattern_data() {
+    QTest::addColumn<int>("pieceSize");
+    QTest::addColumn<bool>("endsInB"); // the text ends in the pattern's last letter
+    QTest::newRow("in pieces smaller than the pattern, found") << 4096 << true;
+    QTest::newRow("in pieces smaller than the pattern, not found") << 4096 << false;
+    QTest::newRow("in pieces of the usual size, found")
+        << int(ByteMirror::kDefaultPieceSize) << true;
+}
+
+// The longest pattern the find box takes, all one letter but the last, over a text of that letter:
+// every position begins a near miss, which the search must not check letter by letter.
+void tst_search::longRepetitivePattern() {
+    QFETCH(int, pieceSize);
+    QFETCH(bool, endsInB);
+    const QString pattern = QString(69999, u'a') + u'b';
+    const QString text = QString(200000, u'a') + (endsInB ? "b" : "");
+    QTextDocument document;
+    TextModel model(&document);
+    model.setPieceSize(pieceSize);
+    model.SetText(text);
+    const int at = endsInB ? int(text.size() - pattern.size()) : -1;
+    for (const bool folded : {false, true}) {
+        QCOMPARE(FindForward(model, pattern, 0, folded), at);
+        QCOMPARE(FindForward(model, pattern, 1000, folded), at);
+        QCOMPARE(FindBackward(model, pattern, int(text.size()), folded), at);
+        QCOMPARE(FindBackward(model, pattern, at - 1, folded), -1);
+    }
+}
+
+// A character that came in past the input filter is searched as itself, as Text() holds it: the
+// '?' a save writes for it is no match for a '?' in the pattern.
+void tst_search::charactersOutsideTheCodePage() {
+    QTextDocument document;
+    TextModel model(&document);
+    model.setPieceSize(3);
+    model.SetText(QStringLiteral("ab\r\ncd\r\ne?f"));
+    QTextCursor past(&document);
+    past.setPosition(4); // behind the c: the CR LF is one separator to Qt
+    past.insertText(QStringLiteral("\u0444\u2028x"));
+    const QString text = model.Text();
+    QCOMPARE(text, QStringLiteral("ab\r\nc\u0444\u2028xd\r\ne?f"));
+    for (const QString& pattern :
+         {QStringLiteral("\u0444"), QStringLiteral("\u0424\u2028X"), QStringLiteral("?"),
+          QStringLiteral("\r\nc"), QStringLiteral("xD\r\n"), QStringLiteral("??")})
+        CheckEveryStart(model, text, pattern, Shown(pattern));
 }
 
 void tst_search::notFoundQuotesTheTextAsTyped() {

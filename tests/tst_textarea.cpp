@@ -1,4 +1,5 @@
-// The text area holds any 8-bit text exactly and counts positions with CR LF as two characters.
+// The text area as the control over its text model: keys, input filtering and the caret around
+// breaks; the model's own reading and writing are tested in tst_textmodel.
 #include "platform/CodePage.h"
 #include "platform/TextArea.h"
 
@@ -14,9 +15,6 @@ class tst_textarea : public QObject {
     void randomEdits(quint32 seed);
 
   private slots:
-    void roundTrip_data();
-    void roundTrip();
-    void encodingAtEveryOffset();
     void everyPositionMatchesText_data();
     void everyPositionMatchesText();
     void selectionAroundBreaks_data();
@@ -33,74 +31,6 @@ class tst_textarea : public QObject {
     void randomEditsKeepTextAndPositions();
     void changeFiresForEveryEdit();
 };
-
-static QString Bytes(const QByteArray& bytes) {
-    return DecodeBytes(bytes);
-}
-
-void tst_textarea::roundTrip_data() {
-    QTest::addColumn<QString>("text");
-    QByteArray all;
-    for (int b = 0; b < 256; ++b)
-        all.append(char(b));
-    QTest::newRow("every byte value") << Bytes(all);
-    QByteArray reversed = all;
-    std::reverse(reversed.begin(), reversed.end());
-    QTest::newRow("every byte value twice, reversed") << Bytes(all + reversed);
-    QTest::newRow("empty") << QString();
-    QTest::newRow("NUL alone") << Bytes(QByteArray(1, '\0'));
-    QTest::newRow("NULs around a break") << Bytes(QByteArray("\0\r\n\0", 4));
-    QTest::newRow("mixed breaks") << QStringLiteral("a\r\nb\rc\nd");
-    QTest::newRow("CR then LF as separate breaks") << QStringLiteral("a\n\r\r\nb\n\n\r\r");
-    QTest::newRow("only breaks") << QStringLiteral("\r\n\r\n\r\n");
-    QTest::newRow("lone LF") << QStringLiteral("\n");
-    QTest::newRow("lone CR") << QStringLiteral("\r");
-    QTest::newRow("trailing CR") << QStringLiteral("abc\r");
-    QTest::newRow("no-break space and soft hyphen") << Bytes("a\xA0"
-                                                             "b\xAD"
-                                                             "c");
-    QTest::newRow("undefined bytes") << Bytes("\x81\x8D\x8F\x90\x9D");
-}
-
-void tst_textarea::roundTrip() {
-    QFETCH(QString, text);
-    TextArea area;
-    area.SetText(text);
-    QCOMPARE(area.Text(), text);
-    QCOMPARE(area.TextLength(), text.size());
-    QCOMPARE(EncodeText(area.Text()), EncodeText(text));
-    QCOMPARE(DecodeBytes(EncodeText(text)), text);
-    area.SetSelStart(0);
-    area.SetSelLength(area.TextLength());
-    QCOMPARE(area.SelText(), text);
-}
-
-// Plain ASCII is encoded many characters at a time; any other byte, or a character no byte stands
-// for, must come out right wherever it falls in such a stretch, and so must the line breaks.
-void tst_textarea::encodingAtEveryOffset() {
-    for (int b = 0x80; b < 0x100; ++b) {
-        for (int at = 0; at < 40; ++at) {
-            QByteArray bytes(47, 'x');
-            bytes[at] = char(b);
-            QCOMPARE(EncodeText(DecodeBytes(bytes)), bytes);
-        }
-    }
-    QString foreign(40, u'a');
-    foreign[3] = QChar(0x0080);
-    foreign[20] = QChar(QChar::ParagraphSeparator);
-    foreign[39] = QChar(0x0100);
-    QByteArray expected(40, 'a');
-    expected[3] = expected[20] = expected[39] = '?';
-    QCOMPARE(EncodeText(foreign), expected);
-
-    QByteArray file;
-    for (const char* line : {"0123456789abcdef\r\n", "0123456789abcde\n", "0123456789abcdefg\r",
-                             "\x80\x81 0123456789abcdef \xFF\r\n", "\r\n", "tail"})
-        file += line;
-    TextArea area;
-    area.SetText(DecodeBytes(file));
-    QCOMPARE(area.EncodedText(), file);
-}
 
 void tst_textarea::everyPositionMatchesText_data() {
     QTest::addColumn<QString>("text");

@@ -15,5 +15,7 @@ extern int LastMatchStart;
 
 void ResetSearchState();
 
-// Searches the frame's active document once, from the caret, in SearchDirection.
-void SearchNext();
+class TextArea;
+
+// Searches the text area once, from the caret, in SearchDirection; nothing for none.
+void SearchNext(TextArea* text);

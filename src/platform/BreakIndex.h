@@ -8,6 +8,23 @@
 // the file's own break (CR LF, a lone CR or a lone LF) is remembered per block.
 enum class LineBreak : std::uint8_t { None, CrLf, Cr, Lf };
 
+// The characters a break stands for in the text, and how many.
+inline const char* BreakBytes(LineBreak kind) {
+    switch (kind) {
+    case LineBreak::CrLf:
+        return "\r\n";
+    case LineBreak::Cr:
+        return "\r";
+    case LineBreak::Lf:
+        return "\n";
+    default:
+        return "";
+    }
+}
+inline int BreakLength(LineBreak kind) {
+    return kind == LineBreak::None ? 0 : kind == LineBreak::CrLf ? 2 : 1;
+}
+
 // Block 0 stands first in the text and always holds LineBreak::None.
 // Per-block line-break kinds, indexed by block number, with running counts of CR LF breaks, so
 // that turning a block number into a character position (CR LF counting two) needs no walk over

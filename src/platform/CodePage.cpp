@@ -38,11 +38,37 @@ unsigned char ByteForOtherChar(QChar c) {
     return b < 0 ? '?' : static_cast<unsigned char>(b);
 }
 
+QChar* DecodeInto(QByteArrayView bytes, QChar* out) {
+    const char* in = bytes.data();
+    const char* const end = in + bytes.size();
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while none is one of 0x80 to 0x9F, the only ones the table changes.
+    const __m128i controlsMask = _mm_set1_epi8(char(0xE0));
+    const __m128i controls = _mm_set1_epi8(char(0x80));
+    const __m128i zero = _mm_setzero_si128();
+    auto* wide = reinterpret_cast<char16_t*>(out);
+    while (end - in >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(chunk, controlsMask), controls))) {
+            for (const char* stop = in + 16; in < stop; ++in)
+                *wide++ = CharForByte(static_cast<unsigned char>(*in)).unicode();
+            continue;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(wide), _mm_unpacklo_epi8(chunk, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 8), _mm_unpackhi_epi8(chunk, zero));
+        in += 16;
+        wide += 16;
+    }
+    out = reinterpret_cast<QChar*>(wide);
+#endif
+    for (; in < end; ++in)
+        *out++ = CharForByte(static_cast<unsigned char>(*in));
+    return out;
+}
+
 QString DecodeBytes(const QByteArray& bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char byte : bytes)
-        *out++ = CharForByte(static_cast<unsigned char>(byte));
+    DecodeInto(bytes, text.data());
     return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // Documents are 8-bit text in Windows-1252. Every byte maps to one character and back, the five
@@ -26,6 +27,9 @@ inline unsigned char ByteForChar(QChar c) {
 
 // Writes the byte for each character of text to out, text.size() bytes, and gives the end.
 char* EncodeInto(QStringView text, char* out);
+
+// Writes the character for each byte to out, bytes.size() characters, and gives the end.
+QChar* DecodeInto(QByteArrayView bytes, QChar* out);
 
 QString DecodeBytes(const QByteArray& bytes);
 QByteArray EncodeText(const QString& text);

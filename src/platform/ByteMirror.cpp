@@ -1,0 +1,175 @@
+#include "platform/ByteMirror.h"
+
+#include "platform/CodePage.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <algorithm>
+#include <cstring>
+
+ByteMirror::ByteMirror(QTextDocument* document, const BreakIndex* breaks)
+    : document_(document), breaks_(breaks) {
+    reset();
+}
+
+void ByteMirror::reset() {
+    dropAll();
+}
+
+void ByteMirror::dropAll() const {
+    documentLength_ = document_->characterCount() - 1;
+    pieces_.assign(1, Stored{documentLength_, false, true, {}});
+    layoutValid_ = false;
+}
+
+void ByteMirror::setPieceSize(int bytes) {
+    pieceSize_ = std::max(bytes, 1);
+    reset();
+}
+
+void ByteMirror::refreshDocumentStarts() const {
+    documentStarts_.resize(pieces_.size());
+    int at = 0;
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        documentStarts_[i] = at;
+        at += pieces_[i].documentLength;
+    }
+}
+
+int ByteMirror::pieceHolding(int documentPosition) const {
+    const auto after =
+        std::upper_bound(documentStarts_.begin(), documentStarts_.end(), documentPosition);
+    return std::max(int(after - documentStarts_.begin()) - 1, 0);
+}
+
+// Qt's numbers are in document positions, as the pieces' own lengths are; the break index is not
+// up to date yet, so nothing here reads it. The document's own new length is what counts: a
+// report may take in the separator Qt keeps behind the last block.
+void ByteMirror::contentsChanged(int from, int removed) {
+    const int total = document_->characterCount() - 1;
+    refreshDocumentStarts();
+    const int oldTotal = documentLength_;
+    from = std::clamp(from, 0, oldTotal);
+    const int removedEnd =
+        int(std::clamp(qint64(from) + std::max(removed, 0), qint64(from), qint64(oldTotal)));
+    // The piece in front holds the break that ends at from, whose kind the edit may have changed;
+    // the piece holding the first character behind the change must end where it ended.
+    const int first = pieceHolding(std::max(from - 1, 0));
+    const int last = std::max(first, pieceHolding(std::min(removedEnd, std::max(oldTotal - 1, 0))));
+    qint64 length = qint64(total) - oldTotal;
+    for (int i = first; i <= last; ++i)
+        length += pieces_[i].documentLength;
+    if (length < 0) return dropAll();
+    pieces_.erase(pieces_.begin() + first + 1, pieces_.begin() + last + 1);
+    pieces_[first] = Stored{int(length), false, true, {}};
+    if (length == 0 && pieces_.size() > 1) pieces_.erase(pieces_.begin() + first);
+    documentLength_ = total;
+    layoutValid_ = false;
+}
+
+void ByteMirror::refreshLayout() const {
+    if (layoutValid_) return;
+    refreshDocumentStarts();
+    starts_.resize(pieces_.size() + 1);
+    starts_[0] = 0;
+    // A built piece has its length; behind one that is not, the breaks in front of the block that
+    // starts the next piece tell where it starts.
+    for (std::size_t i = 0; i < pieces_.size(); ++i) {
+        if (pieces_[i].built) {
+            starts_[i + 1] = starts_[i] + int(pieces_[i].bytes.size());
+            continue;
+        }
+        const int end = documentStarts_[i] + pieces_[i].documentLength;
+        starts_[i + 1] = end >= documentLength_
+                             ? documentLength_ + breaks_->crlfTotal()
+                             : end + breaks_->crlfUpTo(document_->findBlock(end).blockNumber());
+    }
+    layoutValid_ = true;
+}
+
+// The lines of the piece's range as bytes, each with the break behind it; a piece that has grown
+// well beyond the size is cut into several at line ends.
+void ByteMirror::build(int index) const {
+    const int from = documentStarts_[index];
+    const int to = from + pieces_[index].documentLength;
+    const bool cut = pieces_[index].documentLength > 2 * pieceSize_;
+    std::vector<Stored> made(1);
+    made.back().bytes.reserve(cut ? pieceSize_ + 1024 : starts_[index + 1] - starts_[index]);
+    int madeFrom = from;
+    // Qt finds a block's place and number by walking its tree: both are counted here instead.
+    QTextBlock block = document_->findBlock(from);
+    int number = block.blockNumber();
+    for (int start = block.position(); block.isValid() && start < to;
+         start += block.length(), block = block.next(), ++number) {
+        Stored& piece = made.back();
+        const QString text = block.text();
+        const int a = std::max(from - start, 0);
+        const int b = std::min(to - start, int(text.size()));
+        if (b > a) {
+            const qsizetype at = piece.bytes.size();
+            piece.bytes.resize(at + (b - a));
+            const QStringView line = QStringView(text).sliced(a, b - a);
+            char* const first = piece.bytes.data() + at;
+            char* const end = EncodeInto(line, first);
+            // A '?' that stands for a character the code page cannot hold.
+            for (const char* q = first;
+                 (q = static_cast<const char*>(std::memchr(q, '?', end - q))); ++q)
+                if (line[q - first] != u'?') piece.exact = false;
+        }
+        const int separator = start + int(text.size());
+        if (separator < from || separator >= to) continue;
+        piece.bytes.append(BreakBytes(breaks_->at(number + 1)));
+        if (cut && piece.bytes.size() >= pieceSize_ && separator + 1 < to) {
+            piece.documentLength = separator + 1 - madeFrom;
+            piece.built = true;
+            madeFrom = separator + 1;
+            made.emplace_back();
+            made.back().bytes.reserve(pieceSize_ + 1024);
+        }
+    }
+    made.back().documentLength = to - madeFrom;
+    made.back().built = true;
+    pieces_[index] = std::move(made.front());
+    if (made.size() > 1) {
+        pieces_.insert(pieces_.begin() + index + 1, std::make_move_iterator(made.begin() + 1),
+                       std::make_move_iterator(made.end()));
+        layoutValid_ = false;
+    }
+}
+
+int ByteMirror::indexAt(int position) const {
+    // A search reads the pieces in turn: the one read last, or the one next to it, first.
+    const int count = int(pieces_.size());
+    for (const int near : {lastIndex_, lastIndex_ + 1, lastIndex_ - 1})
+        if (near >= 0 && near < count && starts_[near] <= position &&
+            (position < starts_[near + 1] || near == count - 1))
+            return lastIndex_ = near;
+    const auto after = std::upper_bound(starts_.begin(), starts_.end() - 1, position);
+    return lastIndex_ = std::max(int(after - starts_.begin()) - 1, 0);
+}
+
+ByteMirror::Piece ByteMirror::pieceAt(int position) const {
+    // A guard: a change that was never reported would show first in the lengths.
+    if (documentLength_ != document_->characterCount() - 1) dropAll();
+    while (true) {
+        refreshLayout();
+        const int index = indexAt(position);
+        const Stored& piece = pieces_[index];
+        if (!piece.built) {
+            build(index);
+            continue;
+        }
+        return {starts_[index], QByteArrayView(piece.bytes), piece.exact, documentStarts_[index],
+                documentStarts_[index] + piece.documentLength};
+    }
+}
+
+bool ByteMirror::exact() const {
+    bool all = true;
+    for (int at = 0;;) {
+        const Piece piece = pieceAt(at);
+        all = all && piece.exact;
+        at = piece.start + int(piece.bytes.size());
+        if (piece.bytes.isEmpty() || at >= starts_.back()) return all;
+    }
+}

@@ -1,0 +1,298 @@
+#include "platform/TextModel.h"
+
+#include "platform/CodePage.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The block format property that records the break in front of a block. Undo and redo restore
+// block formats with the blocks, so the kind survives them.
+constexpr int kBreakProperty = QTextFormat::UserProperty + 1;
+
+QTextBlockFormat FormatFor(LineBreak kind) {
+    QTextBlockFormat format;
+    format.setProperty(kBreakProperty, static_cast<int>(kind));
+    return format;
+}
+
+// The break that starts at text[i] (a CR or an LF).
+LineBreak BreakAt(const QString& text, qsizetype i) {
+    if (text[i] == u'\n') return LineBreak::Lf;
+    return (i + 1 < text.size() && text[i + 1] == u'\n') ? LineBreak::CrLf : LineBreak::Cr;
+}
+
+bool IsBreakChar(QChar c) {
+    return c == u'\r' || c == u'\n';
+}
+
+} // namespace
+
+TextModel::TextModel(QTextDocument* document, QObject* parent)
+    : QObject(parent), document_(document), mirror_(document, &breaks_) {
+    // Qt reports changes only of a document that has a layout; a widget's has its own.
+    document_->documentLayout();
+    rebuildIndex();
+    connect(document_, &QTextDocument::contentsChange, this, &TextModel::onContentsChange);
+    // Qt reports a new undo step before the change it holds; Undo and Redo add none.
+    connect(document_, &QTextDocument::undoCommandAdded, this, [this] { newUndoStep_ = true; });
+}
+
+// ---- The break index, kept in step with the document ----
+
+LineBreak TextModel::kindOfBlock(const QTextBlock& block) const {
+    if (block.blockNumber() == 0) return LineBreak::None;
+    const QVariant kind = block.blockFormat().property(kBreakProperty);
+    // A block made by anything but this class came from an Enter: CR LF.
+    if (!kind.isValid()) return LineBreak::CrLf;
+    const int k = kind.toInt();
+    return (k == int(LineBreak::Cr) || k == int(LineBreak::Lf)) ? LineBreak(k) : LineBreak::CrLf;
+}
+
+void TextModel::rebuildIndex() {
+    std::vector<LineBreak> kinds;
+    kinds.reserve(document_->blockCount());
+    kinds.push_back(LineBreak::None);
+    for (QTextBlock b = document_->begin().next(); b.isValid(); b = b.next())
+        kinds.push_back(kindOfBlock(b));
+    breaks_.assign(kinds);
+}
+
+void TextModel::onContentsChange(int from, int removed, int added) {
+    ++revision_;
+    // First, so that a repair made below, whose change comes in while this one is handled, finds
+    // the mirror with this change in it.
+    mirror_.contentsChanged(from, removed);
+    if (fixingFormat_) return;
+    const bool newStep = newUndoStep_;
+    newUndoStep_ = false;
+    if (replacingAll_)
+        rebuildIndex();
+    else
+        updateIndex(from, added, newStep);
+    if (removed != 0 || added != 0) emit changed();
+}
+
+void TextModel::updateIndex(int from, int added, bool newStep) {
+    QTextDocument* doc = document_;
+    const int oldCount = breaks_.size();
+    const int newCount = doc->blockCount();
+    const QTextBlock first = doc->findBlock(from);
+    QTextBlock last = doc->findBlock(from + added);
+    if (!last.isValid()) last = doc->lastBlock();
+    const int firstNo = first.isValid() ? first.blockNumber() : 0;
+    const int lastNo = last.blockNumber();
+    const int removeCount = lastNo - firstNo + 1 + oldCount - newCount;
+    if (removeCount < 1 || firstNo + removeCount > oldCount) return rebuildIndex();
+    // An edit leaves the break in front of the first block touched as it was: it lies before the
+    // change. Undo and Redo bring back every block with the format it had, that one included.
+    std::vector<LineBreak> kinds;
+    kinds.reserve(lastNo - firstNo + 1);
+    kinds.push_back(newStep ? breaks_.at(firstNo) : kindOfBlock(first));
+    for (QTextBlock b = first.next(); b.isValid() && b.blockNumber() <= lastNo; b = b.next())
+        kinds.push_back(kindOfBlock(b));
+    breaks_.replace(firstNo, removeCount, kinds);
+    // Undo and Redo add no step and so never repair: a change made while they run would start a
+    // step of its own, and what they bring back was repaired when it was made.
+    if (!newStep) return;
+    // Joining an empty line to the next keeps the next line's block format, and with it the wrong
+    // break.
+    const bool wrongFormat = firstNo > 0 && kindOfBlock(first) != kinds.front();
+    // A lone CR with a lone LF right behind it is one CR LF in the text, so it is held as one; the
+    // blocks that may have come to stand so are those from first to last.
+    std::vector<int> pairs;
+    const LineBreak behindLast = breaks_.at(lastNo + 1);
+    for (QTextBlock b = last; b.isValid() && b.blockNumber() >= std::max(firstNo, 1);
+         b = b.previous()) {
+        const int number = b.blockNumber();
+        const LineBreak behind = number == lastNo ? behindLast : kinds[number + 1 - firstNo];
+        if (kinds[number - firstNo] == LineBreak::Cr && behind == LineBreak::Lf && b.length() == 1)
+            pairs.push_back(number);
+    }
+    if (!wrongFormat && pairs.empty()) return;
+    // The repairs go inside the edit's own undo step, so that Undo takes them back with it and Redo
+    // brings them again.
+    fixingFormat_ = true;
+    const int repairedFrom = first.position();
+    const int repairedTo = last.position() + last.length();
+    QTextCursor fix(doc);
+    fix.joinPreviousEditBlock();
+    if (wrongFormat) {
+        fix.setPosition(first.position());
+        fix.setBlockFormat(FormatFor(kinds.front()));
+    }
+    // From the end, so that the numbers of the pairs still to join stay good. A caret that stood
+    // between the two breaks ends up behind the CR LF.
+    for (const int number : pairs) {
+        fix.setPosition(doc->findBlockByNumber(number).position());
+        fix.deleteChar();
+        fix.setBlockFormat(FormatFor(LineBreak::CrLf));
+        const LineBreak joined = LineBreak::CrLf;
+        breaks_.replace(number, 2, std::span(&joined, 1));
+    }
+    fix.endEditBlock();
+    fixingFormat_ = false;
+    newUndoStep_ = false; // the repair's own report: it joined the edit's step
+    // Qt reports no change made while it reports one, so the repairs are noted here.
+    ++revision_;
+    mirror_.contentsChanged(repairedFrom, repairedTo - repairedFrom);
+}
+
+// ---- Positions ----
+
+int TextModel::positionFromDocument(int documentPosition) const {
+    if (breaks_.crlfTotal() == 0) return documentPosition;
+    for (const KnownPosition& k : known_)
+        if (k.revision == revision_ && k.document == documentPosition) return k.position;
+    const QTextBlock block = document_->findBlock(documentPosition);
+    const int position = documentPosition + breaks_.crlfUpTo(block.blockNumber());
+    // The older of the two makes room.
+    known_[1] = known_[0];
+    known_[0] = {revision_, documentPosition, position};
+    return position;
+}
+
+int TextModel::documentFromPosition(int position, bool roundUp) const {
+    const QTextDocument* doc = document_;
+    const int documentEnd = doc->characterCount() - 1;
+    if (position <= 0) return 0;
+    if (breaks_.crlfTotal() == 0) return std::min(position, documentEnd);
+    if (position >= TextLength()) return documentEnd;
+    // The last block that starts at or before position.
+    int lo = 0;
+    int hi = doc->blockCount() - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        const int start = doc->findBlockByNumber(mid).position() + breaks_.crlfUpTo(mid);
+        if (start <= position)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(lo);
+    const int offset = position - (block.position() + breaks_.crlfUpTo(lo));
+    const int textLength = block.length() - 1;
+    if (offset <= textLength) return block.position() + offset;
+    // Between the CR and the LF of the break behind this block.
+    return block.position() + textLength + (roundUp ? 1 : 0);
+}
+
+// ---- Reading ----
+
+int TextModel::TextLength() const {
+    return document_->characterCount() - 1 + breaks_.crlfTotal();
+}
+
+QString TextModel::textBetween(int documentFrom, int documentTo) const {
+    QString out;
+    if (documentTo <= documentFrom) return out;
+    QTextBlock block = document_->findBlock(documentFrom);
+    int number = block.blockNumber();
+    for (; block.isValid() && block.position() <= documentTo; block = block.next(), ++number) {
+        const int start = block.position();
+        const int textEnd = start + block.length() - 1; // where the block's separator stands
+        const int from = std::max(documentFrom, start);
+        const int to = std::min(documentTo, textEnd);
+        if (to > from) out += block.text().mid(from - start, to - from);
+        if (textEnd >= documentFrom && textEnd < documentTo)
+            out += QLatin1StringView(BreakBytes(breaks_.at(number + 1)));
+    }
+    return out;
+}
+
+QString TextModel::Text() const {
+    const int length = TextLength();
+    QString out(length, Qt::Uninitialized);
+    QChar* to = out.data();
+    QChar* const end = to + length;
+    for (int at = 0; at < length;) {
+        const ByteMirror::Piece piece = mirror_.pieceAt(at);
+        if (piece.bytes.isEmpty() || piece.bytes.size() > end - to) break;
+        if (piece.exact) {
+            to = DecodeInto(piece.bytes, to);
+        } else {
+            // The document holds a character no byte stands for: the bytes show '?' for it.
+            const QString exact = textBetween(piece.documentStart, piece.documentEnd);
+            to = std::copy(exact.begin(),
+                           exact.begin() + std::min(exact.size(), qsizetype(end - to)), to);
+        }
+        at = piece.start + int(piece.bytes.size());
+    }
+    out.truncate(to - out.constData());
+    return out;
+}
+
+QByteArray TextModel::EncodedText() const {
+    const int length = TextLength();
+    QByteArray out;
+    // Room for the line break a save appends, so that a large text is not moved for it.
+    out.reserve(length + 2);
+    for (int at = 0; at < length;) {
+        const ByteMirror::Piece piece = mirror_.pieceAt(at);
+        if (piece.bytes.isEmpty()) break;
+        out.append(piece.bytes);
+        at = piece.start + int(piece.bytes.size());
+    }
+    return out;
+}
+
+QChar TextModel::CharAt(int position) const {
+    if (position < 0 || position >= TextLength()) return QChar();
+    const int documentPosition = documentFromPosition(position, false);
+    const QChar c = document_->characterAt(documentPosition);
+    if (c != QChar::ParagraphSeparator) return c;
+    const int number = document_->findBlock(documentPosition).blockNumber() + 1;
+    const LineBreak kind = breaks_.at(number);
+    // Inside a CR LF the position names its LF.
+    if (kind == LineBreak::CrLf && positionFromDocument(documentPosition) != position) return u'\n';
+    return QLatin1Char(BreakBytes(kind)[0]);
+}
+
+// ---- Writing ----
+
+void TextModel::SetText(const QString& text) {
+    document_->setUndoRedoEnabled(false);
+    replacingAll_ = true;
+    QTextCursor all(document_);
+    all.select(QTextCursor::Document);
+    insertAtCursor(all, text);
+    replacingAll_ = false;
+    document_->setUndoRedoEnabled(true);
+}
+
+void TextModel::insertAtCursor(QTextCursor& c, const QString& input) {
+    const QString text = ToCodePage(input);
+    c.beginEditBlock();
+    c.removeSelectedText();
+    qsizetype pos = 0;
+    const qsizetype n = text.size();
+    while (pos < n) {
+        qsizetype i = pos;
+        while (i < n && !IsBreakChar(text[i]))
+            ++i;
+        if (i > pos) c.insertText(text.mid(pos, i - pos));
+        if (i == n) break;
+        const LineBreak kind = BreakAt(text, i);
+        c.insertBlock(FormatFor(kind));
+        pos = i + BreakLength(kind);
+        // Qt gives the blocks that one insertText makes the format of the block it starts in, so a
+        // run of lines with breaks of the same kind goes in as one piece.
+        qsizetype runEnd = pos;
+        for (qsizetype j = pos; j < n; ++j) {
+            if (!IsBreakChar(text[j])) continue;
+            const LineBreak next = BreakAt(text, j);
+            if (next != kind) break;
+            j += BreakLength(next) - 1;
+            runEnd = j + 1;
+        }
+        if (runEnd > pos) {
+            c.insertText(text.mid(pos, runEnd - pos));
+            pos = runEnd;
+        }
+    }
+    c.endEditBlock();
+}

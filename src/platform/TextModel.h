@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/BreakIndex.h"
+#include "platform/ByteMirror.h"
+
+#include <QObject>
+#include <QString>
+
+class QTextBlock;
+class QTextCursor;
+class QTextDocument;
+
+// The text of a QTextDocument as the editor sees it: 8-bit text in which every line break is the
+// CR LF, lone CR or lone LF it came in as, though Qt keeps each as one block separator. Positions
+// of the text count a CR LF as two characters; document positions are Qt's own. Keeps the break
+// index in step with every change, undo and redo included, and a mirror of the text as bytes for
+// the search and the save. Needs no widget.
+class TextModel : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit TextModel(QTextDocument* document, QObject* parent = nullptr);
+
+    QTextDocument* document() const { return document_; }
+
+    int TextLength() const;
+    QString Text() const;
+    // Text() as the code page's bytes, read from the mirror.
+    QByteArray EncodedText() const;
+    // Replaces the whole text, like a file being loaded: no undo step.
+    void SetText(const QString& text);
+    // The character at a position of Text(), read without building the text; QChar() past the end.
+    QChar CharAt(int position) const;
+    // The text between two document positions, each break as its own characters.
+    QString textBetween(int documentFrom, int documentTo) const;
+    // Replaces the cursor's selection with text as the code page holds it, keeping each line
+    // break's kind, and leaves the cursor behind it.
+    void insertAtCursor(QTextCursor& cursor, const QString& text);
+
+    int positionFromDocument(int documentPosition) const;
+    // Inside a CR LF, roundUp goes behind the break, else in front of it.
+    int documentFromPosition(int position, bool roundUp) const;
+    // The break in front of a block; LineBreak::None for the first and past the last.
+    LineBreak breakInFront(int block) const { return breaks_.at(block); }
+
+    // The mirror: the piece of Text() as bytes that holds position (see ByteMirror).
+    ByteMirror::Piece pieceAt(int position) const { return mirror_.pieceAt(position); }
+    // Whether every character is one of the code page's, so that the bytes are the text.
+    bool holdsOnlyCodePage() const { return mirror_.exact(); }
+    void setPieceSize(int bytes) { mirror_.setPieceSize(bytes); }
+    int pieceCount() const { return mirror_.pieceCount(); }
+
+  signals:
+    // The content changed: something was taken out or put in.
+    void changed();
+
+  private:
+    void onContentsChange(int from, int removed, int added);
+    void updateIndex(int from, int added, bool newStep);
+    void rebuildIndex();
+    LineBreak kindOfBlock(const QTextBlock& block) const;
+
+    QTextDocument* document_;
+    BreakIndex breaks_;
+    ByteMirror mirror_;
+    // Counts every change of the content; the positions kept below are good for one count only.
+    quint64 revision_ = 0;
+    // The last document positions turned into positions of Text(): a selection's two ends.
+    struct KnownPosition {
+        quint64 revision = ~quint64(0);
+        int document = -1;
+        int position = 0;
+    };
+    mutable KnownPosition known_[2];
+    bool replacingAll_ = false;
+    bool fixingFormat_ = false;
+    // Set by Qt when an edit starts a new undo step; Undo and Redo never set it.
+    bool newUndoStep_ = false;
+};

@@ -1,0 +1,406 @@
+// The text model with no widget: a QTextDocument of its own, edited through cursors as the text
+// area edits it, checked against plain strings.
+#include "platform/CodePage.h"
+#include "platform/TextModel.h"
+
+#include <QRandomGenerator>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtTest>
+
+namespace {
+
+bool InsideCrLf(const QString& text, int p) {
+    return p > 0 && p < text.size() && text[p - 1] == u'\r' && text[p] == u'\n';
+}
+
+// The blocks a text is held in: one, and one more for each CR LF, lone CR and lone LF.
+int LinesOf(const QString& text) {
+    return 1 + int(text.count(u'\r') + text.count(u'\n') - text.count(QStringLiteral("\r\n")));
+}
+
+// The range between two positions of Text() replaced by text, as the text area does it.
+void Replace(TextModel& model, int from, int to, const QString& text) {
+    QTextCursor c(model.document());
+    c.setPosition(model.documentFromPosition(from, false));
+    c.setPosition(model.documentFromPosition(to, true), QTextCursor::KeepAnchor);
+    model.insertAtCursor(c, text);
+}
+
+// The whole text read block by block from the document, past the mirror.
+QString FromDocument(const TextModel& model) {
+    return model.textBetween(0, model.document()->characterCount() - 1);
+}
+
+// The mirror's pieces one after another; empty, with a note in fault, if they do not join up.
+QByteArray Pieces(const TextModel& model, QString* fault) {
+    QByteArray all;
+    const int length = model.TextLength();
+    for (int at = 0;;) {
+        const ByteMirror::Piece piece = model.pieceAt(at);
+        if (piece.start != at) {
+            *fault = QStringLiteral("a piece starts at %1, not at %2").arg(piece.start).arg(at);
+            return {};
+        }
+        all += piece.bytes;
+        at += int(piece.bytes.size());
+        if (at >= length) return all;
+        if (piece.bytes.isEmpty() || (piece.bytes.back() != '\n' && piece.bytes.back() != '\r')) {
+            *fault = QStringLiteral("a piece ends inside a line, at %1").arg(at);
+            return {};
+        }
+    }
+}
+
+QString Shown(QString text) {
+    return text.replace("\r", "\\r").replace("\n", "\\n");
+}
+
+} // namespace
+
+class tst_textmodel : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void encodingAtEveryOffset();
+    void positionsAroundBreaks_data();
+    void positionsAroundBreaks();
+    void breakKindsThroughEditUndoRedo_data();
+    void breakKindsThroughEditUndoRedo();
+    void mirrorFollowsRandomSessions_data();
+    void mirrorFollowsRandomSessions();
+    void anEditDropsOnlyThePiecesItTouches();
+    void aLargePasteIsCutIntoPieces();
+    void characterOutsideTheCodePage();
+};
+
+static QString Bytes(const QByteArray& bytes) {
+    return DecodeBytes(bytes);
+}
+
+void tst_textmodel::roundTrip_data() {
+    QTest::addColumn<QString>("text");
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    QTest::newRow("every byte value") << Bytes(all);
+    QByteArray reversed = all;
+    std::reverse(reversed.begin(), reversed.end());
+    QTest::newRow("every byte value twice, reversed") << Bytes(all + reversed);
+    QTest::newRow("empty") << QString();
+    QTest::newRow("NUL alone") << Bytes(QByteArray(1, '\0'));
+    QTest::newRow("NULs around a break") << Bytes(QByteArray("\0\r\n\0", 4));
+    QTest::newRow("mixed breaks") << QStringLiteral("a\r\nb\rc\nd");
+    QTest::newRow("CR then LF as separate breaks") << QStringLiteral("a\n\r\r\nb\n\n\r\r");
+    QTest::newRow("only breaks") << QStringLiteral("\r\n\r\n\r\n");
+    QTest::newRow("lone LF") << QStringLiteral("\n");
+    QTest::newRow("lone CR") << QStringLiteral("\r");
+    QTest::newRow("trailing CR") << QStringLiteral("abc\r");
+    QTest::newRow("no-break space and soft hyphen") << Bytes("a\xA0"
+                                                             "b\xAD"
+                                                             "c");
+    QTest::newRow("undefined bytes") << Bytes("\x81\x8D\x8F\x90\x9D");
+}
+
+void tst_textmodel::roundTrip() {
+    QFETCH(QString, text);
+    for (const int pieceSize : {1, 3, ByteMirror::kDefaultPieceSize}) {
+        QTextDocument document;
+        TextModel model(&document);
+        model.setPieceSize(pieceSize);
+        model.SetText(text);
+        QCOMPARE(model.Text(), text);
+        QCOMPARE(model.TextLength(), text.size());
+        QCOMPARE(EncodeText(model.Text()), EncodeText(text));
+        QCOMPARE(model.EncodedText(), EncodeText(text));
+        QCOMPARE(DecodeBytes(EncodeText(text)), text);
+        QCOMPARE(model.textBetween(model.documentFromPosition(0, false),
+                                   model.documentFromPosition(model.TextLength(), true)),
+                 text);
+        QVERIFY(!document.isUndoAvailable());
+    }
+}
+
+// Plain ASCII is encoded many characters at a time; any other byte, or a character no byte stands
+// for, must come out right wherever it falls in such a stretch, and so must the line breaks.
+void tst_textmodel::encodingAtEveryOffset() {
+    for (int b = 0x80; b < 0x100; ++b) {
+        for (int at = 0; at < 40; ++at) {
+            QByteArray bytes(47, 'x');
+            bytes[at] = char(b);
+            QCOMPARE(EncodeText(DecodeBytes(bytes)), bytes);
+        }
+    }
+    QString foreign(40, u'a');
+    foreign[3] = QChar(0x0080);
+    foreign[20] = QChar(QChar::ParagraphSeparator);
+    foreign[39] = QChar(0x0100);
+    QByteArray expected(40, 'a');
+    expected[3] = expected[20] = expected[39] = '?';
+    QCOMPARE(EncodeText(foreign), expected);
+
+    QByteArray file;
+    for (const char* line : {"0123456789abcdef\r\n", "0123456789abcde\n", "0123456789abcdefg\r",
+                             "\x80\x81 0123456789abcdef \xFF\r\n", "\r\n", "tail"})
+        file += line;
+    QTextDocument document;
+    TextModel model(&document);
+    model.SetText(DecodeBytes(file));
+    QCOMPARE(model.EncodedText(), file);
+    QCOMPARE(model.Text(), DecodeBytes(file));
+}
+
+void tst_textmodel::positionsAroundBreaks_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("CR LF") << QStringLiteral("ab\r\ncd\r\n\r\ne");
+    QTest::newRow("mixed") << QStringLiteral("a\nb\r\nc\rd\n\r\ne\r");
+    QTest::newRow("LF only") << QStringLiteral("x\ny\n\nz");
+    QTest::newRow("CR LF first and last") << QStringLiteral("\r\nab\r\n");
+    QTest::newRow("no break") << QStringLiteral("abc");
+}
+
+// Every position of Text() goes to the document and back to itself, but for one inside a CR LF,
+// which goes in front of the break or, rounded up, behind it; CharAt reads Text() at each.
+void tst_textmodel::positionsAroundBreaks() {
+    QFETCH(QString, text);
+    QTextDocument document;
+    TextModel model(&document);
+    model.SetText(text);
+    for (int p = 0; p <= text.size(); ++p) {
+        const int down = model.documentFromPosition(p, false);
+        const int up = model.documentFromPosition(p, true);
+        const bool inside = InsideCrLf(text, p);
+        QCOMPARE(model.positionFromDocument(down), inside ? p - 1 : p);
+        QCOMPARE(model.positionFromDocument(up), inside ? p + 1 : p);
+        QCOMPARE(up - down, inside ? 1 : 0);
+        QCOMPARE(model.CharAt(p), p < text.size() ? text[p] : QChar());
+    }
+    QCOMPARE(model.CharAt(-1), QChar());
+    QCOMPARE(model.documentFromPosition(text.size() + 5, false), document.characterCount() - 1);
+}
+
+void tst_textmodel::breakKindsThroughEditUndoRedo_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("with");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("breaks of every kind put in")
+        << QStringLiteral("ab") << 1 << 1 << QStringLiteral("x\r\ny\rz\n\n\r")
+        << "ax\r\ny\rz\n\n\rb";
+    QTest::newRow("the only character between a lone CR and a lone LF taken")
+        << QStringLiteral("a\rb\n") << 2 << 3 << QString() << "a\r\n";
+    QTest::newRow("LF put in behind a lone CR")
+        << QStringLiteral("a\r") << 2 << 2 << QStringLiteral("\nx") << "a\r\nx";
+    QTest::newRow("CR put in before a lone LF")
+        << QStringLiteral("a\nb") << 1 << 1 << QStringLiteral("y\r") << "ay\r\nb";
+    QTest::newRow("lines between a lone CR and a lone LF taken")
+        << QStringLiteral("a\rb\rc\nd") << 2 << 5 << QString() << "a\r\nd";
+    QTest::newRow("an empty line joined to the next keeps its own break")
+        << QStringLiteral("a\r\n\ry\n\nz") << 3 << 5 << QString() << "a\r\n\n\nz";
+    QTest::newRow("a CR LF replaced by a lone LF")
+        << QStringLiteral("a\r\nb") << 1 << 3 << QStringLiteral("\n") << "a\nb";
+}
+
+// Each edit is one undo step, its repairs with it: Undo gives back the text with each break of its
+// kind and the blocks it had, Redo the edited one.
+void tst_textmodel::breakKindsThroughEditUndoRedo() {
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, with);
+    QFETCH(QString, after);
+    QTextDocument document;
+    TextModel model(&document);
+    model.setPieceSize(2);
+    model.SetText(text);
+    QCOMPARE(document.blockCount(), LinesOf(text));
+    QCOMPARE(model.EncodedText(), EncodeText(text));
+    Replace(model, from, to, with);
+    const auto check = [&](const QString& expected) {
+        QCOMPARE(model.Text(), expected);
+        QCOMPARE(FromDocument(model), expected);
+        QCOMPARE(model.TextLength(), expected.size());
+        QCOMPARE(model.EncodedText(), EncodeText(expected));
+        QCOMPARE(document.blockCount(), LinesOf(expected));
+        for (int p = 0; p < expected.size(); ++p)
+            QCOMPARE(model.CharAt(p), expected[p]);
+    };
+    check(after);
+    document.undo();
+    check(text);
+    QVERIFY(!document.isUndoAvailable());
+    document.redo();
+    check(after);
+    QVERIFY(!document.isRedoAvailable());
+}
+
+void tst_textmodel::mirrorFollowsRandomSessions_data() {
+    QTest::addColumn<int>("pieceSize");
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("one-byte pieces") << 1 << 11u;
+    QTest::newRow("two-byte pieces") << 2 << 12u;
+    QTest::newRow("five-byte pieces") << 5 << 13u;
+    QTest::newRow("sixteen-byte pieces") << 16 << 14u;
+    QTest::newRow("the usual size") << int(ByteMirror::kDefaultPieceSize) << 15u;
+}
+
+// Inserts of breaks of every kind, deletions of ranges, undo to the end and redo to the end, with
+// reads of the mirror between some edits and none between others: after every step the mirror,
+// Text(), EncodedText() and the document itself read as the plain string.
+void tst_textmodel::mirrorFollowsRandomSessions() {
+    QFETCH(int, pieceSize);
+    QFETCH(quint32, seed);
+    QRandomGenerator rng(seed);
+    const QStringList units = {
+        "a",           "bc",       "\r\n", "\r",     "\n",
+        "x\ry\nz\r\n", "\r\r\n\n", "\n\r", "\u00E9", "long line of letters "};
+    const auto randomText = [&](int maxUnits) {
+        QString out;
+        for (int n = int(rng.bounded(maxUnits + 1)); n > 0; --n)
+            out += units[rng.bounded(int(units.size()))];
+        return out;
+    };
+    const auto caretPlace = [&](const QString& text) {
+        int p = int(rng.bounded(int(text.size()) + 1));
+        return InsideCrLf(text, p) ? p - 1 : p;
+    };
+
+    QTextDocument document;
+    TextModel model(&document);
+    model.setPieceSize(pieceSize);
+    QString plain = randomText(30);
+    model.SetText(plain);
+    QStringList history{plain};
+    int mostPieces = 0;
+
+    const auto check = [&](const QString& story) {
+        QString fault;
+        if (rng.bounded(3) != 0) {
+            const QByteArray pieces = Pieces(model, &fault);
+            QVERIFY2(fault.isEmpty(), qPrintable(story + ": " + fault));
+            QVERIFY2(pieces == EncodeText(plain), qPrintable(story));
+            mostPieces = std::max(mostPieces, model.pieceCount());
+        }
+        QVERIFY2(model.Text() == plain, qPrintable(story + ": \"" + Shown(model.Text()) +
+                                                   "\" for \"" + Shown(plain) + '"'));
+        QVERIFY2(model.EncodedText() == EncodeText(plain), qPrintable(story));
+        QVERIFY2(FromDocument(model) == plain, qPrintable(story));
+        QVERIFY2(model.TextLength() == plain.size(), qPrintable(story));
+    };
+
+    for (int step = 0; step < 400; ++step) {
+        const QString story = QStringLiteral("step %1").arg(step);
+        const int op = int(rng.bounded(12));
+        if (op < 6) {
+            const int at = caretPlace(plain);
+            QString with = randomText(4);
+            if (with.isEmpty()) with = QStringLiteral("q");
+            Replace(model, at, at, with);
+            plain.insert(at, with);
+        } else if (op < 10 && !plain.isEmpty()) {
+            int from = caretPlace(plain);
+            int to = caretPlace(plain);
+            if (from == to) continue;
+            if (to < from) std::swap(from, to);
+            Replace(model, from, to, QString());
+            plain.remove(from, to - from);
+        } else if (op == 10) {
+            // Undo to the end: every text on the way is one the session had, the last the first.
+            const QString before = plain;
+            while (document.isUndoAvailable()) {
+                document.undo();
+                plain = model.Text();
+                QVERIFY2(history.contains(plain), qPrintable(story + " undo: " + Shown(plain)));
+                check(story + " undo");
+                if (QTest::currentTestFailed()) return;
+            }
+            QCOMPARE(plain, history.front());
+            while (document.isRedoAvailable()) {
+                document.redo();
+                plain = model.Text();
+                QVERIFY2(history.contains(plain), qPrintable(story + " redo: " + Shown(plain)));
+                check(story + " redo");
+                if (QTest::currentTestFailed()) return;
+            }
+            QCOMPARE(plain, before);
+        } else {
+            // A piece somewhere read alone, so that the next edit finds some pieces built.
+            model.pieceAt(int(rng.bounded(plain.size() + 1)));
+            continue;
+        }
+        history << plain;
+        if (rng.bounded(2) == 0) continue; // the next edit comes before any read
+        check(story);
+        if (QTest::currentTestFailed()) return;
+    }
+    check(QStringLiteral("the end"));
+    // The seams were crossed in earnest.
+    if (pieceSize < 16) QVERIFY2(mostPieces > 10, qPrintable(QString::number(mostPieces)));
+}
+
+// A key typed in the middle of a long text leaves every other piece as it was read.
+void tst_textmodel::anEditDropsOnlyThePiecesItTouches() {
+    QTextDocument document;
+    TextModel model(&document);
+    model.setPieceSize(256);
+    QString text;
+    for (int line = 0; line < 2000; ++line)
+        text += QStringLiteral("line %1%2").arg(line).arg(line % 3 == 0 ? "\r\n" : "\n");
+    model.SetText(text);
+    QCOMPARE(model.EncodedText(), EncodeText(text));
+    const int pieces = model.pieceCount();
+    QVERIFY(pieces > 50);
+    const int middle = int(text.indexOf(QStringLiteral("line 1000")));
+    Replace(model, middle, middle, QStringLiteral("x"));
+    text.insert(middle, u'x');
+    QVERIFY(model.pieceCount() >= pieces - 1);
+    Replace(model, middle, middle + 1, QString());
+    text.remove(middle, 1);
+    QVERIFY(model.pieceCount() >= pieces - 2);
+    QCOMPARE(model.EncodedText(), EncodeText(text));
+    QCOMPARE(model.Text(), text);
+}
+
+// Pieces hold whole lines; a paste of many lines makes one piece, cut at lines when first read.
+void tst_textmodel::aLargePasteIsCutIntoPieces() {
+    QTextDocument document;
+    TextModel model(&document);
+    model.setPieceSize(100);
+    model.SetText(QStringLiteral("ab"));
+    QString paste;
+    for (int line = 0; line < 3000; ++line)
+        paste += QStringLiteral("pasted line %1\r").arg(line);
+    Replace(model, 1, 1, paste);
+    const QString text = QStringLiteral("a") + paste + QStringLiteral("b");
+    QString fault;
+    QCOMPARE(Pieces(model, &fault), EncodeText(text));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(model.pieceCount() > text.size() / 200);
+    QCOMPARE(model.Text(), text);
+}
+
+// A character that came in past the input filter has no byte: a save writes '?' for it, as it
+// always did, and Text() still gives the character itself.
+void tst_textmodel::characterOutsideTheCodePage() {
+    QTextDocument document;
+    TextModel model(&document);
+    model.setPieceSize(4);
+    model.SetText(QStringLiteral("ab\r\ncd\r\nef?"));
+    QVERIFY(model.holdsOnlyCodePage());
+    QTextCursor past(&document);
+    past.setPosition(5); // behind the d: the CR LF is one separator to Qt
+    past.insertText(QStringLiteral("\u0444\u2028"));
+    const QString text = QStringLiteral("ab\r\ncd\u0444\u2028\r\nef?");
+    QCOMPARE(model.Text(), text);
+    QCOMPARE(model.EncodedText(), QByteArray("ab\r\ncd??\r\nef?"));
+    QVERIFY(!model.holdsOnlyCodePage());
+    model.SetText(QStringLiteral("ab"));
+    QVERIFY(model.holdsOnlyCodePage());
+    QCOMPARE(model.Text(), QStringLiteral("ab"));
+}
+
+QTEST_MAIN(tst_textmodel)
+#include "tst_textmodel.moc"
