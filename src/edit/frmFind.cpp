@@ -114,7 +114,7 @@ void frmFind::cmdFind_Click() {
     // With no document open there is nothing to search.
     if (!HasOpenDocument()) return;
     SearchText = Text1->text();
-    SearchNext(MDIFrame()->ActiveDocument()->Text1);
+    SearchNext(searchTarget());
 }
 
 void frmFind::cmdcancel_Click() {
@@ -162,7 +162,7 @@ void FindCommand(TextArea* text, QWidget* frame) {
 
 void FindNextCommand(TextArea* text, QWidget* frame) {
     if (!SearchText.isEmpty())
-        SearchNext(HasOpenDocument() ? MDIFrame()->ActiveDocument()->Text1 : nullptr);
+        SearchNext(text);
     else
         FindCommand(text, frame);
 }
