@@ -21,7 +21,7 @@ const char kLetters[] = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzeee
 
 } // namespace
 
-QByteArray MakeDocumentBytes(qsizetype size, Breaks breaks, unsigned seed) {
+QByteArray makeDocumentBytes(qsizetype size, Breaks breaks, unsigned seed) {
     QByteArray out;
     out.reserve(size + 256);
     Random random{seed * 2654435761u + 1};

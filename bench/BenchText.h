@@ -6,7 +6,7 @@
 // length, the same bytes for the same arguments on every run.
 enum class Breaks { CrLf, Mixed };
 
-QByteArray MakeDocumentBytes(qsizetype size, Breaks breaks, unsigned seed = 1);
+QByteArray makeDocumentBytes(qsizetype size, Breaks breaks, unsigned seed = 1);
 
 // A piece of text that MakeDocumentBytes never produces: a search for it finds nothing.
 constexpr const char* kAbsentWord = "Xylophone!";

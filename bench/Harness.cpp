@@ -5,35 +5,35 @@
 #include <cmath>
 #include <cstdio>
 
-double Median(std::vector<double> samples) {
+double median(std::vector<double> samples) {
     if (samples.empty()) return 0;
     std::sort(samples.begin(), samples.end());
     const std::size_t n = samples.size();
     return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
 }
 
-std::vector<Row>& Rows() {
+std::vector<Row>& rows() {
     static std::vector<Row> rows;
     return rows;
 }
 
-void AddRow(const Row& row) {
-    Rows().push_back(row);
+void addRow(const Row& row) {
+    rows().push_back(row);
     const double ratio = row.floor > 0 ? row.ours / row.floor : 0;
     std::fprintf(stderr, "  %-58s %9.3g %9.3g  x%.2f\n", qPrintable(row.name), row.ours, row.floor,
                  ratio);
 }
 
-int Runs(int runs) {
+int scaledRuns(int runs) {
     if (qEnvironmentVariableIsSet("LUDWEN_BENCH_QUICK")) return std::max(3, runs / 5);
     return runs;
 }
 
-Row Compare(const QString& name, const QString& target, double limit, const Plan& plan,
+Row compare(const QString& name, const QString& target, double limit, const Plan& plan,
             const Sample& ours, const Sample& floor) {
     std::vector<double> a;
     std::vector<double> b;
-    const int runs = Runs(plan.runs);
+    const int runs = scaledRuns(plan.runs);
     const int block = std::max(1, plan.block);
     if (plan.beforeOurs) plan.beforeOurs();
     for (int i = 0; i < plan.warmup; ++i)
@@ -53,14 +53,14 @@ Row Compare(const QString& name, const QString& target, double limit, const Plan
                 (isOurs ? a : b).push_back(isOurs ? ours() : floor());
         }
     }
-    Row row{name, Median(a), Median(b), limit, target};
-    AddRow(row);
+    Row row{name, median(a), median(b), limit, target};
+    addRow(row);
     return row;
 }
 
 namespace {
 
-QString Figure(double value, bool bytes) {
+QString figure(double value, bool bytes) {
     if (bytes) {
         if (value >= 1024 * 1024) return QString::number(value / (1024 * 1024), 'f', 1) + " MiB";
         return QString::number(value / 1024, 'f', 1) + " KiB";
@@ -73,17 +73,17 @@ QString Figure(double value, bool bytes) {
 
 } // namespace
 
-QString Table() {
+QString table() {
     QString out;
     QTextStream s(&out);
     s << "| Case | Ours | Floor | Ratio | Target |\n";
     s << "|---|---:|---:|---:|---|\n";
-    for (const Row& row : Rows()) {
+    for (const Row& row : rows()) {
         const double ratio = row.floor > 0 ? row.ours / row.floor : 0;
         QString mark;
         if (row.limit > 0) mark = ratio <= row.limit ? QStringLiteral(" (met)") : " (missed)";
-        s << "| " << row.name << " | " << Figure(row.ours, row.bytes) << " | "
-          << Figure(row.floor, row.bytes) << " | " << QString::number(ratio, 'f', 2) << " | "
+        s << "| " << row.name << " | " << figure(row.ours, row.bytes) << " | "
+          << figure(row.floor, row.bytes) << " | " << QString::number(ratio, 'f', 2) << " | "
           << row.target << mark << " |\n";
     }
     return out;

@@ -9,14 +9,14 @@
 // sets for the same work, taken in turns so that both see the same machine, and their medians.
 
 // Nanoseconds spent in f.
-template <class F> double TimeNs(F&& f) {
+template <class F> double timeNs(F&& f) {
     QElapsedTimer timer;
     timer.start();
     f();
     return double(timer.nsecsElapsed());
 }
 
-double Median(std::vector<double> samples);
+double median(std::vector<double> samples);
 
 struct Row {
     QString name;
@@ -40,15 +40,15 @@ struct Plan {
 // One sample is one call, returning the nanoseconds of the part that counts.
 using Sample = std::function<double()>;
 
-Row Compare(const QString& name, const QString& target, double limit, const Plan& plan,
+Row compare(const QString& name, const QString& target, double limit, const Plan& plan,
             const Sample& ours, const Sample& floor);
 
 // Every row measured so far, in order.
-std::vector<Row>& Rows();
-void AddRow(const Row& row);
+std::vector<Row>& rows();
+void addRow(const Row& row);
 
 // The one table: case, our median, the floor's median, the ratio, the target.
-QString Table();
+QString table();
 
 // Runs left for a case, scaled down by LUDWEN_BENCH_QUICK for a fast look.
-int Runs(int runs);
+int scaledRuns(int runs);

@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
     child->setWidget(edit);
     child->resize(410, 266);
     // The same watch as the editor's, so that both end at the same moment.
-    EndAfterFirstPaintIfAsked(edit->viewport());
+    endAfterFirstPaintIfAsked(edit->viewport());
     area->addSubWindow(child);
     child->show();
     return app.exec();

@@ -63,13 +63,13 @@ constexpr qsizetype kLargeFile = 10'000'000;
 class SilentDialogs : public DialogSeam {
   public:
     std::optional<QString> nextFile;
-    int Message(const MessageRequest&) override { return 1; }
-    std::optional<QString> File(const FileRequest&) override { return std::exchange(nextFile, {}); }
+    int message(const MessageRequest&) override { return 1; }
+    std::optional<QString> file(const FileRequest&) override { return std::exchange(nextFile, {}); }
 };
 
 QString g_only;
 
-bool Wanted(const QString& name) {
+bool wanted(const QString& name) {
     return g_only.isEmpty() || name.contains(g_only, Qt::CaseInsensitive);
 }
 
@@ -87,7 +87,7 @@ class PaintWatch : public QObject {
 };
 
 // Runs the event loop until the text edit has shown, laid out and painted its text.
-void WaitPainted(QPlainTextEdit* edit) {
+void waitPainted(QPlainTextEdit* edit) {
     PaintWatch watch;
     edit->viewport()->installEventFilter(&watch);
     QElapsedTimer timer;
@@ -98,12 +98,12 @@ void WaitPainted(QPlainTextEdit* edit) {
     if (!watch.painted) std::fprintf(stderr, "warning: a window did not paint\n");
 }
 
-void Settle() {
+void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
 
-void ActivateTopLevel(QWidget* window) {
+void activateTopLevel(QWidget* window) {
     window->raise();
     window->activateWindow();
     QElapsedTimer timer;
@@ -112,7 +112,7 @@ void ActivateTopLevel(QWidget* window) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
+void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -136,7 +136,7 @@ struct FloorFrame {
 
     int made = 0;
 
-    QMdiSubWindow* AddEdit(const QString& text, QPlainTextEdit** editOut = nullptr) {
+    QMdiSubWindow* addEdit(const QString& text, QPlainTextEdit** editOut = nullptr) {
         auto* child = new QMdiSubWindow;
         child->setAttribute(Qt::WA_DeleteOnClose);
         // A caption as long as the editor's: drawing it is Qt's work in both.
@@ -162,30 +162,30 @@ struct Editor {
 
     Editor() {
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-        SetEndAtOnceHook([] {});
-        InstallDialogSeam(&dialogs);
+        setEndAtOnceHook([] {});
+        installDialogSeam(&dialogs);
         frame = std::make_unique<frmMDI>();
-        WaitPainted(frame->ActiveDocument()->Text1);
+        waitPainted(frame->activeDocument()->Text1);
     }
     ~Editor() {
-        for (frmNotePad* w : frame->DocumentWindows())
-            if (w->Slot()) SlotStates[w->Slot()].Changed = false;
+        for (frmNotePad* w : frame->documentWindows())
+            if (w->slot()) SlotStates[w->slot()].Changed = false;
         frame.reset();
-        InstallDialogSeam(nullptr);
-        SetEndAtOnceHook(nullptr);
+        installDialogSeam(nullptr);
+        setEndAtOnceHook(nullptr);
     }
-    QString Path(const QString& name) const { return dir.filePath(name); }
+    QString path(const QString& name) const { return dir.filePath(name); }
 
-    void CloseDocument(frmNotePad* window) {
-        if (window->Slot()) SlotStates[window->Slot()].Changed = false;
+    void closeDocument(frmNotePad* window) {
+        if (window->slot()) SlotStates[window->slot()].Changed = false;
         window->close();
-        Settle();
+        settle();
     }
 };
 
 // ---- Start-up, whole processes ----
 
-double SpawnNs(const QByteArray& program, const QList<QByteArray>& extraEnv) {
+double spawnNs(const QByteArray& program, const QList<QByteArray>& extraEnv) {
     std::vector<QByteArray> env;
     for (char** e = environ; *e; ++e) {
         const QByteArray entry(*e);
@@ -219,59 +219,59 @@ double SpawnNs(const QByteArray& program, const QList<QByteArray>& extraEnv) {
     return double(end.tv_sec - start.tv_sec) * 1e9 + double(end.tv_nsec - start.tv_nsec);
 }
 
-void StartupCase() {
+void startupCase() {
     const QString name = QStringLiteral("start-up to the first document window painted");
-    if (!Wanted(name)) return;
+    if (!wanted(name)) return;
     QTemporaryDir config;
     const QList<QByteArray> env = {"LUDWEN_EXIT_ON_FIRST_PAINT=1", "QT_QPA_PLATFORM=xcb",
                                    "XDG_CONFIG_HOME=" + QFile::encodeName(config.path())};
     Plan plan;
     plan.warmup = 5;
     plan.runs = 81;
-    Compare(
+    compare(
         name, QStringLiteral("at most 1.10"), 1.10, plan,
-        [&] { return SpawnNs(LUDWEN_BINARY, env); },
-        [&] { return SpawnNs(FLOOR_START_BINARY, env); });
+        [&] { return spawnNs(LUDWEN_BINARY, env); },
+        [&] { return spawnNs(FLOOR_START_BINARY, env); });
 }
 
 // ---- Memory, one process per measurement ----
 
-long ResidentBytes() {
+long residentBytes() {
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly)) return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
-int MemoryChild(const QString& side, int count) {
+int memoryChild(const QString& side, int count) {
     long before = 0;
     long after = 0;
     if (side == QLatin1String("ours")) {
         Editor editor;
-        editor.CloseDocument(editor.frame->ActiveDocument());
-        Settle();
-        before = ResidentBytes();
+        editor.closeDocument(editor.frame->activeDocument());
+        settle();
+        before = residentBytes();
         for (int i = 0; i < count; ++i)
             CreateBlankDocument();
-        WaitPainted(editor.frame->ActiveDocument()->Text1);
-        Settle();
-        after = ResidentBytes();
+        waitPainted(editor.frame->activeDocument()->Text1);
+        settle();
+        after = residentBytes();
     } else {
         FloorFrame floor;
-        Settle();
-        before = ResidentBytes();
+        settle();
+        before = residentBytes();
         QPlainTextEdit* last = nullptr;
         for (int i = 0; i < count; ++i)
-            floor.AddEdit(QString(), &last);
-        WaitPainted(last);
-        Settle();
-        after = ResidentBytes();
+            floor.addEdit(QString(), &last);
+        waitPainted(last);
+        settle();
+        after = residentBytes();
     }
     std::printf("%ld\n", after - before);
     return 0;
 }
 
-double MemoryOnce(const QString& side, int count) {
+double memoryOnce(const QString& side, int count) {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--memory"), side, QString::number(count)});
@@ -279,18 +279,18 @@ double MemoryOnce(const QString& side, int count) {
     return child.readAllStandardOutput().trimmed().toDouble();
 }
 
-void MemoryCase() {
+void memoryCase() {
     const QString name = QStringLiteral("memory of 200 empty documents above the empty frame");
-    if (!Wanted(name)) return;
+    if (!wanted(name)) return;
     std::vector<double> ours;
     std::vector<double> floor;
-    for (int i = 0; i < Runs(5); ++i) {
-        ours.push_back(MemoryOnce(QStringLiteral("ours"), 200));
-        floor.push_back(MemoryOnce(QStringLiteral("floor"), 200));
+    for (int i = 0; i < scaledRuns(5); ++i) {
+        ours.push_back(memoryOnce(QStringLiteral("ours"), 200));
+        floor.push_back(memoryOnce(QStringLiteral("floor"), 200));
     }
-    Row row{name, Median(ours), Median(floor), 2, QStringLiteral("at most 2")};
+    Row row{name, median(ours), median(floor), 2, QStringLiteral("at most 2")};
     row.bytes = true;
-    AddRow(row);
+    addRow(row);
 }
 
 // ---- Cases inside one running editor ----
@@ -300,91 +300,91 @@ struct Bench {
     FloorFrame floor;
     QByteArray largeBytes;
     QString largeText;
-    QString largePath = editor.Path(QStringLiteral("large.txt"));
+    QString largePath = editor.path(QStringLiteral("large.txt"));
     frmNotePad* largeDocument = nullptr;
     QPlainTextEdit* largeFloor = nullptr;
 
     Bench() {
         editor.frame->move(kFramePlace);
-        if (!NeedsLarge()) return;
-        largeBytes = MakeDocumentBytes(kLargeFile, Breaks::CrLf);
-        largeText = DecodeBytes(largeBytes);
-        WriteFile(largePath, largeBytes);
+        if (!needsLarge()) return;
+        largeBytes = makeDocumentBytes(kLargeFile, Breaks::CrLf);
+        largeText = decodeBytes(largeBytes);
+        writeFile(largePath, largeBytes);
     }
 
-    static bool NeedsLarge() {
+    static bool needsLarge() {
         for (const char* name :
              {"open a 10 MB file through its recent-file item",
               "one key typed in the middle of 10 MB", "SearchNext finding nothing in 10 MB",
               "save of the 10 MB document"})
-            if (Wanted(QLatin1String(name))) return true;
+            if (wanted(QLatin1String(name))) return true;
         return false;
     }
 
-    frmNotePad* OpenThroughRecentItem(const QString& path) {
+    frmNotePad* openThroughRecentItem(const QString& path) {
         WriteSetting(QStringLiteral("Brantel"), QStringLiteral("Recent Files"),
                      QStringLiteral("RecentFile1"), path);
         ShowRecentFiles();
-        frmNotePad* active = editor.frame->ActiveDocument();
-        active->Menus.mnuRecentFile[1]->trigger();
-        return editor.frame->ActiveDocument();
+        frmNotePad* active = editor.frame->activeDocument();
+        active->menus.mnuRecentFile[1]->trigger();
+        return editor.frame->activeDocument();
     }
 
-    void CompareOpen(const QString& name, const Plan& plan, const QString& text,
+    void compareOpen(const QString& name, const Plan& plan, const QString& text,
                      const std::function<frmNotePad*()>& open);
-    void OpenSmall();
-    void OpenWithStore();
-    void OpenLarge();
-    void KeepLargeOpen();
-    void TypeKey();
-    void ReadSelection();
-    void Search();
-    void Save();
-    void Activate();
+    void openSmall();
+    void openWithStore();
+    void openLarge();
+    void keepLargeOpen();
+    void typeKey();
+    void readSelection();
+    void search();
+    void save();
+    void activate();
 };
 
-double FloorOpen(FloorFrame& floor, const QString& text) {
+double floorOpen(FloorFrame& floor, const QString& text) {
     QPlainTextEdit* edit = nullptr;
     QMdiSubWindow* child = nullptr;
-    const double ns = TimeNs([&] {
-        child = floor.AddEdit(text, &edit);
-        WaitPainted(edit);
+    const double ns = timeNs([&] {
+        child = floor.addEdit(text, &edit);
+        waitPainted(edit);
     });
     child->close();
-    Settle();
+    settle();
     return ns;
 }
 
 // One open through open(), timed until the new window has painted, against the floor showing the
 // same text.
-void Bench::CompareOpen(const QString& name, const Plan& plan, const QString& text,
+void Bench::compareOpen(const QString& name, const Plan& plan, const QString& text,
                         const std::function<frmNotePad*()>& open) {
-    Compare(
+    compare(
         name, QStringLiteral("at most 1.5"), 1.5, plan,
         [&] {
             frmNotePad* window = nullptr;
-            const double ns = TimeNs([&] {
+            const double ns = timeNs([&] {
                 window = open();
-                WaitPainted(window->Text1);
+                waitPainted(window->Text1);
             });
-            editor.CloseDocument(window);
+            editor.closeDocument(window);
             return ns;
         },
-        [&] { return FloorOpen(floor, text); });
+        [&] { return floorOpen(floor, text); });
 }
 
-void Bench::OpenSmall() {
+void Bench::openSmall() {
     const QString name = QStringLiteral("open a 65,000-byte file, shown and laid out");
-    if (!Wanted(name)) return;
-    const QByteArray bytes = MakeDocumentBytes(kSmallFile, Breaks::CrLf, 7);
-    const QString path = editor.Path(QStringLiteral("small.txt"));
-    WriteFile(path, bytes);
+    if (!wanted(name)) return;
+    const QByteArray bytes = makeDocumentBytes(kSmallFile, Breaks::CrLf, 7);
+    const QString path = editor.path(QStringLiteral("small.txt"));
+    writeFile(path, bytes);
     Plan plan;
     plan.warmup = 5;
     plan.runs = 61;
-    CompareOpen(name, plan, DecodeBytes(bytes), [&] {
+    compareOpen(name, plan, decodeBytes(bytes), [&] {
         LoadDocument(path);
-        return editor.frame->ActiveDocument();
+        return editor.frame->activeDocument();
     });
 }
 
@@ -393,23 +393,23 @@ void Bench::OpenSmall() {
 constexpr int kStoreKeys = 675'000; // lines of about 89 bytes: a store of about 60 MB
 const QString kOtherSection = QStringLiteral("Window Places");
 
-QString OtherKey(int i) {
+QString otherKey(int i) {
     return QStringLiteral("Place%1").arg(i, 7, 10, QLatin1Char('0'));
 }
 
-QString OtherValue(int i) {
+QString otherValue(int i) {
     return QStringLiteral("left 120 top 80 width 640 height 480, columns 96 96 240 480, view %1")
         .arg(i, 7, 10, QLatin1Char('0'));
 }
 
 // A store as QSettings writes it: another section of the given number of keys, then the recent
 // files, each section's keys in name order.
-QByteArray MakeStore(int keys, const QString& folder) {
+QByteArray makeStore(int keys, const QString& folder) {
     QByteArray store;
     store.reserve(qsizetype(keys) * 110 + 1000);
     store += "[Window%20Places]\n";
     for (int i = 0; i < keys; ++i)
-        store += OtherKey(i).toLatin1() + "=\"" + OtherValue(i).toLatin1() + "\"\n";
+        store += otherKey(i).toLatin1() + "=\"" + otherValue(i).toLatin1() + "\"\n";
     store += "\n[Recent%20Files]\n";
     for (int i = 1; i <= 4; ++i)
         store += "RecentFile" + QByteArray::number(i) + '=' +
@@ -418,13 +418,13 @@ QByteArray MakeStore(int keys, const QString& folder) {
 }
 
 // QSettings reads the store as the editor does: the other section whole, the same recent files.
-bool QSettingsAgrees(const QString& file, int keys) {
+bool qSettingsAgrees(const QString& file, int keys) {
     QSettings store(file, QSettings::IniFormat);
     store.beginGroup(kOtherSection);
     const QStringList names = store.childKeys();
     bool same = names.size() == keys;
     for (const int i : {0, keys / 2, keys - 1})
-        same = same && store.value(OtherKey(i)).toString() == OtherValue(i);
+        same = same && store.value(otherKey(i)).toString() == otherValue(i);
     store.endGroup();
     store.beginGroup(QStringLiteral("Recent Files"));
     for (int i = 1; i <= 4; ++i) {
@@ -436,13 +436,13 @@ bool QSettingsAgrees(const QString& file, int keys) {
     return same && store.status() == QSettings::NoError;
 }
 
-void Bench::OpenWithStore() {
+void Bench::openWithStore() {
     const QString base =
         QStringLiteral("Open command of a 65,000-byte file, with a settings store");
-    if (!Wanted(base)) return;
-    const QByteArray bytes = MakeDocumentBytes(kSmallFile, Breaks::CrLf, 7);
-    const QString text = DecodeBytes(bytes);
-    const QString storePath = SettingsStorePath(QStringLiteral("Brantel"));
+    if (!wanted(base)) return;
+    const QByteArray bytes = makeDocumentBytes(kSmallFile, Breaks::CrLf, 7);
+    const QString text = decodeBytes(bytes);
+    const QString storePath = settingsStorePath(QStringLiteral("Brantel"));
     struct Size {
         int keys;
         const char* label;
@@ -451,8 +451,8 @@ void Bench::OpenWithStore() {
     const Size sizes[] = {{2, "of a few hundred bytes", 61}, {kStoreKeys, "of 60 MB", 15}};
     int opened = 0;
     for (const Size& size : sizes) {
-        WriteFile(storePath, MakeStore(size.keys, editor.dir.path()));
-        if (!QSettingsAgrees(storePath, size.keys))
+        writeFile(storePath, makeStore(size.keys, editor.dir.path()));
+        if (!qSettingsAgrees(storePath, size.keys))
             std::fprintf(stderr, "warning: QSettings reads the store otherwise\n");
         ShowRecentFiles();
         const QString label = QStringLiteral("%1 (%2 bytes)")
@@ -463,26 +463,26 @@ void Bench::OpenWithStore() {
         Plan plan;
         plan.warmup = 2;
         plan.runs = size.runs;
-        Compare(
+        compare(
             base + u' ' + QLatin1String(size.label), QStringLiteral("shown"), 0, plan,
             [&] {
                 // A path new to the list every time, so that every Open writes the store.
-                last = editor.Path(QStringLiteral("opened-%1.txt").arg(++opened));
-                WriteFile(last, bytes);
+                last = editor.path(QStringLiteral("opened-%1.txt").arg(++opened));
+                writeFile(last, bytes);
                 editor.dialogs.nextFile = last;
                 frmNotePad* window = nullptr;
-                const double ns = TimeNs([&] {
+                const double ns = timeNs([&] {
                     RunOpenCommand();
-                    window = editor.frame->ActiveDocument();
-                    WaitPainted(window->Text1);
+                    window = editor.frame->activeDocument();
+                    waitPainted(window->Text1);
                 });
-                editor.CloseDocument(window);
+                editor.closeDocument(window);
                 QFile::remove(last);
                 return ns;
             },
             [&] {
                 // The same open, then the store read once and written once, as safely.
-                return FloorOpen(floor, text) + TimeNs([&] {
+                return floorOpen(floor, text) + timeNs([&] {
                            QFile in(storePath);
                            in.open(QIODevice::ReadOnly);
                            const QByteArray store = in.readAll();
@@ -495,7 +495,7 @@ void Bench::OpenWithStore() {
             });
         if (ReadSetting(QStringLiteral("Brantel"), QStringLiteral("Recent Files"),
                         QStringLiteral("RecentFile1")) != last ||
-            !QSettingsAgrees(storePath, size.keys))
+            !qSettingsAgrees(storePath, size.keys))
             std::fprintf(stderr, "warning: the last Open is not first in the store\n");
     }
     // The cases after this one start from an empty store.
@@ -503,26 +503,26 @@ void Bench::OpenWithStore() {
     ShowRecentFiles();
 }
 
-void Bench::OpenLarge() {
+void Bench::openLarge() {
     const QString name = QStringLiteral("open a 10 MB file through its recent-file item");
-    if (!Wanted(name)) return;
+    if (!wanted(name)) return;
     Plan plan;
     plan.warmup = 1;
     plan.runs = 9;
-    CompareOpen(name, plan, largeText, [&] { return OpenThroughRecentItem(largePath); });
+    compareOpen(name, plan, largeText, [&] { return openThroughRecentItem(largePath); });
 }
 
-void Bench::KeepLargeOpen() {
-    if (!NeedsLarge()) return;
-    largeDocument = OpenThroughRecentItem(largePath);
-    WaitPainted(largeDocument->Text1);
-    floor.AddEdit(largeText, &largeFloor);
-    WaitPainted(largeFloor);
+void Bench::keepLargeOpen() {
+    if (!needsLarge()) return;
+    largeDocument = openThroughRecentItem(largePath);
+    waitPainted(largeDocument->Text1);
+    floor.addEdit(largeText, &largeFloor);
+    waitPainted(largeFloor);
 }
 
-void Bench::TypeKey() {
+void Bench::typeKey() {
     const QString name = QStringLiteral("one key typed in the middle of 10 MB");
-    if (!Wanted(name)) return;
+    if (!wanted(name)) return;
     TextArea* text = largeDocument->Text1;
     text->SetSelStart(text->TextLength() / 2);
     QTextCursor c = largeFloor->textCursor();
@@ -532,25 +532,25 @@ void Bench::TypeKey() {
     plan.warmup = 20;
     plan.runs = 400;
     plan.block = 50;
-    plan.beforeOurs = [&] { editor.frame->ActivateDocument(largeDocument); };
+    plan.beforeOurs = [&] { editor.frame->activateDocument(largeDocument); };
     plan.beforeFloor = [&] { floor.area->setActiveSubWindow(floor.area->subWindowList().back()); };
-    Compare(
+    compare(
         name, QStringLiteral("at most 1.5"), 1.5, plan,
         [&] {
-            const double ns = TimeNs([&] { QTest::keyClick(text, Qt::Key_A); });
+            const double ns = timeNs([&] { QTest::keyClick(text, Qt::Key_A); });
             QCoreApplication::processEvents();
             return ns;
         },
         [&] {
-            const double ns = TimeNs([&] { QTest::keyClick(largeFloor, Qt::Key_A); });
+            const double ns = timeNs([&] { QTest::keyClick(largeFloor, Qt::Key_A); });
             QCoreApplication::processEvents();
             return ns;
         });
 }
 
-void Bench::ReadSelection() {
+void Bench::readSelection() {
     const QString base = QStringLiteral("SelStart and SelLength at the end");
-    if (!Wanted(base)) return;
+    if (!wanted(base)) return;
     constexpr int kReads = 2000;
     struct Size {
         qsizetype bytes;
@@ -565,7 +565,7 @@ void Bench::ReadSelection() {
                           {5'000'000, Breaks::Mixed, "5 MB, mixed breaks", 0},
                           {kLargeFile, Breaks::Mixed, "10 MB, mixed breaks", 5}};
     for (const Size& size : sizes) {
-        const QString text = DecodeBytes(MakeDocumentBytes(size.bytes, size.breaks, 3));
+        const QString text = decodeBytes(makeDocumentBytes(size.bytes, size.breaks, 3));
         TextArea ours;
         ours.SetText(text);
         ours.SetSelStart(ours.TextLength() - 10);
@@ -580,19 +580,19 @@ void Bench::ReadSelection() {
         plan.warmup = 5;
         plan.runs = 51;
         volatile long sink = 0;
-        Compare(
+        compare(
             base + QStringLiteral(" (%1)").arg(QLatin1String(size.label)),
             size.limit > 0 ? QStringLiteral("at most 5, flat") : QStringLiteral("flat"), size.limit,
             plan,
             [&] {
-                return TimeNs([&] {
+                return timeNs([&] {
                            for (int i = 0; i < kReads; ++i)
                                sink = sink + ours.SelStart() + ours.SelLength();
                        }) /
                        kReads;
             },
             [&] {
-                return TimeNs([&] {
+                return timeNs([&] {
                            for (int i = 0; i < kReads; ++i)
                                sink = sink + bare.textCursor().position() +
                                       bare.textCursor().position();
@@ -604,7 +604,7 @@ void Bench::ReadSelection() {
         constexpr int kMoves = 200;
         const int oursEnd = ours.TextLength();
         const int bareEnd = bare.document()->characterCount() - 1;
-        Compare(
+        compare(
             base + QStringLiteral(", first read after the caret moved (%1)")
                        .arg(QLatin1String(size.label)),
             QStringLiteral("shown"), 0, plan,
@@ -612,7 +612,7 @@ void Bench::ReadSelection() {
                 double ns = 0;
                 for (int i = 0; i < kMoves; ++i) {
                     ours.SetSelStart(oursEnd - 10 - i % 5);
-                    ns += TimeNs([&] { sink = sink + ours.SelStart() + ours.SelLength(); });
+                    ns += timeNs([&] { sink = sink + ours.SelStart() + ours.SelLength(); });
                 }
                 return ns / kMoves;
             },
@@ -622,7 +622,7 @@ void Bench::ReadSelection() {
                     QTextCursor moved = bare.textCursor();
                     moved.setPosition(bareEnd - 10 - i % 5);
                     bare.setTextCursor(moved);
-                    ns += TimeNs([&] {
+                    ns += timeNs([&] {
                         sink = sink + bare.textCursor().position() + bare.textCursor().position();
                     });
                 }
@@ -631,13 +631,13 @@ void Bench::ReadSelection() {
     }
 }
 
-void Bench::Search() {
+void Bench::search() {
     const QString base = QStringLiteral("SearchNext finding nothing in 10 MB");
-    if (!Wanted(base)) return;
+    if (!wanted(base)) return;
     const std::string_view bytes(largeBytes.constData(), std::size_t(largeBytes.size()));
     const std::string_view absent(kAbsentWord);
     TextArea* text = largeDocument->Text1;
-    editor.frame->ActivateDocument(largeDocument);
+    editor.frame->activateDocument(largeDocument);
     struct Way {
         int direction;
         int matchCase;
@@ -653,7 +653,7 @@ void Bench::Search() {
         Plan plan;
         plan.warmup = 2;
         plan.runs = 21;
-        Compare(
+        compare(
             base + QStringLiteral(", %1").arg(QLatin1String(way.label)),
             way.matchCase ? QStringLiteral("at most 3") : QStringLiteral("at most 10"), way.limit,
             plan,
@@ -663,10 +663,10 @@ void Bench::Search() {
                 MatchCase = way.matchCase;
                 SearchDirection = way.direction;
                 FreshSearch = true;
-                return TimeNs([&] { SearchNext(text); });
+                return timeNs([&] { SearchNext(text); });
             },
             [&] {
-                return TimeNs(
+                return timeNs(
                     [&] { sink = way.direction == 1 ? bytes.find(absent) : bytes.rfind(absent); });
             });
     }
@@ -678,12 +678,12 @@ void Bench::Search() {
             MatchCase = way.matchCase;
             SearchDirection = 1;
             FreshSearch = true;
-            return TimeNs([&] { SearchNext(text); });
+            return timeNs([&] { SearchNext(text); });
         };
         Plan plan;
         plan.warmup = 2;
         plan.runs = 21;
-        Compare(
+        compare(
             base + QStringLiteral(", %1, first search after a key typed")
                        .arg(QLatin1String(way.label)),
             QStringLiteral("at most 1.3 x a repeated search"), 1.3, plan,
@@ -698,13 +698,13 @@ void Bench::Search() {
     }
 }
 
-void Bench::Save() {
+void Bench::save() {
     const QString name = QStringLiteral("save of the 10 MB document");
-    if (!Wanted(name)) return;
-    const QString ours = editor.Path(QStringLiteral("saved-ours.txt"));
-    const QString bare = editor.Path(QStringLiteral("saved-floor.txt"));
+    if (!wanted(name)) return;
+    const QString ours = editor.path(QStringLiteral("saved-ours.txt"));
+    const QString bare = editor.path(QStringLiteral("saved-floor.txt"));
     TextArea* text = largeDocument->Text1;
-    const QByteArray bytes = EncodeText(text->Text()) + "\r\n";
+    const QByteArray bytes = encodeText(text->Text()) + "\r\n";
     const auto writeBare = [&](bool sync) {
         QFile file(bare);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
@@ -717,36 +717,36 @@ void Bench::Save() {
         QTest::keyClick(text, Qt::Key_A);
         QTest::keyClick(text, Qt::Key_Backspace);
         QCoreApplication::processEvents();
-        return TimeNs([&] { WriteDocument(largeDocument, ours); });
+        return timeNs([&] { WriteDocument(largeDocument, ours); });
     };
     Plan plan;
     plan.warmup = 2;
     plan.runs = 15;
-    Compare(name, QStringLiteral("at most 1.5"), 1.5, plan, saveOurs,
-            [&] { return TimeNs([&] { writeBare(false); }); });
-    Compare(name + QStringLiteral(", against a floor that also syncs to the disk"),
+    compare(name, QStringLiteral("at most 1.5"), 1.5, plan, saveOurs,
+            [&] { return timeNs([&] { writeBare(false); }); });
+    compare(name + QStringLiteral(", against a floor that also syncs to the disk"),
             QStringLiteral("shown for the disk's share"), 0, plan, saveOurs,
-            [&] { return TimeNs([&] { writeBare(true); }); });
+            [&] { return timeNs([&] { writeBare(true); }); });
     QFile check(ours);
     if (!check.open(QIODevice::ReadOnly) || check.readAll() != bytes)
         std::fprintf(stderr, "warning: the saved file is not the document\n");
 }
 
-void Bench::Activate() {
+void Bench::activate() {
     const QString base = QStringLiteral("activating one of");
-    if (!Wanted(base)) return;
-    if (largeDocument) editor.CloseDocument(largeDocument);
+    if (!wanted(base)) return;
+    if (largeDocument) editor.closeDocument(largeDocument);
     largeDocument = nullptr;
     for (QMdiSubWindow* w : floor.area->subWindowList())
         w->close();
-    Settle();
+    settle();
     for (const int count : {20, 100, 200}) {
-        while (editor.frame->DocumentWindows().size() < count)
+        while (editor.frame->documentWindows().size() < count)
             CreateBlankDocument();
         while (floor.area->subWindowList().size() < count)
-            floor.AddEdit(QString());
-        Settle();
-        const QList<frmNotePad*> ours = editor.frame->DocumentWindows();
+            floor.addEdit(QString());
+        settle();
+        const QList<frmNotePad*> ours = editor.frame->documentWindows();
         const QList<QMdiSubWindow*> bare = floor.area->subWindowList();
         int nextOurs = 0;
         int nextFloor = 0;
@@ -759,21 +759,21 @@ void Bench::Activate() {
         plan.warmup = 10;
         plan.runs = 300;
         plan.block = 50;
-        plan.beforeOurs = [&] { ActivateTopLevel(editor.frame.get()); };
-        plan.beforeFloor = [&] { ActivateTopLevel(&floor.window); };
-        Compare(
+        plan.beforeOurs = [&] { activateTopLevel(editor.frame.get()); };
+        plan.beforeFloor = [&] { activateTopLevel(&floor.window); };
+        compare(
             base + QStringLiteral(" %1 open documents").arg(count),
             QStringLiteral("at most 2, flat"), 2, plan,
             [&] {
                 frmNotePad* w = ours[pick(nextOurs)];
-                return TimeNs([&] {
-                    editor.frame->ActivateDocument(w);
+                return timeNs([&] {
+                    editor.frame->activateDocument(w);
                     QCoreApplication::processEvents();
                 });
             },
             [&] {
                 QMdiSubWindow* w = bare[pick(nextFloor)];
-                return TimeNs([&] {
+                return timeNs([&] {
                     floor.area->setActiveSubWindow(w);
                     QCoreApplication::processEvents();
                 });
@@ -787,25 +787,25 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 4 && args[1] == QLatin1String("--memory"))
-        return MemoryChild(args[2], args[3].toInt());
+        return memoryChild(args[2], args[3].toInt());
     if (args.size() >= 3 && args[1] == QLatin1String("--only")) g_only = args[2];
 
     std::fprintf(stderr, "case, ours, floor, ratio (nanoseconds or bytes)\n");
-    StartupCase();
+    startupCase();
     {
         Bench bench;
-        bench.OpenSmall();
-        bench.OpenWithStore();
-        bench.OpenLarge();
-        bench.KeepLargeOpen();
-        bench.TypeKey();
-        bench.Search();
-        bench.Save();
-        bench.Activate();
-        bench.ReadSelection();
+        bench.openSmall();
+        bench.openWithStore();
+        bench.openLarge();
+        bench.keepLargeOpen();
+        bench.typeKey();
+        bench.search();
+        bench.save();
+        bench.activate();
+        bench.readSelection();
     }
-    MemoryCase();
+    memoryCase();
 
-    QTextStream(stdout) << Table();
+    QTextStream(stdout) << table();
     return 0;
 }

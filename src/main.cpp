@@ -13,7 +13,7 @@ QStringList g_heldMessages;
 
 // Until the window system is reached, Qt's messages are held back: if it cannot be reached, they
 // give way to one plain line instead of Qt's own complaints and abort.
-void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+void startupMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtFatalMsg) {
         std::fprintf(stderr, "ludwen: cannot open a window: no usable display was found.\n");
         _exit(1);
@@ -21,7 +21,7 @@ void StartupMessages(QtMsgType type, const QMessageLogContext&, const QString& m
     g_heldMessages << message;
 }
 
-bool HasDisplay() {
+bool hasDisplay() {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
         return true; // offscreen, vnc and the like need no display
@@ -31,12 +31,12 @@ bool HasDisplay() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    IgnoreWriteSignals();
-    if (!HasDisplay()) {
+    ignoreWriteSignals();
+    if (!hasDisplay()) {
         std::fprintf(stderr, "ludwen: cannot open a window: no display (DISPLAY is not set).\n");
         return 1;
     }
-    qInstallMessageHandler(StartupMessages);
+    qInstallMessageHandler(startupMessages);
     QApplication app(argc, argv);
     qInstallMessageHandler(nullptr);
     for (const QString& message : std::as_const(g_heldMessages))

@@ -6,7 +6,7 @@
 
 namespace {
 
-QString KindName(LineBreak kind) {
+QString kindName(LineBreak kind) {
     switch (kind) {
     case LineBreak::None:
         return QStringLiteral("none");
@@ -24,7 +24,7 @@ QString KindName(LineBreak kind) {
 // answers every question as the walk does. The walk asks at every block, or at every block
 // gap() blocks on from the last one asked.
 template <typename Gap>
-QString FirstDifference(const BreakIndex& index, const std::vector<LineBreak>& model, Gap gap) {
+QString firstDifference(const BreakIndex& index, const std::vector<LineBreak>& model, Gap gap) {
     const int size = static_cast<int>(model.size());
     if (index.size() != size)
         return QStringLiteral("size is %1, the text has %2").arg(index.size()).arg(size);
@@ -43,7 +43,7 @@ QString FirstDifference(const BreakIndex& index, const std::vector<LineBreak>& m
         if (index.at(b) != model[b])
             return QStringLiteral("at(%1) is %2, the text has %3")
                 .arg(b)
-                .arg(KindName(index.at(b)), KindName(model[b]));
+                .arg(kindName(index.at(b)), kindName(model[b]));
     }
     if (index.crlfTotal() != crlf)
         return QStringLiteral("crlfTotal is %1, a walk counts %2").arg(index.crlfTotal()).arg(crlf);
@@ -57,8 +57,8 @@ QString FirstDifference(const BreakIndex& index, const std::vector<LineBreak>& m
     return QString();
 }
 
-QString FirstDifference(const BreakIndex& index, const std::vector<LineBreak>& model) {
-    return FirstDifference(index, model, [] { return 1; });
+QString firstDifference(const BreakIndex& index, const std::vector<LineBreak>& model) {
+    return firstDifference(index, model, [] { return 1; });
 }
 
 } // namespace
@@ -103,7 +103,7 @@ void tst_breakindex::matchesPlainVector() {
     model[0] = LineBreak::None;
     BreakIndex index;
     index.assign(model);
-    QVERIFY2(FirstDifference(index, model).isEmpty(), qPrintable(FirstDifference(index, model)));
+    QVERIFY2(firstDifference(index, model).isEmpty(), qPrintable(firstDifference(index, model)));
     for (int step = 0; step < 2000; ++step) {
         const int first = 1 + rng.bounded(static_cast<int>(model.size()));
         const int available = static_cast<int>(model.size()) - first;
@@ -116,8 +116,8 @@ void tst_breakindex::matchesPlainVector() {
         model.insert(model.begin() + first, inserted.begin(), inserted.end());
         const QString difference =
             step % walkEvery == 0
-                ? FirstDifference(index, model)
-                : FirstDifference(index, model, [&] { return 1 + int(rng.bounded(40)); });
+                ? firstDifference(index, model)
+                : firstDifference(index, model, [&] { return 1 + int(rng.bounded(40)); });
         QVERIFY2(difference.isEmpty(),
                  qPrintable(QStringLiteral("step %1: ").arg(step) + difference));
     }

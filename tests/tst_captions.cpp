@@ -25,7 +25,7 @@
 namespace {
 
 // The caption as drawn: an access key's "&" is not shown, "&&" shows one "&".
-QString Shown(QString text) {
+QString shown(QString text) {
     QString shown;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'&' && i + 1 < text.size()) ++i;
@@ -41,12 +41,12 @@ struct Caption {
     bool wraps = false;
 };
 
-Caption CaptionOf(QWidget* control) {
+Caption captionOf(QWidget* control) {
     QStyle* style = control->style();
     if (auto* label = qobject_cast<QLabel*>(control)) {
         const bool plain =
             label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text());
-        const QString text = label->buddy() ? Shown(label->text()) : label->text();
+        const QString text = label->buddy() ? shown(label->text()) : label->text();
         return {plain ? text : QString(), label->contentsRect(), label->wordWrap()};
     }
     if (auto* box = qobject_cast<QGroupBox*>(control)) {
@@ -60,7 +60,7 @@ Caption CaptionOf(QWidget* control) {
         const QRect title =
             style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
         // The title's rect is as wide as its text; the group box is what must hold it.
-        return {Shown(box->title()), title & box->rect()};
+        return {shown(box->title()), title & box->rect()};
     }
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         QStyleOptionButton option;
@@ -69,17 +69,17 @@ Caption CaptionOf(QWidget* control) {
         QStyle::SubElement where = QStyle::SE_PushButtonContents;
         if (qobject_cast<QCheckBox*>(button)) where = QStyle::SE_CheckBoxContents;
         if (qobject_cast<QRadioButton*>(button)) where = QStyle::SE_RadioButtonContents;
-        return {Shown(button->text()), style->subElementRect(where, &option, button)};
+        return {shown(button->text()), style->subElementRect(where, &option, button)};
     }
     return {};
 }
 
-void CheckCaptions(QWidget* window) {
+void checkCaptions(QWidget* window) {
     QVERIFY(window->isVisible());
     int checked = 0;
     for (QWidget* control : window->findChildren<QWidget*>()) {
         if (!control->isVisibleTo(window)) continue;
-        const Caption caption = CaptionOf(control);
+        const Caption caption = captionOf(control);
         const QString text = caption.text;
         if (text.trimmed().isEmpty()) continue;
         ++checked;
@@ -115,9 +115,9 @@ class tst_captions : public QObject, EditorFixture {
     Q_OBJECT
 
   private slots:
-    void init() { StartEditor(); }
+    void init() { startEditor(); }
     void cleanup() {
-        StopEditor();
+        stopEditor();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void findDialog();
@@ -128,11 +128,11 @@ class tst_captions : public QObject, EditorFixture {
 };
 
 void tst_captions::findDialog() {
-    frame->ActiveDocument()->Menus.mnuSFind->trigger();
-    frmFind* dialog = FindDialog();
+    frame->activeDocument()->menus.mnuSFind->trigger();
+    frmFind* dialog = ::findDialog();
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    CheckCaptions(dialog);
+    checkCaptions(dialog);
 }
 
 void tst_captions::informationWindows_data() {
@@ -143,10 +143,10 @@ void tst_captions::informationWindows_data() {
 
 void tst_captions::informationWindows() {
     QFETCH(bool, about);
-    about ? ShowAbout(frame.get()) : ShowUnderConstruction(frame.get());
-    QWidget* window = about ? static_cast<QWidget*>(AboutDialog()) : UnderConstructionNotice();
+    about ? showAbout(frame.get()) : showUnderConstruction(frame.get());
+    QWidget* window = about ? static_cast<QWidget*>(aboutDialog()) : underConstructionNotice();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    CheckCaptions(window);
+    checkCaptions(window);
 }
 
 void tst_captions::messageBoxes_data() {
@@ -166,11 +166,11 @@ void tst_captions::messageBoxes() {
     QFETCH(QString, text);
     QFETCH(int, style);
     const auto box =
-        BuildMessageBox(MessageRequest{text, style, QStringLiteral("Ludwen")}, frame.get());
+        buildMessageBox(MessageRequest{text, style, QStringLiteral("Ludwen")}, frame.get());
     box->setWindowModality(Qt::NonModal);
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
-    CheckCaptions(box.get());
+    checkCaptions(box.get());
     box->close();
 }
 

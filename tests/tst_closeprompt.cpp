@@ -14,18 +14,18 @@
 
 namespace {
 
-QString PromptFor(const QString& caption) {
+QString promptFor(const QString& caption) {
     return QStringLiteral("The text in [") + caption + QStringLiteral("] has changed.") +
            QChar(10) + QChar(13) + QStringLiteral("Do you want to save the changes?");
 }
 
-void Edit(frmNotePad* window, const QString& text) {
+void edit(frmNotePad* window, const QString& text) {
     window->Text1->moveCursor(QTextCursor::End);
     QTest::keyClicks(window->Text1, text);
 }
 
-bool IsOpen(frmNotePad* window) {
-    return MDIFrame()->DocumentWindows().contains(window) && !SlotStates[window->Slot()].Closed;
+bool isOpen(frmNotePad* window) {
+    return mdiFrame()->documentWindows().contains(window) && !SlotStates[window->slot()].Closed;
 }
 
 } // namespace
@@ -34,8 +34,8 @@ class tst_closeprompt : public QObject, EditorFixture {
     Q_OBJECT
 
   private slots:
-    void init() { StartEditor(); }
-    void cleanup() { StopEditor(); }
+    void init() { startEditor(); }
+    void cleanup() { stopEditor(); }
     void unchangedClosesSilently_data();
     void unchangedClosesSilently();
     void messageOfABlankDocument();
@@ -60,8 +60,8 @@ void tst_closeprompt::unchangedClosesSilently_data() {
 
 void tst_closeprompt::unchangedClosesSilently() {
     QFETCH(int, how);
-    frmNotePad* window = frame->DocumentWindows().front();
-    if (how == 0) window->Menus.mnuFClose->trigger();
+    frmNotePad* window = frame->documentWindows().front();
+    if (how == 0) window->menus.mnuFClose->trigger();
     if (how == 1) window->close();
     if (how == 2) frame->close();
     QVERIFY(dialogs->messages.isEmpty());
@@ -71,11 +71,11 @@ void tst_closeprompt::unchangedClosesSilently() {
 
 void tst_closeprompt::messageOfABlankDocument() {
     CreateBlankDocument();
-    frmNotePad* window = frame->ActiveDocument();
-    QCOMPARE(window->Caption(), QStringLiteral("Untitled:2"));
-    Edit(window, QStringLiteral("x"));
+    frmNotePad* window = frame->activeDocument();
+    QCOMPARE(window->caption(), QStringLiteral("Untitled:2"));
+    edit(window, QStringLiteral("x"));
     dialogs->messageAnswers = {vbCancel};
-    window->Menus.mnuFClose->trigger();
+    window->menus.mnuFClose->trigger();
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(dialogs->messages[0].text, QStringLiteral("The text in [Untitled:2] has changed.\n\r"
                                                        "Do you want to save the changes?"));
@@ -85,30 +85,30 @@ void tst_closeprompt::messageOfABlankDocument() {
 }
 
 void tst_closeprompt::yesOnUntitledAsksForAName() {
-    frmNotePad* window = frame->DocumentWindows().front();
-    Edit(window, QStringLiteral("keep this"));
-    const QString path = sandbox->Path(QStringLiteral("kept.txt"));
+    frmNotePad* window = frame->documentWindows().front();
+    edit(window, QStringLiteral("keep this"));
+    const QString path = sandbox->path(QStringLiteral("kept.txt"));
     dialogs->messageAnswers = {vbYes};
     dialogs->fileAnswers = {path};
-    window->Menus.mnuFClose->trigger();
-    QCOMPARE(dialogs->messages[0].text, PromptFor(QStringLiteral("Untitled")));
+    window->menus.mnuFClose->trigger();
+    QCOMPARE(dialogs->messages[0].text, promptFor(QStringLiteral("Untitled")));
     QCOMPARE(dialogs->files.size(), 1);
     QCOMPARE(dialogs->files[0].mode, FileRequest::Save);
     QCOMPARE(dialogs->files[0].fileName, QStringLiteral("untitled.txt"));
-    QCOMPARE(ReadBytes(path), QByteArray("keep this\r\n"));
+    QCOMPARE(readBytes(path), QByteArray("keep this\r\n"));
     QVERIFY(SlotStates[1].Closed);
     QVERIFY(!SlotStates[1].Changed);
     // The prompt's save is not a Save As: the list stays as it was.
-    QVERIFY(!QFileInfo::exists(sandbox->SettingsFile()));
+    QVERIFY(!QFileInfo::exists(sandbox->settingsFile()));
 }
 
 // Qt adds the maximized document's name to the frame's caption; the prompt keeps the program's.
 void tst_closeprompt::titleWhileMaximized() {
     QVERIFY(QTest::qWaitForWindowActive(frame.get()));
-    frmNotePad* window = frame->ActiveDocument();
+    frmNotePad* window = frame->activeDocument();
     window->showMaximized();
     QCOMPARE(frame->windowTitle(), QStringLiteral("Ludwen - [Untitled]"));
-    Edit(window, QStringLiteral("x"));
+    edit(window, QStringLiteral("x"));
     dialogs->messageAnswers = {vbCancel, vbCancel};
     window->close();
     frame->close();
@@ -128,27 +128,27 @@ void tst_closeprompt::yesOnUntitledThenCancelKeepsTheWindow() {
     QFETCH(bool, frameClose);
     CreateBlankDocument();
     CreateBlankDocument();
-    const QList<frmNotePad*> windows = frame->DocumentWindows();
+    const QList<frmNotePad*> windows = frame->documentWindows();
     frmNotePad* window = windows[1];
     for (frmNotePad* w : windows)
-        Edit(w, QStringLiteral("kept"));
+        edit(w, QStringLiteral("kept"));
     // A frame close asks the first document (No) and stops at the second.
     dialogs->messageAnswers = frameClose ? std::deque<int>{vbNo, vbYes} : std::deque<int>{vbYes};
     dialogs->fileAnswers = {std::nullopt};
     if (frameClose)
         frame->close();
     else
-        window->Menus.mnuFClose->trigger();
+        window->menus.mnuFClose->trigger();
     QCOMPARE(dialogs->messages.size(), frameClose ? 2 : 1);
-    QCOMPARE(dialogs->messages.back().text, PromptFor(QStringLiteral("Untitled:2")));
+    QCOMPARE(dialogs->messages.back().text, promptFor(QStringLiteral("Untitled:2")));
     QCOMPARE(dialogs->files.size(), 1);
     QCOMPARE(dialogs->files[0].fileName, QStringLiteral("untitled.txt"));
     for (frmNotePad* w : windows) {
-        QVERIFY(IsOpen(w));
+        QVERIFY(isOpen(w));
         QCOMPARE(w->Text1->Text(), QStringLiteral("kept"));
-        QVERIFY(SlotStates[w->Slot()].Changed);
+        QVERIFY(SlotStates[w->slot()].Changed);
     }
-    QCOMPARE(window->Caption(), QStringLiteral("Untitled:2"));
+    QCOMPARE(window->caption(), QStringLiteral("Untitled:2"));
     QCOMPARE(sandbox->endCount, 0);
     QCOMPARE(QDir(sandbox->dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList());
@@ -158,80 +158,80 @@ void tst_closeprompt::yesOnFileWritesWithoutDialog() {
     // In a folder of mixed case the upper-case caption names no file: the write must reach the
     // path as opened.
     QVERIFY(QDir(sandbox->dir.path()).mkdir(QStringLiteral("Notes")));
-    const QString path = sandbox->Path(QStringLiteral("Notes/today.txt"));
-    QVERIFY(WriteBytes(path, "before"));
-    frmNotePad* window = OpenThroughCommand(*dialogs, path);
+    const QString path = sandbox->path(QStringLiteral("Notes/today.txt"));
+    QVERIFY(writeBytes(path, "before"));
+    frmNotePad* window = openThroughCommand(*dialogs, path);
     QVERIFY(window);
-    Edit(window, QStringLiteral(", after"));
+    edit(window, QStringLiteral(", after"));
     dialogs->messageAnswers = {vbYes};
-    window->Menus.mnuFClose->trigger();
+    window->menus.mnuFClose->trigger();
     QCOMPARE(dialogs->messages.size(), 1);
-    QCOMPARE(dialogs->messages[0].text, PromptFor(UpperCase(path)));
+    QCOMPARE(dialogs->messages[0].text, promptFor(upperCase(path)));
     QCOMPARE(dialogs->files.size(), 1); // only the Open's
-    QCOMPARE(ReadBytes(path), QByteArray("before, after\r\n"));
-    QVERIFY(!QFileInfo::exists(UpperCase(path)));
-    QVERIFY(!IsOpen(window));
+    QCOMPARE(readBytes(path), QByteArray("before, after\r\n"));
+    QVERIFY(!QFileInfo::exists(upperCase(path)));
+    QVERIFY(!isOpen(window));
 }
 
 // The write after a Yes failed: closing would lose the edits the user asked to keep.
 void tst_closeprompt::yesWithFailedWriteKeepsTheWindow() {
     QVERIFY(QDir(sandbox->dir.path()).mkdir(QStringLiteral("gone")));
-    const QString path = sandbox->Path(QStringLiteral("gone/doc.txt"));
-    QVERIFY(WriteBytes(path, "doc"));
-    frmNotePad* window = OpenThroughCommand(*dialogs, path);
+    const QString path = sandbox->path(QStringLiteral("gone/doc.txt"));
+    QVERIFY(writeBytes(path, "doc"));
+    frmNotePad* window = openThroughCommand(*dialogs, path);
     QVERIFY(window);
-    Edit(window, QStringLiteral(" with edits"));
-    QVERIFY(QDir(sandbox->Path(QStringLiteral("gone"))).removeRecursively());
+    edit(window, QStringLiteral(" with edits"));
+    QVERIFY(QDir(sandbox->path(QStringLiteral("gone"))).removeRecursively());
 
     // Alone, and in a frame close, which it stops.
     dialogs->messageAnswers = {vbYes, vbOK, vbYes, vbOK};
-    window->Menus.mnuFClose->trigger();
-    QVERIFY(IsOpen(window));
+    window->menus.mnuFClose->trigger();
+    QVERIFY(isOpen(window));
     frame->close();
-    QVERIFY(IsOpen(window));
+    QVERIFY(isOpen(window));
     QCOMPARE(sandbox->endCount, 0);
 
     // The start-up document is unchanged and asks nothing; each attempt is the prompt, then the
     // failure.
     QCOMPARE(dialogs->messages.size(), 4);
     for (int attempt : {0, 2}) {
-        QCOMPARE(dialogs->messages[attempt].text, PromptFor(UpperCase(path)));
+        QCOMPARE(dialogs->messages[attempt].text, promptFor(upperCase(path)));
         QCOMPARE(dialogs->messages[attempt + 1].style, 48);
         QVERIFY(dialogs->messages[attempt + 1].text.startsWith(QStringLiteral("Can't save file: ") +
                                                                path));
     }
     QCOMPARE(window->Text1->Text(), QStringLiteral("doc with edits"));
-    QVERIFY(SlotStates[window->Slot()].Changed);
+    QVERIFY(SlotStates[window->slot()].Changed);
 }
 
 void tst_closeprompt::noDiscards() {
-    const QString path = sandbox->Path(QStringLiteral("untouched.txt"));
-    QVERIFY(WriteBytes(path, "as it was"));
-    frmNotePad* window = OpenThroughCommand(*dialogs, path);
-    const int slot = window->Slot();
-    Edit(window, QStringLiteral("!"));
+    const QString path = sandbox->path(QStringLiteral("untouched.txt"));
+    QVERIFY(writeBytes(path, "as it was"));
+    frmNotePad* window = openThroughCommand(*dialogs, path);
+    const int slot = window->slot();
+    edit(window, QStringLiteral("!"));
     dialogs->messageAnswers = {vbNo};
-    window->Menus.mnuFClose->trigger();
+    window->menus.mnuFClose->trigger();
     QCOMPARE(dialogs->messages.size(), 1);
-    QCOMPARE(ReadBytes(path), QByteArray("as it was"));
+    QCOMPARE(readBytes(path), QByteArray("as it was"));
     QVERIFY(SlotStates[slot].Closed);
     QVERIFY(SlotStates[slot].Changed); // a closed slot keeps the flag it had
     QCOMPARE(dialogs->files.size(), 1);
 }
 
 void tst_closeprompt::cancelKeepsTheWindow() {
-    frmNotePad* window = frame->DocumentWindows().front();
-    Edit(window, QStringLiteral("still here"));
+    frmNotePad* window = frame->documentWindows().front();
+    edit(window, QStringLiteral("still here"));
     dialogs->messageAnswers = {vbCancel, vbCancel};
-    window->Menus.mnuFClose->trigger();
-    QVERIFY(IsOpen(window));
+    window->menus.mnuFClose->trigger();
+    QVERIFY(isOpen(window));
     QCOMPARE(window->Text1->Text(), QStringLiteral("still here"));
-    QCOMPARE(window->Caption(), QStringLiteral("Untitled"));
+    QCOMPARE(window->caption(), QStringLiteral("Untitled"));
     QVERIFY(SlotStates[1].Changed);
     window->close();
     QCOMPARE(dialogs->messages.size(), 2);
     QCOMPARE(dialogs->messages[1].text, dialogs->messages[0].text);
-    QVERIFY(IsOpen(window));
+    QVERIFY(isOpen(window));
     QVERIFY(dialogs->files.isEmpty());
 }
 
@@ -239,35 +239,35 @@ void tst_closeprompt::cancelKeepsTheWindow() {
 void tst_closeprompt::frameCloseStopsAtCancel() {
     CreateBlankDocument();
     CreateBlankDocument();
-    const QList<frmNotePad*> windows = frame->DocumentWindows();
+    const QList<frmNotePad*> windows = frame->documentWindows();
     QCOMPARE(windows.size(), 3);
     for (frmNotePad* window : windows)
-        Edit(window, QStringLiteral("edited"));
+        edit(window, QStringLiteral("edited"));
     dialogs->messageAnswers = {vbNo, vbCancel};
     // File > Exit of a document window closes the frame->
-    windows[1]->Menus.mnuFExit->trigger();
+    windows[1]->menus.mnuFExit->trigger();
     QCOMPARE(dialogs->messages.size(), 2);
-    QCOMPARE(dialogs->messages[0].text, PromptFor(QStringLiteral("Untitled")));
-    QCOMPARE(dialogs->messages[1].text, PromptFor(QStringLiteral("Untitled:2")));
+    QCOMPARE(dialogs->messages[0].text, promptFor(QStringLiteral("Untitled")));
+    QCOMPARE(dialogs->messages[1].text, promptFor(QStringLiteral("Untitled:2")));
     for (frmNotePad* window : windows) {
-        QVERIFY(IsOpen(window));
+        QVERIFY(isOpen(window));
         QCOMPARE(window->Text1->Text(), QStringLiteral("edited"));
-        QVERIFY(SlotStates[window->Slot()].Changed);
+        QVERIFY(SlotStates[window->slot()].Changed);
     }
     QVERIFY(frame->isVisible());
     QCOMPARE(sandbox->endCount, 0);
 }
 
 void tst_closeprompt::frameCloseEndsWhenAllAgree() {
-    const QString path = sandbox->Path(QStringLiteral("saved.txt"));
-    QVERIFY(WriteBytes(path, "one"));
-    frmNotePad* file = OpenThroughCommand(*dialogs, path);
-    Edit(file, QStringLiteral(" two"));
-    Edit(frame->DocumentWindows().front(), QStringLiteral("thrown away"));
+    const QString path = sandbox->path(QStringLiteral("saved.txt"));
+    QVERIFY(writeBytes(path, "one"));
+    frmNotePad* file = openThroughCommand(*dialogs, path);
+    edit(file, QStringLiteral(" two"));
+    edit(frame->documentWindows().front(), QStringLiteral("thrown away"));
     dialogs->messageAnswers = {vbNo, vbYes};
     frame->close();
     QCOMPARE(dialogs->messages.size(), 2);
-    QCOMPARE(ReadBytes(path), QByteArray("one two\r\n"));
+    QCOMPARE(readBytes(path), QByteArray("one two\r\n"));
     QVERIFY(!HasOpenDocuments());
     QCOMPARE(sandbox->endCount, 1);
 }

@@ -26,7 +26,7 @@ class tst_documentlist : public QObject, EditorFixture {
 
   private slots:
     void init();
-    void cleanup() { StopEditor(); }
+    void cleanup() { stopEditor(); }
 
     void reusedSlotsKeepOpeningOrder();
     void frameClosePromptsOldestFirstAfterReuse();
@@ -38,27 +38,27 @@ class tst_documentlist : public QObject, EditorFixture {
 
   private:
     // A key pressed in the active document's text area, or in the frame with none open.
-    void Press(const char* key);
+    void press(const char* key);
     // Makes the window active by its entry in the File menu's window list.
-    void Choose(frmNotePad* window);
+    void choose(frmNotePad* window);
     // Four documents in slotCount 1 to 4; 1 and 3 closed; two New commands, which reuse 1 and 3.
-    void OpenFourAndReuseTwo();
+    void openFourAndReuseTwo();
 };
 
 namespace {
 
-QStringList Captions(const QList<frmNotePad*>& windows) {
+QStringList captionsOf(const QList<frmNotePad*>& windows) {
     QStringList captions;
     for (frmNotePad* w : windows)
-        captions << w->Caption();
+        captions << w->caption();
     return captions;
 }
 
 // The window list at the end of the window's File menu, as the menu shows it when it opens.
-QList<QAction*> WindowList(frmNotePad* window) {
-    emit window->Menus.mnuFile->aboutToShow();
+QList<QAction*> windowList(frmNotePad* window) {
+    emit window->menus.mnuFile->aboutToShow();
     QList<QAction*> entries;
-    for (QAction* a : window->Menus.mnuFile->actions())
+    for (QAction* a : window->menus.mnuFile->actions())
         if (a->objectName() == QLatin1String("windowListEntry")) entries << a;
     return entries;
 }
@@ -70,22 +70,22 @@ QStringList Texts(const QList<QAction*>& entries) {
     return texts;
 }
 
-frmNotePad* WindowCaptioned(frmMDI& frame, const QString& caption) {
-    for (frmNotePad* w : frame.DocumentWindows())
-        if (w->Caption() == caption) return w;
+frmNotePad* windowCaptioned(frmMDI& frame, const QString& caption) {
+    for (frmNotePad* w : frame.documentWindows())
+        if (w->caption() == caption) return w;
     return nullptr;
 }
 
 } // namespace
 
 void tst_documentlist::init() {
-    StartEditor();
+    startEditor();
     QVERIFY(QTest::qWaitForWindowActive(frame.get()));
 }
 
-void tst_documentlist::Press(const char* key) {
+void tst_documentlist::press(const char* key) {
     QWidget* target = frame.get();
-    if (frmNotePad* active = frame->ActiveDocument()) {
+    if (frmNotePad* active = frame->activeDocument()) {
         active->Text1->setFocus();
         target = active->Text1;
     } else if (QApplication::focusWidget()) {
@@ -95,34 +95,34 @@ void tst_documentlist::Press(const char* key) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void tst_documentlist::Choose(frmNotePad* window) {
-    const QList<frmNotePad*> windows = frame->DocumentWindows();
-    const QList<QAction*> entries = WindowList(frame->ActiveDocument());
+void tst_documentlist::choose(frmNotePad* window) {
+    const QList<frmNotePad*> windows = frame->documentWindows();
+    const QList<QAction*> entries = windowList(frame->activeDocument());
     QCOMPARE(entries.size(), windows.size());
     entries[windows.indexOf(window)]->trigger();
 }
 
-void tst_documentlist::OpenFourAndReuseTwo() {
+void tst_documentlist::openFourAndReuseTwo() {
     for (int i = 0; i < 3; ++i)
-        Press("Ctrl+N");
-    QCOMPARE(frame->ActiveDocument()->Caption(), QStringLiteral("Untitled:4"));
+        press("Ctrl+N");
+    QCOMPARE(frame->activeDocument()->caption(), QStringLiteral("Untitled:4"));
     for (const char* caption : {"Untitled", "Untitled:3"}) {
-        Choose(WindowCaptioned(*frame, QString::fromLatin1(caption)));
-        Press("Ctrl+W");
+        choose(windowCaptioned(*frame, QString::fromLatin1(caption)));
+        press("Ctrl+W");
     }
-    Press("Ctrl+N");
-    Press("Ctrl+N");
+    press("Ctrl+N");
+    press("Ctrl+N");
 }
 
 // Slots are reused lowest first, so slot order is not opening order.
 void tst_documentlist::reusedSlotsKeepOpeningOrder() {
-    OpenFourAndReuseTwo();
+    openFourAndReuseTwo();
     const QStringList expected{"Untitled:2", "Untitled:4", "Untitled:1", "Untitled:3"};
-    QCOMPARE(Captions(frame->DocumentWindows()), expected);
-    QCOMPARE(frame->ActiveDocument()->Caption(), QStringLiteral("Untitled:3"));
+    QCOMPARE(captionsOf(frame->documentWindows()), expected);
+    QCOMPARE(frame->activeDocument()->caption(), QStringLiteral("Untitled:3"));
 
-    for (frmNotePad* window : frame->DocumentWindows()) {
-        const QList<QAction*> entries = WindowList(window);
+    for (frmNotePad* window : frame->documentWindows()) {
+        const QList<QAction*> entries = windowList(window);
         QCOMPARE(Texts(entries),
                  (QStringList{"&1 Untitled:2", "&2 Untitled:4", "&3 Untitled:1", "&4 Untitled:3"}));
         for (int i = 0; i < entries.size(); ++i)
@@ -130,16 +130,16 @@ void tst_documentlist::reusedSlotsKeepOpeningOrder() {
     }
 
     // Tile stacks them in the same order, top to bottom.
-    frame->ActiveDocument()->Menus.mnuWTile->trigger();
-    QList<frmNotePad*> byTop = frame->DocumentWindows();
+    frame->activeDocument()->menus.mnuWTile->trigger();
+    QList<frmNotePad*> byTop = frame->documentWindows();
     std::sort(byTop.begin(), byTop.end(),
               [](frmNotePad* a, frmNotePad* b) { return a->y() < b->y(); });
-    QCOMPARE(Captions(byTop), expected);
+    QCOMPARE(captionsOf(byTop), expected);
 }
 
 void tst_documentlist::frameClosePromptsOldestFirstAfterReuse() {
-    OpenFourAndReuseTwo();
-    for (frmNotePad* window : frame->DocumentWindows())
+    openFourAndReuseTwo();
+    for (frmNotePad* window : frame->documentWindows())
         QTest::keyClick(window->Text1, Qt::Key_X);
     dialogs->messageAnswers = {vbNo, vbNo, vbNo, vbNo};
     frame->close();
@@ -153,17 +153,17 @@ void tst_documentlist::frameClosePromptsOldestFirstAfterReuse() {
 // While the workspace hands the focus on to the next window, the closing one is already in no
 // list: not the window list, not the active document, not the menu bar.
 void tst_documentlist::closingWindowIsGoneAtOnce() {
-    Press("Ctrl+N");
-    Press("Ctrl+N");
-    QPointer<frmNotePad> closing = frame->ActiveDocument();
-    const int slot = closing->Slot();
+    press("Ctrl+N");
+    press("Ctrl+N");
+    QPointer<frmNotePad> closing = frame->activeDocument();
+    const int slot = closing->slot();
     int reports = 0;
     QStringList seen;
-    connect(frame->Workspace, &QMdiArea::subWindowActivated, this, [&](QMdiSubWindow* next) {
+    connect(frame->workspace, &QMdiArea::subWindowActivated, this, [&](QMdiSubWindow* next) {
         if (!next || !closing || next == closing) return;
         ++reports;
-        if (frame->DocumentWindows().contains(closing)) seen << "window list";
-        if (frame->ActiveDocument() == closing) seen << "active document";
+        if (frame->documentWindows().contains(closing)) seen << "window list";
+        if (frame->activeDocument() == closing) seen << "active document";
         if (DocWindows[slot]) seen << "table";
         if (!SlotStates[slot].Closed) seen << "slot open";
     });
@@ -174,42 +174,42 @@ void tst_documentlist::closingWindowIsGoneAtOnce() {
 
     // Still there until the event loop deletes it, yet listed nowhere.
     QVERIFY(closing);
-    QCOMPARE(Captions(frame->DocumentWindows()), (QStringList{"Untitled", "Untitled:2"}));
-    frmNotePad* active = frame->ActiveDocument();
+    QCOMPARE(captionsOf(frame->documentWindows()), (QStringList{"Untitled", "Untitled:2"}));
+    frmNotePad* active = frame->activeDocument();
     QVERIFY(active && active != closing);
-    QCOMPARE(frame->MenusOnScreen(), active->Menus.Bar());
-    QCOMPARE(Texts(WindowList(active)), (QStringList{"&1 Untitled", "&2 Untitled:2"}));
+    QCOMPARE(frame->menusOnScreen(), active->menus.bar());
+    QCOMPARE(Texts(windowList(active)), (QStringList{"&1 Untitled", "&2 Untitled:2"}));
 }
 
 // The find dialog takes the focus, and no document window is active in the workspace: the one
 // active last stays the document the menus, the toolbar, Find and the window list work on.
 void tst_documentlist::findDialogKeepsTheActiveDocument() {
     frmNotePad* first = document;
-    Press("Ctrl+N");
-    frmNotePad* second = frame->ActiveDocument();
+    press("Ctrl+N");
+    frmNotePad* second = frame->activeDocument();
     second->Text1->SetText(QStringLiteral("second"));
-    Choose(first);
+    choose(first);
     first->Text1->SetText(QStringLiteral("first word"));
     first->Text1->SetSelStart(6);
     first->Text1->SetSelLength(4);
-    Press("Ctrl+F");
-    frmFind* dialog = FindDialog();
+    press("Ctrl+F");
+    frmFind* dialog = findDialog();
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitForWindowActive(dialog));
     // On a desktop the workspace shows no window active while another top-level window has the
     // focus; the offscreen platform leaves that to us.
-    frame->Workspace->setActiveSubWindow(nullptr);
-    QVERIFY(!frame->Workspace->activeSubWindow());
+    frame->workspace->setActiveSubWindow(nullptr);
+    QVERIFY(!frame->workspace->activeSubWindow());
 
-    QCOMPARE(frame->ActiveDocument(), first);
-    QCOMPARE(frame->MenusOnScreen(), first->Menus.Bar());
+    QCOMPARE(frame->activeDocument(), first);
+    QCOMPARE(frame->menusOnScreen(), first->menus.bar());
     QCOMPARE(searchTarget(), first->Text1);
-    SetClipboardText(QString());
-    ImageButton* copy = frame->Toolbar->imgCopyButton;
+    setClipboardText(QString());
+    ImageButton* copy = frame->toolbar->imgCopyButton;
     QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
-    QCOMPARE(GetClipboardText(), QStringLiteral("word"));
-    QCOMPARE(Texts(WindowList(second)), (QStringList{"&1 Untitled", "&2 Untitled:2"}));
-    QVERIFY(WindowList(second)[0]->isChecked());
+    QCOMPARE(getClipboardText(), QStringLiteral("word"));
+    QCOMPARE(Texts(windowList(second)), (QStringList{"&1 Untitled", "&2 Untitled:2"}));
+    QVERIFY(windowList(second)[0]->isChecked());
 }
 
 void tst_documentlist::typingSetsChangedAndSaveClearsIt() {
@@ -217,21 +217,21 @@ void tst_documentlist::typingSetsChangedAndSaveClearsIt() {
     document->Text1->setFocus();
     QTest::keyClick(document->Text1, Qt::Key_A);
     QVERIFY(document->Changed());
-    QVERIFY(SlotStates[document->Slot()].Changed);
+    QVERIFY(SlotStates[document->slot()].Changed);
 
-    const QString path = sandbox->Path(QStringLiteral("typed.txt"));
+    const QString path = sandbox->path(QStringLiteral("typed.txt"));
     dialogs->fileAnswers = {path};
-    Press("Ctrl+S");
+    press("Ctrl+S");
     QVERIFY(!document->Changed());
-    QVERIFY(!SlotStates[document->Slot()].Changed);
+    QVERIFY(!SlotStates[document->slot()].Changed);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("a\r\n"));
 
     // Closing now asks nothing.
-    Press("Ctrl+W");
+    press("Ctrl+W");
     QVERIFY(dialogs->messages.isEmpty());
-    QVERIFY(frame->DocumentWindows().isEmpty());
+    QVERIFY(frame->documentWindows().isEmpty());
 }
 
 void tst_documentlist::sessionsMatchAPlainModel_data() {
@@ -267,24 +267,24 @@ void tst_documentlist::sessionsMatchAPlainModel() {
             docs << Doc{slot, QStringLiteral("Untitled:%1").arg(slot), false};
             active = int(docs.size()) - 1;
             did = QStringLiteral("New");
-            Press("Ctrl+N");
+            press("Ctrl+N");
         } else if (op == 1) {
             if (docs[active].changed) dialogs->messageAnswers = {vbNo};
             did = QStringLiteral("Close ") + docs[active].caption;
-            Press("Ctrl+W");
+            press("Ctrl+W");
             docs.removeAt(active);
             // Which one the workspace makes active next is its own affair: any open one will do.
             active = 0;
-            if (frmNotePad* now = frame->ActiveDocument())
+            if (frmNotePad* now = frame->activeDocument())
                 for (int i = 0; i < docs.size(); ++i)
-                    if (docs[i].caption == now->Caption()) active = i;
+                    if (docs[i].caption == now->caption()) active = i;
         } else if (op == 2) {
             active = int(random.bounded(quint32(docs.size())));
             did = QStringLiteral("Choose ") + docs[active].caption;
-            Choose(WindowCaptioned(*frame, docs[active].caption));
+            choose(windowCaptioned(*frame, docs[active].caption));
         } else {
             did = QStringLiteral("Type in ") + docs[active].caption;
-            QTest::keyClick(frame->ActiveDocument()->Text1, Qt::Key_Q);
+            QTest::keyClick(frame->activeDocument()->Text1, Qt::Key_Q);
             docs[active].changed = true;
         }
         const QByteArray where = QStringLiteral("step %1: %2").arg(step).arg(did).toUtf8();
@@ -292,8 +292,8 @@ void tst_documentlist::sessionsMatchAPlainModel() {
         QStringList captions;
         for (const Doc& d : docs)
             captions << d.caption;
-        QVERIFY2(Captions(frame->DocumentWindows()) == captions, where);
-        QVERIFY2(SlotCount() == slotCount, where);
+        QVERIFY2(captionsOf(frame->documentWindows()) == captions, where);
+        QVERIFY2(::slotCount() == slotCount, where);
         QVERIFY2(HasOpenDocuments() == !docs.isEmpty(), where);
         for (int slot = 1; slot <= slotCount; ++slot) {
             const auto doc = std::find_if(docs.begin(), docs.end(),
@@ -301,19 +301,19 @@ void tst_documentlist::sessionsMatchAPlainModel() {
             QVERIFY2(SlotStates[slot].Closed == (doc == docs.end()), where);
             if (doc == docs.end()) continue;
             QVERIFY2(DocWindows[slot] && DocWindows[slot]->Tag() == QString::number(slot), where);
-            QVERIFY2(DocWindows[slot]->Caption() == doc->caption, where);
+            QVERIFY2(DocWindows[slot]->caption() == doc->caption, where);
             QVERIFY2(SlotStates[slot].Changed == doc->changed, where);
         }
-        QVERIFY2(frame->Toolbar->imgCutButton->isHidden() == docs.isEmpty(), where);
+        QVERIFY2(frame->toolbar->imgCutButton->isHidden() == docs.isEmpty(), where);
         if (docs.isEmpty()) {
-            QVERIFY2(!frame->ActiveDocument(), where);
-            QVERIFY2(frame->MenusOnScreen() == frame->Menus.Bar(), where);
+            QVERIFY2(!frame->activeDocument(), where);
+            QVERIFY2(frame->menusOnScreen() == frame->menus.bar(), where);
             continue;
         }
-        frmNotePad* now = frame->ActiveDocument();
-        QVERIFY2(now && now->Caption() == docs[active].caption, where);
-        QVERIFY2(frame->MenusOnScreen() == now->Menus.Bar(), where);
-        const QList<QAction*> entries = WindowList(now);
+        frmNotePad* now = frame->activeDocument();
+        QVERIFY2(now && now->caption() == docs[active].caption, where);
+        QVERIFY2(frame->menusOnScreen() == now->menus.bar(), where);
+        const QList<QAction*> entries = windowList(now);
         QVERIFY2(entries.size() == docs.size(), where);
         for (int i = 0; i < docs.size(); ++i) {
             QVERIFY2(entries[i]->text() == QStringLiteral("&%1 %2").arg(i + 1).arg(captions[i]),

@@ -28,8 +28,8 @@ void tst_documenttable::claims() {
     QFETCH(int, size);
     QFETCH(QList<int>, closed);
     QFETCH(QList<int>, claims);
-    CreateDocumentTable();
-    while (SlotCount() < size)
+    createDocumentTable();
+    while (slotCount() < size)
         ClaimSlot();
     for (int slot : closed) {
         SlotStates[slot].Closed = true;
@@ -40,8 +40,8 @@ void tst_documenttable::claims() {
         QCOMPARE(ClaimSlot(), expected);
         QVERIFY(!SlotStates[expected].Closed);
     }
-    QCOMPARE(SlotCount(), std::max(size, claims.back()));
-    QCOMPARE(int(DocWindows.size()), SlotCount() + 1);
+    QCOMPARE(slotCount(), std::max(size, claims.back()));
+    QCOMPARE(int(DocWindows.size()), slotCount() + 1);
     // A reused slot keeps its flag until its new document clears it.
     for (int slot : closed)
         QVERIFY(SlotStates[slot].Changed);
@@ -49,11 +49,11 @@ void tst_documenttable::claims() {
 }
 
 void tst_documenttable::tagsNameSlots() {
-    CreateDocumentTable();
+    createDocumentTable();
     ClaimSlot();
-    QCOMPARE(SlotFromTag(QStringLiteral("2")), 2);
+    QCOMPARE(slotFromTag(QStringLiteral("2")), 2);
     for (const char* bad : {"", "0", "3", "-1", "x", "1.5"})
-        QCOMPARE(SlotFromTag(QString::fromLatin1(bad)), 0);
+        QCOMPARE(slotFromTag(QString::fromLatin1(bad)), 0);
 }
 
 void tst_documenttable::openingOrder_data() {
@@ -72,8 +72,8 @@ void tst_documenttable::openingOrder() {
     QFETCH(QList<int>, closed);
     QFETCH(int, claims);
     QFETCH(QList<int>, order);
-    CreateDocumentTable();
-    while (SlotCount() < size)
+    createDocumentTable();
+    while (slotCount() < size)
         ClaimSlot();
     for (int slot : closed)
         closeSlot(slot);
@@ -84,7 +84,7 @@ void tst_documenttable::openingOrder() {
 }
 
 void tst_documenttable::activeSlotIsAnOpenOne() {
-    CreateDocumentTable();
+    createDocumentTable();
     QCOMPARE(activeSlot(), 1);
     QCOMPARE(ClaimSlot(), 2);
     setActiveSlot(2);

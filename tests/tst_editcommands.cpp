@@ -42,26 +42,26 @@ class tst_editcommands : public QObject, EditorFixture {
 
   private:
     // A document showing text with the given selection, its slot marked unchanged.
-    TextArea* Prepare(const QString& text, int selStart, int selLength);
-    bool Changed() const { return SlotStates[document->Slot()].Changed; }
+    TextArea* prepare(const QString& text, int selStart, int selLength);
+    bool Changed() const { return SlotStates[document->slot()].Changed; }
 };
 
 void tst_editcommands::init() {
-    StartEditor();
+    startEditor();
     QVERIFY(document);
 }
 
 void tst_editcommands::cleanup() {
-    SetClockForTesting(nullptr);
-    StopEditor();
+    setClockForTesting(nullptr);
+    stopEditor();
 }
 
-TextArea* tst_editcommands::Prepare(const QString& text, int selStart, int selLength) {
+TextArea* tst_editcommands::prepare(const QString& text, int selStart, int selLength) {
     TextArea* area = document->Text1;
     area->SetText(text);
     area->SetSelStart(selStart);
     area->SetSelLength(selLength);
-    SlotStates[document->Slot()].Changed = false;
+    SlotStates[document->slot()].Changed = false;
     return area;
 }
 
@@ -100,9 +100,9 @@ void tst_editcommands::deleteKey() {
 
     frame->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame.get()));
-    TextArea* area = Prepare(text, selStart, selLength);
+    TextArea* area = prepare(text, selStart, selLength);
     area->setFocus();
-    QSignalSpy deleteItem(document->Menus.mnuEDelete, &QAction::triggered);
+    QSignalSpy deleteItem(document->menus.mnuEDelete, &QAction::triggered);
 
     QTest::keyClick(area, Qt::Key_Delete);
 
@@ -120,8 +120,8 @@ void tst_editcommands::deleteFromMenuMatchesKey() {
     QFETCH(QString, expected);
     QFETCH(int, caret);
 
-    TextArea* area = Prepare(text, selStart, selLength);
-    document->Menus.mnuEDelete->trigger();
+    TextArea* area = prepare(text, selStart, selLength);
+    document->menus.mnuEDelete->trigger();
 
     QCOMPARE(area->Text(), expected);
     QCOMPARE(area->SelStart(), caret);
@@ -162,11 +162,11 @@ void tst_editcommands::cutAndCopy() {
     QFETCH(QString, clipboard);
     QFETCH(QString, remaining);
 
-    SetClipboardText(QStringLiteral("what was there before"));
-    TextArea* area = Prepare(text, selStart, selLength);
-    (cut ? document->Menus.mnuECut : document->Menus.mnuECopy)->trigger();
+    setClipboardText(QStringLiteral("what was there before"));
+    TextArea* area = prepare(text, selStart, selLength);
+    (cut ? document->menus.mnuECut : document->menus.mnuECopy)->trigger();
 
-    QCOMPARE(GetClipboardText(), clipboard);
+    QCOMPARE(getClipboardText(), clipboard);
     QCOMPARE(area->Text(), remaining);
     QCOMPARE(Changed(), remaining != text);
     if (cut) {
@@ -215,11 +215,11 @@ void tst_editcommands::paste() {
     QFETCH(int, caret);
 
     if (clipboardHasText)
-        SetClipboardText(clipboard);
+        setClipboardText(clipboard);
     else
         QGuiApplication::clipboard()->clear();
-    TextArea* area = Prepare(text, selStart, selLength);
-    document->Menus.mnuEPaste->trigger();
+    TextArea* area = prepare(text, selStart, selLength);
+    document->menus.mnuEPaste->trigger();
 
     QCOMPARE(area->Text(), expected);
     QCOMPARE(area->TextLength(), expected.size());
@@ -232,9 +232,9 @@ void tst_editcommands::paste() {
 void tst_editcommands::clipboardKeysReachTheMenu() {
     frame->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame.get()));
-    TextArea* area = Prepare(QStringLiteral("ab\r\ncd"), 0, 0);
+    TextArea* area = prepare(QStringLiteral("ab\r\ncd"), 0, 0);
     area->setFocus();
-    const DocumentMenus& m = document->Menus;
+    const DocumentMenus& m = document->menus;
     QSignalSpy selectAll(m.mnuESelectAll, &QAction::triggered);
     QSignalSpy copy(m.mnuECopy, &QAction::triggered);
     QSignalSpy cut(m.mnuECut, &QAction::triggered);
@@ -245,7 +245,7 @@ void tst_editcommands::clipboardKeysReachTheMenu() {
     QCOMPARE(area->SelLength(), 6);
     QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(copy.count(), 1);
-    QCOMPARE(GetClipboardText(), QStringLiteral("ab\r\ncd"));
+    QCOMPARE(getClipboardText(), QStringLiteral("ab\r\ncd"));
     QTest::keyClick(area, Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(cut.count(), 1);
     QCOMPARE(area->Text(), QString());
@@ -274,8 +274,8 @@ void tst_editcommands::selectAll() {
     QFETCH(int, caret);
     QFETCH(int, length);
 
-    TextArea* area = Prepare(text, caret, 0);
-    document->Menus.mnuESelectAll->trigger();
+    TextArea* area = prepare(text, caret, 0);
+    document->menus.mnuESelectAll->trigger();
 
     QCOMPARE(area->SelStart(), 0);
     QCOMPARE(area->SelLength(), length);
@@ -311,9 +311,9 @@ void tst_editcommands::timeDate() {
     QFETCH(QString, after);
 
     const QDateTime when(QDate(2031, 11, 27), QTime(16, 7, 49));
-    SetClockForTesting([when] { return when; });
-    TextArea* area = Prepare(text, selStart, selLength);
-    document->Menus.mnuETime->trigger();
+    setClockForTesting([when] { return when; });
+    TextArea* area = prepare(text, selStart, selLength);
+    document->menus.mnuETime->trigger();
 
     const QString result = area->Text();
     QVERIFY2(result.startsWith(before) && result.endsWith(after), qPrintable(result));
@@ -333,26 +333,26 @@ void tst_editcommands::timeDate() {
 
 // Time/Date writes into the window whose menu item was chosen, even if another one is active.
 void tst_editcommands::timeDateGoesToTheWindowWhoseMenuWasUsed() {
-    SetClockForTesting([] { return QDateTime(QDate(2030, 1, 2), QTime(3, 4, 5)); });
+    setClockForTesting([] { return QDateTime(QDate(2030, 1, 2), QTime(3, 4, 5)); });
     frmNotePad* first = document;
     CreateBlankDocument();
-    frmNotePad* second = frame->ActiveDocument();
+    frmNotePad* second = frame->activeDocument();
     QVERIFY(second && second != first);
 
-    first->Menus.mnuETime->trigger();
+    first->menus.mnuETime->trigger();
 
-    QCOMPARE(first->Text1->Text(), GeneralDateNow());
+    QCOMPARE(first->Text1->Text(), generalDateNow());
     QCOMPARE(second->Text1->Text(), QString());
 }
 
 // With every document window closed, the toolbar can still ask for Cut, Copy and Paste.
 void tst_editcommands::clipboardCommandsWithNoDocumentDoNothing() {
     document->Text1->SetText(QStringLiteral("abc"));
-    SlotStates[document->Slot()].Changed = false;
+    SlotStates[document->slot()].Changed = false;
     document->close();
     QCoreApplication::processEvents();
-    QVERIFY(!frame->ActiveDocument());
-    SetClipboardText(QStringLiteral("kept"));
+    QVERIFY(!frame->activeDocument());
+    setClipboardText(QStringLiteral("kept"));
 
     // What the menus and the toolbar pass while no document is open.
     TextArea* none = frame->activeText();
@@ -360,10 +360,10 @@ void tst_editcommands::clipboardCommandsWithNoDocumentDoNothing() {
     CutSelection(none);
     CopySelection(none);
     PasteText(none);
-    SelectAllCommand(none);
-    DeleteCommand(none);
+    selectAllCommand(none);
+    deleteCommand(none);
 
-    QCOMPARE(GetClipboardText(), QStringLiteral("kept"));
+    QCOMPARE(getClipboardText(), QStringLiteral("kept"));
     QVERIFY(dialogs->messages.isEmpty());
 }
 

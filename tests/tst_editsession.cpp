@@ -18,20 +18,20 @@
 
 namespace {
 
-bool InsideCrLf(const QString& text, int p) {
+bool insideCrLf(const QString& text, int p) {
     return p > 0 && p < text.size() && text[p - 1] == u'\r' && text[p] == u'\n';
 }
 
 // The lines a text is shown in: one, and one more for each CR LF, lone CR and lone LF.
-int LinesOf(const QString& text) {
+int linesOf(const QString& text) {
     return 1 + int(text.count(u'\r') + text.count(u'\n') - text.count(QStringLiteral("\r\n")));
 }
 
 // How many characters Backspace takes in front of p, or Del behind it: a CR LF goes whole.
-int BreakBefore(const QString& text, int p) {
+int breakBefore(const QString& text, int p) {
     return p >= 2 && text[p - 2] == u'\r' && text[p - 1] == u'\n' ? 2 : 1;
 }
-int BreakBehind(const QString& text, int p) {
+int breakBehind(const QString& text, int p) {
     return p + 1 < text.size() && text[p] == u'\r' && text[p + 1] == u'\n' ? 2 : 1;
 }
 
@@ -88,14 +88,14 @@ class tst_editsession : public QObject, EditorFixture {
 };
 
 void tst_editsession::init() {
-    StartEditor();
+    startEditor();
     QVERIFY(document);
     frame->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame.get()));
 }
 
 void tst_editsession::cleanup() {
-    StopEditor();
+    stopEditor();
 }
 
 void tst_editsession::deleteCommandThenUndo_data() {
@@ -117,7 +117,7 @@ void tst_editsession::deleteCommandThenUndo() {
     TextArea* area = document->Text1;
     area->setFocus();
     area->SetText(text);
-    QSignalSpy deleteItem(document->Menus.mnuEDelete, &QAction::triggered);
+    QSignalSpy deleteItem(document->menus.mnuEDelete, &QAction::triggered);
     QTest::keyClick(area, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClicks(area, QStringLiteral("hello"));
     const QString typed = QStringLiteral("hello") + text;
@@ -134,14 +134,14 @@ void tst_editsession::deleteCommandThenUndo() {
         seen << area->Text();
     }
     QCOMPARE(seen, QStringList({typed, text}));
-    QCOMPARE(area->EncodedText(), text.toLatin1());
+    QCOMPARE(area->encodedText(), text.toLatin1());
     seen.clear();
     for (int i = 0; i < 10 && area->document()->isRedoAvailable(); ++i) {
         QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         seen << area->Text();
     }
     QCOMPARE(seen, QStringList({typed, joined}));
-    QCOMPARE(area->EncodedText(), joined.toLatin1());
+    QCOMPARE(area->encodedText(), joined.toLatin1());
 }
 
 void tst_editsession::randomSessionsInTheTextArea() {
@@ -194,7 +194,7 @@ void tst_editsession::session(TextArea* area, quint32 seed, int steps, bool inFr
         states.push_back({after, mayJoin, -1, -1, edit});
         ++now;
         text = after;
-        anchor = caret = InsideCrLf(after, newCaret) ? newCaret + 1 : newCaret;
+        anchor = caret = insideCrLf(after, newCaret) ? newCaret + 1 : newCaret;
     };
     auto replaceSelection = [&](const QString& with, bool mayJoin) {
         const int start = std::min(anchor, caret);
@@ -247,13 +247,13 @@ void tst_editsession::session(TextArea* area, quint32 seed, int steps, bool inFr
     auto check = [&](int step) {
         QVERIFY2(area->Text() == text, where(step).constData());
         QCOMPARE(area->TextLength(), text.size());
-        QVERIFY2(area->EncodedText() == text.toLatin1(), where(step).constData());
-        QVERIFY2(doc->blockCount() == LinesOf(text), where(step).constData());
+        QVERIFY2(area->encodedText() == text.toLatin1(), where(step).constData());
+        QVERIFY2(doc->blockCount() == linesOf(text), where(step).constData());
         const int start = std::min(anchor, caret);
         const int length = std::abs(caret - anchor);
         QVERIFY2(area->SelStart() == start, where(step).constData());
         QVERIFY2(area->SelLength() == length, where(step).constData());
-        QVERIFY2(!InsideCrLf(text, start) && !InsideCrLf(text, start + length),
+        QVERIFY2(!insideCrLf(text, start) && !insideCrLf(text, start + length),
                  where(step).constData());
         QVERIFY2(area->SelText() == text.mid(start, length), where(step).constData());
         QVERIFY2(doc->isUndoAvailable() == (now > 0), where(step).constData());
@@ -308,7 +308,7 @@ void tst_editsession::session(TextArea* area, quint32 seed, int steps, bool inFr
                 replaceSelection(QString(), false);
             } else if (caret > 0) {
                 key(Qt::Key_Backspace);
-                const int n = BreakBefore(text, caret);
+                const int n = breakBefore(text, caret);
                 const bool isBreak = text[caret - 1] == u'\r' || text[caret - 1] == u'\n';
                 edited(text.left(caret - n) + text.mid(caret), caret - n, !isBreak);
             }
@@ -319,7 +319,7 @@ void tst_editsession::session(TextArea* area, quint32 seed, int steps, bool inFr
                 replaceSelection(QString(), false);
             } else if (caret < text.size()) {
                 key(Qt::Key_Delete);
-                const int n = BreakBehind(text, caret);
+                const int n = breakBehind(text, caret);
                 const bool isBreak = text[caret] == u'\r' || text[caret] == u'\n';
                 // The Edit menu's Delete makes a step of its own.
                 edited(text.left(caret) + text.mid(caret + n), caret, !isBreak && !inFrame);
@@ -330,13 +330,13 @@ void tst_editsession::session(TextArea* area, quint32 seed, int steps, bool inFr
             if (how == 0) {
                 area->SetSelStart(somewhere());
                 caret = area->SelStart();
-                QVERIFY2(!InsideCrLf(text, caret), where(step).constData());
+                QVERIFY2(!insideCrLf(text, caret), where(step).constData());
             } else if (how == 1 && !selected) {
                 key(Qt::Key_Left);
-                if (caret > 0) caret -= BreakBefore(text, caret);
+                if (caret > 0) caret -= breakBefore(text, caret);
             } else if (how == 2 && !selected) {
                 key(Qt::Key_Right);
-                if (caret < text.size()) caret += BreakBehind(text, caret);
+                if (caret < text.size()) caret += breakBehind(text, caret);
             } else {
                 const bool home = pick(2) == 0;
                 key(home ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
@@ -351,15 +351,15 @@ void tst_editsession::session(TextArea* area, quint32 seed, int steps, bool inFr
                 const int length = pick(6);
                 area->SetSelStart(from);
                 area->SetSelLength(length);
-                anchor = InsideCrLf(text, from) ? from - 1 : std::min(from, int(text.size()));
+                anchor = insideCrLf(text, from) ? from - 1 : std::min(from, int(text.size()));
                 caret = std::min(anchor + length, int(text.size()));
-                if (InsideCrLf(text, caret)) ++caret;
+                if (insideCrLf(text, caret)) ++caret;
             } else if (pick(2) == 0) {
                 key(Qt::Key_Right, Qt::ShiftModifier);
-                if (caret < text.size()) caret += BreakBehind(text, caret);
+                if (caret < text.size()) caret += breakBehind(text, caret);
             } else {
                 key(Qt::Key_Left, Qt::ShiftModifier);
-                if (caret > 0) caret -= BreakBefore(text, caret);
+                if (caret > 0) caret -= breakBefore(text, caret);
             }
             break;
         }
@@ -421,7 +421,7 @@ void tst_editsession::session(TextArea* area, quint32 seed, int steps, bool inFr
         if (QTest::currentTestFailed()) return;
         if (step % 16 == 0)
             for (int p = 0; p <= text.size(); ++p)
-                QVERIFY2(area->CharAt(p) == (p < text.size() ? text[p] : QChar()),
+                QVERIFY2(area->charAt(p) == (p < text.size() ? text[p] : QChar()),
                          where(step).constData());
     }
 
@@ -442,7 +442,7 @@ void tst_editsession::session(TextArea* area, quint32 seed, int steps, bool inFr
         if (QTest::currentTestFailed()) return;
     }
     QVERIFY2(area->Text() == states.back().text, where(steps).constData());
-    QCOMPARE(area->EncodedText(), states.back().text.toLatin1());
+    QCOMPARE(area->encodedText(), states.back().text.toLatin1());
 }
 
 QTEST_MAIN(tst_editsession)

@@ -14,14 +14,14 @@
 
 namespace {
 
-void MakeFile(const QString& path) {
+void makeFile(const QString& path) {
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
     file.write("x\r\n");
 }
 
 // The names the dialog's list shows, and whether each can be picked.
-QMap<QString, bool> Listed(QFileDialog* dialog) {
+QMap<QString, bool> listedNames(QFileDialog* dialog) {
     QMap<QString, bool> names;
     auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
     if (!view) return names;
@@ -56,20 +56,20 @@ class tst_filedialog : public QObject, EditorFixture {
 };
 
 void tst_filedialog::init() {
-    StartEditor();
+    startEditor();
     oldCurrent_ = QDir::currentPath();
-    folder_ = sandbox->Path(QStringLiteral("work.d"));
+    folder_ = sandbox->path(QStringLiteral("work.d"));
     QVERIFY(QDir().mkpath(folder_));
     for (const char* name :
          {"README", "Makefile", "notes.txt", "page.shtml", "pagestm", "data.bin"})
-        MakeFile(folder_ + u'/' + QLatin1String(name));
+        makeFile(folder_ + u'/' + QLatin1String(name));
     QVERIFY(QDir::setCurrent(folder_));
 }
 
 void tst_filedialog::cleanup() {
-    if (QFileDialog* d = frame->CMDialog1.Prepare(false)) d->hide();
+    if (QFileDialog* d = frame->CMDialog1.prepare(false)) d->hide();
     QDir::setCurrent(oldCurrent_);
-    StopEditor();
+    stopEditor();
 }
 
 void tst_filedialog::openedPath_data() {
@@ -94,8 +94,8 @@ void tst_filedialog::openedPath() {
     QFETCH(QString, opened);
     QVERIFY(QDir(folder_).mkdir(QStringLiteral("sub")));
     const QString path = folder_ + u'/' + given;
-    QCOMPARE(CommonDialog::OpenedPath(path, QStringLiteral("TXT")), folder_ + u'/' + opened);
-    QCOMPARE(CommonDialog::OpenedPath(path, QString()), path);
+    QCOMPARE(CommonDialog::openedPath(path, QStringLiteral("TXT")), folder_ + u'/' + opened);
+    QCOMPARE(CommonDialog::openedPath(path, QString()), path);
 }
 
 void tst_filedialog::fileTypes_data() {
@@ -114,7 +114,7 @@ void tst_filedialog::fileTypes() {
     QFETCH(int, entry);
     QFETCH(QStringList, shown);
     QFETCH(QStringList, hidden);
-    QFileDialog* dialog = frame->CMDialog1.Prepare(false);
+    QFileDialog* dialog = frame->CMDialog1.prepare(false);
     dialog->setWindowModality(Qt::NonModal);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
@@ -131,9 +131,9 @@ void tst_filedialog::fileTypes() {
         QTest::keyClick(types, Qt::Key_Down);
     QCOMPARE(types->currentIndex(), entry);
 
-    QTRY_VERIFY(Listed(dialog).contains(shown.front()));
+    QTRY_VERIFY(listedNames(dialog).contains(shown.front()));
     QTest::qWait(50); // the folder is read in the background
-    const QMap<QString, bool> listed = Listed(dialog);
+    const QMap<QString, bool> listed = listedNames(dialog);
     for (const QString& name : shown)
         QVERIFY2(listed.value(name, false), qPrintable(name + " is not listed for picking"));
     for (const QString& name : hidden)
@@ -161,7 +161,7 @@ void tst_filedialog::typedNameComesBack() {
     QFETCH(bool, save);
     QFETCH(QString, typed);
     QFETCH(QString, chosen);
-    QFileDialog* dialog = frame->CMDialog1.Prepare(save);
+    QFileDialog* dialog = frame->CMDialog1.prepare(save);
     dialog->setWindowModality(Qt::NonModal);
     QSignalSpy accepted(dialog, &QDialog::accepted);
     dialog->show();
@@ -173,12 +173,12 @@ void tst_filedialog::typedNameComesBack() {
     QTest::keyClicks(field, typed);
     QTest::keyClick(field, Qt::Key_Return);
     QTRY_COMPARE(accepted.count(), 1);
-    QCOMPARE(frame->CMDialog1.Answer(dialog, save),
+    QCOMPARE(frame->CMDialog1.answer(dialog, save),
              std::optional<QString>(folder_ + u'/' + chosen));
 }
 
 void tst_filedialog::dialogBelongsToTheFrame() {
-    QFileDialog* dialog = frame->CMDialog1.Prepare(false);
+    QFileDialog* dialog = frame->CMDialog1.prepare(false);
     QCOMPARE(dialog->parentWidget(), frame.get());
     QCOMPARE(dialog->window(), dialog);
     QCOMPARE(dialog->windowIcon().pixmap(32, 32).toImage(),

@@ -31,7 +31,7 @@ class RaiseCounter : public QObject {
     }
 };
 
-QString Caption(QWidget* control) {
+QString controlCaption(QWidget* control) {
     if (auto* box = qobject_cast<QGroupBox*>(control)) return box->title();
     if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
     if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text();
@@ -71,29 +71,29 @@ class tst_finddialog : public QObject, EditorFixture {
 
   private:
     // The Find command of the active document; the dialog it shows.
-    frmFind* OpenFind();
-    void ActivateFrame();
+    frmFind* openFind();
+    void activateFrame();
 };
 
 void tst_finddialog::init() {
-    StartEditor();
+    startEditor();
     QVERIFY(document);
 }
 
 void tst_finddialog::cleanup() {
-    StopEditor();
+    stopEditor();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!FindDialog());
+    QVERIFY(!findDialog());
 }
 
-frmFind* tst_finddialog::OpenFind() {
-    frame->ActiveDocument()->Menus.mnuSFind->trigger();
-    frmFind* dialog = FindDialog();
+frmFind* tst_finddialog::openFind() {
+    frame->activeDocument()->menus.mnuSFind->trigger();
+    frmFind* dialog = findDialog();
     if (dialog && !QTest::qWaitForWindowActive(dialog)) qWarning("the find dialog is not active");
     return dialog;
 }
 
-void tst_finddialog::ActivateFrame() {
+void tst_finddialog::activateFrame() {
     frame->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame.get()));
 }
@@ -128,13 +128,13 @@ void tst_finddialog::controls() {
     QFETCH(QString, caption);
     QFETCH(QRect, twips);
 
-    frmFind* dialog = OpenFind();
+    frmFind* dialog = openFind();
     QVERIFY(dialog);
     auto* control = dialog->findChild<QWidget*>(name);
     QVERIFY(control);
-    QCOMPARE(Caption(control), caption);
+    QCOMPARE(controlCaption(control), caption);
     QCOMPARE(control->geometry(),
-             QRect(Px(twips.x()), Px(twips.y()), Px(twips.width()), Px(twips.height())));
+             QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
     QVERIFY(!control->accessibleName().isEmpty());
     // The direction buttons sit in their frame.
     if (name.startsWith(QLatin1String("optDirection")))
@@ -142,15 +142,15 @@ void tst_finddialog::controls() {
 }
 
 void tst_finddialog::dialogWindow() {
-    frmFind* dialog = OpenFind();
+    frmFind* dialog = openFind();
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Find"));
     QVERIFY(!dialog->accessibleName().isEmpty());
     QVERIFY(dialog->isWindow());
     QVERIFY(!dialog->isModal());
-    QCOMPARE(dialog->size(), QSize(Px(4950), Px(1395)));
+    QCOMPARE(dialog->size(), QSize(px(4950), px(1395)));
     QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
-    QCOMPARE(dialog->pos(), QPoint(Px(2655), Px(3585)));
+    QCOMPARE(dialog->pos(), QPoint(px(2655), px(3585)));
     const Qt::WindowFlags flags = dialog->windowFlags();
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
@@ -167,7 +167,7 @@ void tst_finddialog::dialogWindow() {
 }
 
 void tst_finddialog::tabOrder() {
-    frmFind* dialog = OpenFind();
+    frmFind* dialog = openFind();
     QVERIFY(dialog);
     QCOMPARE(QApplication::focusWidget(), dialog->Text1);
     QList<QWidget*> order;
@@ -183,7 +183,7 @@ void tst_finddialog::tabOrder() {
 }
 
 void tst_finddialog::accessKeys() {
-    frmFind* dialog = OpenFind();
+    frmFind* dialog = openFind();
     QVERIFY(dialog);
     dialog->cmdcancel->setFocus();
 
@@ -203,7 +203,7 @@ void tst_finddialog::accessKeys() {
 
 void tst_finddialog::findDisabledWhileEmpty() {
     document->Text1->SetText(QStringLiteral("abc"));
-    frmFind* dialog = OpenFind();
+    frmFind* dialog = openFind();
     QVERIFY(dialog);
     QCOMPARE(dialog->Text1->text(), QString());
     QVERIFY(!dialog->cmdFind->isEnabled());
@@ -221,7 +221,7 @@ void tst_finddialog::findDisabledWhileEmpty() {
 
 void tst_finddialog::enterPressesFindAndTheDialogStays() {
     document->Text1->SetText(QStringLiteral("abcabc"));
-    frmFind* dialog = OpenFind();
+    frmFind* dialog = openFind();
     QVERIFY(dialog);
     QTest::keyClicks(dialog->Text1, QStringLiteral("bc"));
     QTest::keyClick(dialog->Text1, Qt::Key_Return);
@@ -236,10 +236,10 @@ void tst_finddialog::enterPressesFindAndTheDialogStays() {
 
 void tst_finddialog::findNextWithNoSearchTextOpensTheDialog() {
     document->Text1->SetText(QStringLiteral("abc"));
-    QVERIFY(!FindDialog());
-    document->Menus.mnuSFindNext->trigger();
+    QVERIFY(!findDialog());
+    document->menus.mnuSFindNext->trigger();
 
-    frmFind* dialog = FindDialog();
+    frmFind* dialog = findDialog();
     QVERIFY(dialog && dialog->isVisible());
     QVERIFY(FreshSearch);
     QVERIFY(!dialog->cmdFind->isEnabled());
@@ -254,7 +254,7 @@ void tst_finddialog::selectionIsCarriedInAndFoundFirst() {
     area->SetText(QStringLiteral("a\r\nb-a\r\nb-a\r\nb"));
     area->SetSelStart(5);
     area->SetSelLength(4);
-    frmFind* dialog = OpenFind();
+    frmFind* dialog = openFind();
     QVERIFY(dialog);
     QCOMPARE(dialog->Text1->text(), QStringLiteral("a\r\nb"));
     QVERIFY(dialog->cmdFind->isEnabled());
@@ -276,24 +276,24 @@ void tst_finddialog::selectionIsCarriedInAndFoundFirst() {
 
 void tst_finddialog::cancelKeepsTheTextForFindNext() {
     document->Text1->SetText(QStringLiteral("one two two"));
-    frmFind* dialog = OpenFind();
+    frmFind* dialog = openFind();
     QVERIFY(dialog);
     QTest::keyClicks(dialog->Text1, QStringLiteral("TWO"));
     dialog->cmdcancel->click();
     QCOMPARE(SearchText, QStringLiteral("TWO"));
     QVERIFY(!dialog->isVisible());
-    QTRY_VERIFY(!FindDialog());
+    QTRY_VERIFY(!findDialog());
 
-    document->Menus.mnuSFindNext->trigger();
+    document->menus.mnuSFindNext->trigger();
     QCOMPARE(document->Text1->SelStart(), 4);
-    document->Menus.mnuSFindNext->trigger();
+    document->menus.mnuSFindNext->trigger();
     QCOMPARE(document->Text1->SelStart(), 8);
     QVERIFY(dialogs->messages.isEmpty());
-    QVERIFY(!FindDialog());
+    QVERIFY(!findDialog());
 }
 
 void tst_finddialog::escIsCancel() {
-    frmFind* dialog = OpenFind();
+    frmFind* dialog = openFind();
     QVERIFY(dialog);
     QTest::keyClicks(dialog->Text1, QStringLiteral("abc"));
     dialog->chkCase->setChecked(true);
@@ -301,19 +301,19 @@ void tst_finddialog::escIsCancel() {
     QTest::keyClick(dialog->Text1, Qt::Key_Escape);
     QCOMPARE(SearchText, QStringLiteral("abc"));
     QCOMPARE(MatchCase, 1);
-    QTRY_VERIFY(!FindDialog());
+    QTRY_VERIFY(!findDialog());
 }
 
 // The window's close box stores no text; the case box and the direction were stored already.
 void tst_finddialog::closeBoxStoresNoText() {
     document->Text1->SetText(QStringLiteral("Ab ab"));
-    frmFind* dialog = OpenFind();
+    frmFind* dialog = openFind();
     QVERIFY(dialog);
     QTest::keyClicks(dialog->Text1, QStringLiteral("ab"));
     dialog->chkCase->click();
     dialog->optDirection[0]->click();
     dialog->close();
-    QTRY_VERIFY(!FindDialog());
+    QTRY_VERIFY(!findDialog());
     QCOMPARE(SearchText, QString());
     QCOMPARE(MatchCase, 1);
     QCOMPARE(SearchDirection, 0);
@@ -323,7 +323,7 @@ void tst_finddialog::closeBoxStoresNoText() {
 void tst_finddialog::caseAndDirectionTakeEffectAtOnce() {
     TextArea* area = document->Text1;
     area->SetText(QStringLiteral("AB ab AB"));
-    frmFind* dialog = OpenFind();
+    frmFind* dialog = openFind();
     QVERIFY(dialog);
     QTest::keyClicks(dialog->Text1, QStringLiteral("AB"));
     dialog->cmdFind->click();
@@ -331,26 +331,26 @@ void tst_finddialog::caseAndDirectionTakeEffectAtOnce() {
 
     dialog->chkCase->click();
     QCOMPARE(MatchCase, 1);
-    document->Menus.mnuSFindNext->trigger();
+    document->menus.mnuSFindNext->trigger();
     QCOMPARE(area->SelStart(), 6); // "ab" no longer matches
 
     dialog->optDirection[0]->click();
     QCOMPARE(SearchDirection, 0);
     dialog->chkCase->click();
     QCOMPARE(MatchCase, 0);
-    document->Menus.mnuSFindNext->trigger();
+    document->menus.mnuSFindNext->trigger();
     QCOMPARE(area->SelStart(), 3);
     QVERIFY(dialogs->messages.isEmpty());
 }
 
 void tst_finddialog::oneDialogAtATime() {
-    frmFind* dialog = OpenFind();
+    frmFind* dialog = openFind();
     QVERIFY(dialog);
     QTest::keyClicks(dialog->Text1, QStringLiteral("typed"));
     CreateBlankDocument();
-    QCOMPARE(OpenFind(), dialog);
-    document->Menus.mnuSFindNext->trigger(); // nothing to find yet: acts as Find
-    QCOMPARE(FindDialog(), dialog);
+    QCOMPARE(openFind(), dialog);
+    document->menus.mnuSFindNext->trigger(); // nothing to find yet: acts as Find
+    QCOMPARE(findDialog(), dialog);
     int shown = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<frmFind*>(w)) ++shown;
@@ -361,15 +361,15 @@ void tst_finddialog::oneDialogAtATime() {
 
 // A new dialog after Cancel shows the kept text, the case and the direction.
 void tst_finddialog::reopenedDialogShowsTheSearchState() {
-    frmFind* dialog = OpenFind();
+    frmFind* dialog = openFind();
     QVERIFY(dialog);
     QTest::keyClicks(dialog->Text1, QStringLiteral("kept"));
     dialog->chkCase->click();
     dialog->optDirection[0]->click();
     dialog->cmdcancel->click();
-    QTRY_VERIFY(!FindDialog());
+    QTRY_VERIFY(!findDialog());
 
-    dialog = OpenFind();
+    dialog = openFind();
     QVERIFY(dialog);
     QCOMPARE(dialog->Text1->text(), QStringLiteral("kept"));
     QVERIFY(dialog->cmdFind->isEnabled());
@@ -383,9 +383,9 @@ void tst_finddialog::searchFollowsTheActiveDocument() {
     frmNotePad* first = document;
     first->Text1->SetText(QStringLiteral("xx target"));
     CreateBlankDocument();
-    frmNotePad* second = frame->ActiveDocument();
+    frmNotePad* second = frame->activeDocument();
     second->Text1->SetText(QStringLiteral("target"));
-    frmFind* dialog = OpenFind();
+    frmFind* dialog = openFind();
     QVERIFY(dialog);
     QTest::keyClicks(dialog->Text1, QStringLiteral("target"));
 
@@ -393,7 +393,7 @@ void tst_finddialog::searchFollowsTheActiveDocument() {
     QCOMPARE(second->Text1->SelLength(), 6);
     QCOMPARE(first->Text1->SelLength(), 0);
 
-    frame->ActivateDocument(first);
+    frame->activateDocument(first);
     dialog->cmdFind->click();
     QCOMPARE(first->Text1->SelStart(), 3);
     QCOMPARE(first->Text1->SelLength(), 6);
@@ -402,11 +402,11 @@ void tst_finddialog::searchFollowsTheActiveDocument() {
 
 // Clicking into a document brings the dialog back above the frame; the typing stays there.
 void tst_finddialog::documentFocusRaisesTheDialog() {
-    frmFind* dialog = OpenFind();
+    frmFind* dialog = openFind();
     QVERIFY(dialog);
     RaiseCounter counter;
     dialog->installEventFilter(&counter);
-    ActivateFrame();
+    activateFrame();
     document->Text1->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), document->Text1);
 
@@ -419,11 +419,11 @@ void tst_finddialog::documentFocusRaisesTheDialog() {
 
 // The dialog may outlive the last document; Find then has nothing to search.
 void tst_finddialog::findWithNoDocumentDoesNothing() {
-    frmFind* dialog = OpenFind();
+    frmFind* dialog = openFind();
     QVERIFY(dialog);
     QTest::keyClicks(dialog->Text1, QStringLiteral("abc"));
     document->close();
-    QVERIFY(!frame->ActiveDocument());
+    QVERIFY(!frame->activeDocument());
     QVERIFY(dialog->isVisible());
 
     dialog->cmdFind->click();
@@ -450,11 +450,11 @@ void tst_finddialog::longSelectionIsCarriedInWhole() {
     area->SetText(QStringLiteral("before ") + passage + QStringLiteral(" after"));
     area->SetSelStart(7);
     area->SetSelLength(length);
-    ActivateFrame();
+    activateFrame();
     area->setFocus();
 
     QTest::keyClick(area, Qt::Key_F, Qt::ControlModifier);
-    frmFind* dialog = FindDialog();
+    frmFind* dialog = findDialog();
     QVERIFY(dialog);
     QTRY_COMPARE(QApplication::activeWindow(), dialog);
     QCOMPARE(dialog->Text1->text().size(), length);

@@ -16,24 +16,24 @@
 namespace {
 
 // The ticks of an item array as a row of 0s and 1s, item 0 first.
-template <std::size_t N> QString Ticks(const std::array<QAction*, N>& items) {
+template <std::size_t N> QString ticks(const std::array<QAction*, N>& items) {
     QString ticks;
     for (QAction* item : items)
         ticks += item->isChecked() ? u'1' : u'0';
     return ticks;
 }
 
-QString FaceTicks(frmNotePad* window) {
-    return Ticks(window->Menus.mnuFontName);
+QString faceTicks(frmNotePad* window) {
+    return ticks(window->menus.mnuFontName);
 }
-QString SizeTicks(frmNotePad* window) {
-    return Ticks(window->Menus.mnuFontSize);
+QString sizeTicks(frmNotePad* window) {
+    return ticks(window->menus.mnuFontSize);
 }
 
 // Registers a copy of a font of the machine under another family name, so that the text area
 // can report back a face the menu names, on a machine that lacks the real one. Writes the new
 // name over the family names of the font's name table, which must be at least as long.
-bool RegisterFaceAs(const QString& family) {
+bool registerFaceAs(const QString& family) {
     QDirIterator files(QStringLiteral("/usr/share/fonts"), {QStringLiteral("*.ttf")}, QDir::Files,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
@@ -79,8 +79,8 @@ class tst_fontmenus : public QObject, EditorFixture {
     Q_OBJECT
 
   private slots:
-    void init() { StartEditor(); }
-    void cleanup() { StopEditor(); }
+    void init() { startEditor(); }
+    void cleanup() { stopEditor(); }
     void nearestWholePoints_data();
     void nearestWholePoints();
     void newWindowTicksArialAndTen_data();
@@ -108,7 +108,7 @@ void tst_fontmenus::nearestWholePoints_data() {
 void tst_fontmenus::nearestWholePoints() {
     QFETCH(double, points);
     QFETCH(int, whole);
-    QCOMPARE(NearestWholePoints(points), whole);
+    QCOMPARE(::nearestWholePoints(points), whole);
 }
 
 void tst_fontmenus::newWindowTicksArialAndTen_data() {
@@ -122,23 +122,23 @@ void tst_fontmenus::newWindowTicksArialAndTen() {
     QFETCH(QString, how);
     if (how != "first") CreateBlankDocument();
     if (how == "reused") {
-        frmNotePad* old = frame->ActiveDocument();
-        const int slot = old->Slot();
-        old->Menus.mnuFontSize[4]->trigger();
-        old->Menus.mnuFontName[2]->trigger();
-        QCOMPARE(SizeTicks(old), "00001");
+        frmNotePad* old = frame->activeDocument();
+        const int slot = old->slot();
+        old->menus.mnuFontSize[4]->trigger();
+        old->menus.mnuFontName[2]->trigger();
+        QCOMPARE(sizeTicks(old), "00001");
         old->close();
         QCoreApplication::processEvents();
         CreateBlankDocument();
-        QCOMPARE(frame->ActiveDocument()->Slot(), slot);
+        QCOMPARE(frame->activeDocument()->slot(), slot);
     }
-    frmNotePad* window = frame->ActiveDocument();
+    frmNotePad* window = frame->activeDocument();
     QCOMPARE(window->Text1->FontSize(), 9.75);
     QCOMPARE(window->Text1->font().family(), "Arial");
-    QCOMPARE(FaceTicks(window), "0100");
-    QCOMPARE(SizeTicks(window), "01000");
-    QVERIFY(!window->Menus.mnuFontName[0]->isVisible());
-    QVERIFY(!window->Menus.mnuFontName[0]->isEnabled());
+    QCOMPARE(faceTicks(window), "0100");
+    QCOMPARE(sizeTicks(window), "01000");
+    QVERIFY(!window->menus.mnuFontName[0]->isVisible());
+    QVERIFY(!window->menus.mnuFontName[0]->isEnabled());
 }
 
 // Chosen through the menu item itself, which flips its own mark before the handler runs.
@@ -165,64 +165,64 @@ void tst_fontmenus::sizeTicksFollowTheReportedSize() {
     QFETCH(int, item);
     QFETCH(QString, caption);
     QFETCH(QString, ticks);
-    frmNotePad* window = frame->ActiveDocument();
-    window->Menus.mnuFontSize[item]->setText(caption);
-    window->Menus.mnuFontSize[item]->trigger();
-    QCOMPARE(SizeTicks(window), ticks);
-    QCOMPARE(NearestWholePoints(window->Text1->FontSize()), caption.toInt());
-    QCOMPARE(FaceTicks(window), "0100");
+    frmNotePad* window = frame->activeDocument();
+    window->menus.mnuFontSize[item]->setText(caption);
+    window->menus.mnuFontSize[item]->trigger();
+    QCOMPARE(sizeTicks(window), ticks);
+    QCOMPARE(::nearestWholePoints(window->Text1->FontSize()), caption.toInt());
+    QCOMPARE(faceTicks(window), "0100");
     // Choosing it again changes nothing.
-    window->Menus.mnuFontSize[item]->trigger();
-    QCOMPARE(SizeTicks(window), ticks);
+    window->menus.mnuFontSize[item]->trigger();
+    QCOMPARE(sizeTicks(window), ticks);
 }
 
 void tst_fontmenus::faceTicksFollowTheReportedFace() {
-    frmNotePad* window = frame->ActiveDocument();
-    DocumentMenus& menus = window->Menus;
+    frmNotePad* window = frame->activeDocument();
+    DocumentMenus& menus = window->menus;
 
     // A face the machine lacks: the font becomes what the system gives, the ticks stay.
     menus.mnuFontName[3]->trigger();
     const QString given = window->Text1->FontName();
     if (given == "MS Sans Serif") QSKIP("this machine has MS Sans Serif");
     QVERIFY(!given.isEmpty());
-    QCOMPARE(FaceTicks(window), "0100");
+    QCOMPARE(faceTicks(window), "0100");
 
-    if (!RegisterFaceAs(QStringLiteral("Courier"))) QSKIP("no font to stand in for Courier");
+    if (!registerFaceAs(QStringLiteral("Courier"))) QSKIP("no font to stand in for Courier");
     menus.mnuFontName[2]->trigger();
     QCOMPARE(window->Text1->FontName(), "Courier");
-    QCOMPARE(FaceTicks(window), "0010");
+    QCOMPARE(faceTicks(window), "0010");
     menus.mnuFontName[2]->trigger();
-    QCOMPARE(FaceTicks(window), "0010");
+    QCOMPARE(faceTicks(window), "0010");
 
     // Back to a face the machine lacks: Courier stays ticked though the font is no longer it.
     menus.mnuFontName[3]->trigger();
     QCOMPARE(window->Text1->FontName(), given);
-    QCOMPARE(FaceTicks(window), "0010");
+    QCOMPARE(faceTicks(window), "0010");
 }
 
 void tst_fontmenus::eachWindowKeepsItsOwnFont() {
-    frmNotePad* first = frame->ActiveDocument();
+    frmNotePad* first = frame->activeDocument();
     first->Text1->SetText(QStringLiteral("kept as it is"));
-    SlotStates[first->Slot()].Changed = false;
+    SlotStates[first->slot()].Changed = false;
     CreateBlankDocument();
-    frmNotePad* second = frame->ActiveDocument();
+    frmNotePad* second = frame->activeDocument();
     const QString secondFace = second->Text1->FontName();
 
-    first->Menus.mnuFontSize[4]->trigger();
-    first->Menus.mnuFontName[3]->trigger();
-    QCOMPARE(SizeTicks(first), "00001");
+    first->menus.mnuFontSize[4]->trigger();
+    first->menus.mnuFontName[3]->trigger();
+    QCOMPARE(sizeTicks(first), "00001");
     QCOMPARE(second->Text1->FontSize(), 9.75);
     QCOMPARE(second->Text1->FontName(), secondFace);
-    QCOMPARE(SizeTicks(second), "01000");
-    QCOMPARE(FaceTicks(second), "0100");
+    QCOMPARE(sizeTicks(second), "01000");
+    QCOMPARE(faceTicks(second), "0100");
 
     // The text and its Changed flag are untouched, so closing asks nothing.
     QCOMPARE(first->Text1->Text(), "kept as it is");
-    QCOMPARE(SlotStates[first->Slot()].Changed, false);
+    QCOMPARE(SlotStates[first->slot()].Changed, false);
     first->close();
     QCoreApplication::processEvents();
     QVERIFY(dialogs->messages.isEmpty());
-    QCOMPARE(frame->DocumentWindows().size(), 1);
+    QCOMPARE(frame->documentWindows().size(), 1);
 }
 
 QTEST_MAIN(tst_fontmenus)

@@ -16,8 +16,8 @@ class tst_frame : public QObject, EditorFixture {
     Q_OBJECT
 
   private slots:
-    void init() { StartEditor(); }
-    void cleanup() { StopEditor(); }
+    void init() { startEditor(); }
+    void cleanup() { stopEditor(); }
     void startUp();
     void newAndReuseSlots();
     void closingEveryDocumentBringsBackTheFrameBar();
@@ -33,7 +33,7 @@ class tst_frame : public QObject, EditorFixture {
     void dyingFrameHearsNothingFromItsWorkspace();
 };
 
-static QStringList BarTitles(frmMDI& frame) {
+static QStringList barTitles(frmMDI& frame) {
     QStringList titles;
     for (QAction* a : frame.menuBar()->actions())
         titles << a->text();
@@ -42,109 +42,109 @@ static QStringList BarTitles(frmMDI& frame) {
 
 void tst_frame::startUp() {
     QCOMPARE(frame->windowTitle(), QStringLiteral("Ludwen"));
-    QCOMPARE(SlotCount(), 1);
+    QCOMPARE(slotCount(), 1);
     QVERIFY(HasOpenDocuments());
-    const QList<frmNotePad*> windows = frame->DocumentWindows();
+    const QList<frmNotePad*> windows = frame->documentWindows();
     QCOMPARE(windows.size(), 1);
     frmNotePad* first = windows.front();
-    QCOMPARE(first->Caption(), QStringLiteral("Untitled"));
+    QCOMPARE(first->caption(), QStringLiteral("Untitled"));
     QCOMPARE(first->Tag(), QStringLiteral("1"));
     QCOMPARE(DocWindows[1].data(), first);
     QVERIFY(first->Text1->Text().isEmpty());
     QVERIFY(!SlotStates[1].Changed);
-    QCOMPARE(frame->ActiveDocument(), first);
-    QCOMPARE(frame->MenusOnScreen(), first->Menus.Bar());
-    QCOMPARE(BarTitles(*frame), (QStringList{"&File", "&Edit", "&Search", "&Options", "&Window"}));
+    QCOMPARE(frame->activeDocument(), first);
+    QCOMPARE(frame->menusOnScreen(), first->menus.bar());
+    QCOMPARE(barTitles(*frame), (QStringList{"&File", "&Edit", "&Search", "&Options", "&Window"}));
     QCOMPARE(QDir::currentPath(), QCoreApplication::applicationDirPath());
 }
 
 void tst_frame::newAndReuseSlots() {
-    frmNotePad* first = frame->ActiveDocument();
-    first->Menus.mnuFNew->trigger();
-    frmNotePad* second = frame->ActiveDocument();
+    frmNotePad* first = frame->activeDocument();
+    first->menus.mnuFNew->trigger();
+    frmNotePad* second = frame->activeDocument();
     QVERIFY(second != first);
-    QCOMPARE(second->Caption(), QStringLiteral("Untitled:2"));
+    QCOMPARE(second->caption(), QStringLiteral("Untitled:2"));
     QCOMPARE(second->Tag(), QStringLiteral("2"));
-    QCOMPARE(frame->MenusOnScreen(), second->Menus.Bar());
+    QCOMPARE(frame->menusOnScreen(), second->menus.bar());
 
     // A slot closed with unsaved edits is reused by New, which starts unchanged.
     QTest::keyClicks(second->Text1, QStringLiteral("x"));
     QVERIFY(SlotStates[2].Changed);
     dialogs->messageAnswers = {vbNo};
-    second->Menus.mnuFClose->trigger();
-    QCOMPARE(frame->DocumentWindows().size(), 1);
+    second->menus.mnuFClose->trigger();
+    QCOMPARE(frame->documentWindows().size(), 1);
     QVERIFY(SlotStates[2].Closed);
     QVERIFY(SlotStates[2].Changed);
-    first->Menus.mnuFNew->trigger();
-    frmNotePad* reused = frame->ActiveDocument();
-    QCOMPARE(reused->Caption(), QStringLiteral("Untitled:2"));
+    first->menus.mnuFNew->trigger();
+    frmNotePad* reused = frame->activeDocument();
+    QCOMPARE(reused->caption(), QStringLiteral("Untitled:2"));
     QVERIFY(!SlotStates[2].Changed);
     QVERIFY(reused->Text1->Text().isEmpty());
     QCOMPARE(reused->Text1->font().pointSizeF(), 9.75);
-    QVERIFY(reused->Menus.mnuFontName[1]->isChecked());
-    QVERIFY(reused->Menus.mnuFontSize[1]->isChecked());
-    reused->Menus.mnuFClose->trigger();
+    QVERIFY(reused->menus.mnuFontName[1]->isChecked());
+    QVERIFY(reused->menus.mnuFontSize[1]->isChecked());
+    reused->menus.mnuFClose->trigger();
     QCOMPARE(dialogs->messages.size(), 1); // only the edited one asked
 
     // Closing the start-up window frees slot 1: New then says "Untitled:1".
-    first->Menus.mnuFClose->trigger();
-    frame->Menus.mnuFNew->trigger();
-    QCOMPARE(frame->ActiveDocument()->Caption(), QStringLiteral("Untitled:1"));
+    first->menus.mnuFClose->trigger();
+    frame->menus.mnuFNew->trigger();
+    QCOMPARE(frame->activeDocument()->caption(), QStringLiteral("Untitled:1"));
 }
 
 void tst_frame::closingEveryDocumentBringsBackTheFrameBar() {
-    frame->ActiveDocument()->Menus.mnuFNew->trigger();
-    for (frmNotePad* w : frame->DocumentWindows())
-        w->Menus.mnuFClose->trigger();
-    QVERIFY(frame->DocumentWindows().isEmpty());
+    frame->activeDocument()->menus.mnuFNew->trigger();
+    for (frmNotePad* w : frame->documentWindows())
+        w->menus.mnuFClose->trigger();
+    QVERIFY(frame->documentWindows().isEmpty());
     QVERIFY(!HasOpenDocuments());
-    QCOMPARE(SlotCount(), 2);
-    QCOMPARE(BarTitles(*frame), (QStringList{"&File", "&Options", "&Window"}));
-    QCOMPARE(frame->Menus.mnuWindow->actions(), QList<QAction*>{frame->Menus.mnuAbout});
+    QCOMPARE(slotCount(), 2);
+    QCOMPARE(barTitles(*frame), (QStringList{"&File", "&Options", "&Window"}));
+    QCOMPARE(frame->menus.mnuWindow->actions(), QList<QAction*>{frame->menus.mnuAbout});
     QVERIFY(frame->isVisible());
     QCOMPARE(sandbox->endCount, 0);
     QCOMPARE(ClaimSlot(), 1);
 }
 
 void tst_frame::exitOfDocumentClosesUnchangedDocumentsAndEnds() {
-    frame->ActiveDocument()->Menus.mnuFNew->trigger();
-    frame->ActiveDocument()->Menus.mnuFExit->trigger();
+    frame->activeDocument()->menus.mnuFNew->trigger();
+    frame->activeDocument()->menus.mnuFExit->trigger();
     QVERIFY(dialogs->messages.isEmpty());
-    QVERIFY(frame->DocumentWindows().isEmpty());
+    QVERIFY(frame->documentWindows().isEmpty());
     QVERIFY(!HasOpenDocuments());
     QCOMPARE(sandbox->endCount, 1);
 }
 
 void tst_frame::frameExitEndsAtOnce() {
-    frame->ActiveDocument()->Menus.mnuFClose->trigger();
-    frame->Menus.mnuFExit->trigger();
+    frame->activeDocument()->menus.mnuFClose->trigger();
+    frame->menus.mnuFExit->trigger();
     QCOMPARE(sandbox->endCount, 1);
     QVERIFY(dialogs->messages.isEmpty());
 }
 
 void tst_frame::frameCloseStopsAtCancel() {
-    frame->ActiveDocument()->Menus.mnuFNew->trigger();
-    frame->ActiveDocument()->Menus.mnuFNew->trigger();
-    for (frmNotePad* w : frame->DocumentWindows())
+    frame->activeDocument()->menus.mnuFNew->trigger();
+    frame->activeDocument()->menus.mnuFNew->trigger();
+    for (frmNotePad* w : frame->documentWindows())
         QTest::keyClicks(w->Text1, QStringLiteral("edit"));
     dialogs->messageAnswers = {vbNo, vbCancel};
     frame->close();
     QCOMPARE(dialogs->messages.size(), 2); // the third is not asked
     QCOMPARE(dialogs->messages[0].style, 51);
     QCOMPARE(dialogs->messages[0].title, QStringLiteral("Ludwen"));
-    QCOMPARE(frame->DocumentWindows().size(), 3);
+    QCOMPARE(frame->documentWindows().size(), 3);
     QCOMPARE(sandbox->endCount, 0);
     // Answered No all round, every window goes and the program ends.
     dialogs->messageAnswers = {vbNo, vbNo, vbNo};
     frame->close();
-    QVERIFY(frame->DocumentWindows().isEmpty());
+    QVERIFY(frame->documentWindows().isEmpty());
     QCOMPARE(sandbox->endCount, 1);
 }
 
 void tst_frame::typingMarksChangedAndFontDoesNot() {
-    frmNotePad* doc = frame->ActiveDocument();
-    doc->Menus.mnuFontSize[3]->trigger();
-    doc->Menus.mnuFontName[2]->trigger();
+    frmNotePad* doc = frame->activeDocument();
+    doc->menus.mnuFontSize[3]->trigger();
+    doc->menus.mnuFontName[2]->trigger();
     QVERIFY(!SlotStates[1].Changed);
     QTest::keyClicks(doc->Text1, QStringLiteral("a"));
     QVERIFY(SlotStates[1].Changed);
@@ -167,18 +167,18 @@ void tst_frame::menuShortcutsWinOverTheTextArea() {
     QFETCH(QKeySequence, key);
     QFETCH(QString, item);
     QVERIFY(QTest::qWaitForWindowActive(frame.get()));
-    frmNotePad* doc = frame->ActiveDocument();
+    frmNotePad* doc = frame->activeDocument();
     doc->Text1->setFocus();
     QAction* action = nullptr;
-    for (QMenu* menu : doc->Menus.Bar())
+    for (QMenu* menu : doc->menus.bar())
         for (QAction* a : menu->actions())
             if (a->objectName() == item) action = a;
     QVERIFY(action);
     QSignalSpy fired(action, &QAction::triggered);
     // A second window's items must stay silent: only the bar on screen answers.
-    frame->ActiveDocument()->Menus.mnuFNew->trigger();
-    frmNotePad* other = frame->ActiveDocument();
-    frame->ActivateDocument(doc);
+    frame->activeDocument()->menus.mnuFNew->trigger();
+    frmNotePad* other = frame->activeDocument();
+    frame->activateDocument(doc);
     doc->Text1->setFocus();
     QAction* otherAction = other->findChild<QAction*>(item);
     QSignalSpy otherFired(otherAction, &QAction::triggered);
@@ -188,13 +188,13 @@ void tst_frame::menuShortcutsWinOverTheTextArea() {
 }
 
 void tst_frame::windowListFollowsTheWindows() {
-    frmNotePad* first = frame->ActiveDocument();
-    first->Menus.mnuFNew->trigger();
-    frmNotePad* second = frame->ActiveDocument();
+    frmNotePad* first = frame->activeDocument();
+    first->menus.mnuFNew->trigger();
+    frmNotePad* second = frame->activeDocument();
     auto entries = [](frmNotePad* w) {
-        emit w->Menus.mnuFile->aboutToShow();
+        emit w->menus.mnuFile->aboutToShow();
         QList<QAction*> list;
-        for (QAction* a : w->Menus.mnuFile->actions())
+        for (QAction* a : w->menus.mnuFile->actions())
             if (a->objectName() == QLatin1String("windowListEntry")) list << a;
         return list;
     };
@@ -205,21 +205,21 @@ void tst_frame::windowListFollowsTheWindows() {
     QVERIFY(!list[0]->isChecked());
     QVERIFY(list[1]->isChecked());
     // The list comes last in the menu.
-    QCOMPARE(second->Menus.mnuFile->actions().back(), list[1]);
+    QCOMPARE(second->menus.mnuFile->actions().back(), list[1]);
     list[0]->trigger();
-    QCOMPARE(frame->ActiveDocument(), first);
-    QCOMPARE(frame->MenusOnScreen(), first->Menus.Bar());
-    second->Menus.mnuFClose->trigger();
+    QCOMPARE(frame->activeDocument(), first);
+    QCOMPARE(frame->menusOnScreen(), first->menus.bar());
+    second->menus.mnuFClose->trigger();
     QCOMPARE(entries(first).size(), 1);
 }
 
 void tst_frame::tileStacksWindows() {
     frame->resize(800, 600);
-    frame->ActiveDocument()->Menus.mnuFNew->trigger();
-    frame->ActiveDocument()->Menus.mnuFNew->trigger();
-    frame->ActiveDocument()->Menus.mnuWTile->trigger();
-    const QRect area = frame->Workspace->viewport()->rect();
-    const QList<frmNotePad*> windows = frame->DocumentWindows();
+    frame->activeDocument()->menus.mnuFNew->trigger();
+    frame->activeDocument()->menus.mnuFNew->trigger();
+    frame->activeDocument()->menus.mnuWTile->trigger();
+    const QRect area = frame->workspace->viewport()->rect();
+    const QList<frmNotePad*> windows = frame->documentWindows();
     QCOMPARE(windows.size(), 3);
     int coveredHeight = 0;
     for (int i = 0; i < windows.size(); ++i) {
@@ -234,7 +234,7 @@ void tst_frame::tileStacksWindows() {
 }
 
 void tst_frame::minimizeKeepsTextAreaSize() {
-    frmNotePad* doc = frame->ActiveDocument();
+    frmNotePad* doc = frame->activeDocument();
     const QSize before = doc->Text1->size();
     doc->showMinimized();
     QCOMPARE(doc->Text1->size(), before);
@@ -249,7 +249,7 @@ void tst_frame::minimizeKeepsTextAreaSize() {
 void tst_frame::dyingFrameHearsNothingFromItsWorkspace() {
     CreateBlankDocument();
     CreateBlankDocument();
-    QMdiArea* workspace = frame->Workspace;
+    QMdiArea* workspace = frame->workspace;
     QObject* dying = frame.get();
     int lateReports = 0;
     bool frameStillListened = false;

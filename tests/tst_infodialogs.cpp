@@ -17,7 +17,7 @@
 
 namespace {
 
-template <typename Window> QList<Window*> OpenWindows() {
+template <typename Window> QList<Window*> openWindows() {
     QList<Window*> open;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
@@ -25,9 +25,9 @@ template <typename Window> QList<Window*> OpenWindows() {
     return open;
 }
 
-QWidget* Dialog(const QString& which) {
-    if (which == "About") return AboutDialog();
-    return UnderConstructionNotice();
+QWidget* dialogNamed(const QString& which) {
+    if (which == "About") return aboutDialog();
+    return underConstructionNotice();
 }
 
 } // namespace
@@ -36,8 +36,8 @@ class tst_infodialogs : public QObject, EditorFixture {
     Q_OBJECT
 
   private slots:
-    void init() { StartEditor(); }
-    void cleanup() { StopEditor(); }
+    void init() { startEditor(); }
+    void cleanup() { stopEditor(); }
     void aboutTwiceLeavesOneInFront_data();
     void aboutTwiceLeavesOneInFront();
     void saveButtonShowsTheNoticeAndSavesNothing();
@@ -56,15 +56,15 @@ void tst_infodialogs::aboutTwiceLeavesOneInFront_data() {
 
 void tst_infodialogs::aboutTwiceLeavesOneInFront() {
     QFETCH(bool, fromFrame);
-    QAction* about = frame->ActiveDocument()->Menus.mnuAbout;
+    QAction* about = frame->activeDocument()->menus.mnuAbout;
     if (fromFrame) {
-        frame->ActiveDocument()->close();
+        frame->activeDocument()->close();
         QCoreApplication::processEvents();
-        about = frame->Menus.mnuAbout;
+        about = frame->menus.mnuAbout;
     }
     about->trigger();
-    QCOMPARE(OpenWindows<frmAbout>().size(), 1);
-    frmAbout* first = AboutDialog();
+    QCOMPARE(openWindows<frmAbout>().size(), 1);
+    frmAbout* first = aboutDialog();
     QTRY_COMPARE(QApplication::activeWindow(), first);
     // Modeless: the frame takes the focus back while About stays open.
     QVERIFY(!QApplication::activeModalWidget());
@@ -72,43 +72,43 @@ void tst_infodialogs::aboutTwiceLeavesOneInFront() {
     QTRY_COMPARE(QApplication::activeWindow(), frame.get());
 
     about->trigger();
-    QCOMPARE(OpenWindows<frmAbout>(), QList<frmAbout*>{first});
+    QCOMPARE(openWindows<frmAbout>(), QList<frmAbout*>{first});
     QTRY_COMPARE(QApplication::activeWindow(), first);
 }
 
 void tst_infodialogs::saveButtonShowsTheNoticeAndSavesNothing() {
-    frmNotePad* document = frame->ActiveDocument();
+    frmNotePad* document = frame->activeDocument();
     QTest::keyClicks(document->Text1, "typed");
-    QCOMPARE(SlotStates[document->Slot()].Changed, true);
+    QCOMPARE(SlotStates[document->slot()].Changed, true);
 
-    ImageButton* save = frame->Toolbar->imgSaveButton;
+    ImageButton* save = frame->toolbar->imgSaveButton;
     QTest::mouseClick(save, Qt::LeftButton);
-    QCOMPARE(OpenWindows<frmUnderConstruction>().size(), 1);
-    frmUnderConstruction* notice = UnderConstructionNotice();
+    QCOMPARE(openWindows<frmUnderConstruction>().size(), 1);
+    frmUnderConstruction* notice = underConstructionNotice();
     QTRY_COMPARE(QApplication::activeWindow(), notice);
     frame->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), frame.get());
     QTest::mouseClick(save, Qt::LeftButton);
-    QCOMPARE(OpenWindows<frmUnderConstruction>(), QList<frmUnderConstruction*>{notice});
+    QCOMPARE(openWindows<frmUnderConstruction>(), QList<frmUnderConstruction*>{notice});
     QTRY_COMPARE(QApplication::activeWindow(), notice);
 
     QCOMPARE(document->Text1->Text(), "typed");
-    QCOMPARE(document->Caption(), "Untitled");
-    QCOMPARE(SlotStates[document->Slot()].Changed, true);
+    QCOMPARE(document->caption(), "Untitled");
+    QCOMPARE(SlotStates[document->slot()].Changed, true);
     QVERIFY(dialogs->files.isEmpty());
     QVERIFY(dialogs->messages.isEmpty());
-    QCOMPARE(frame->DocumentWindows().size(), 1);
+    QCOMPARE(frame->documentWindows().size(), 1);
 }
 
 void tst_infodialogs::closedDialogComesBackAfresh() {
-    ShowAbout(frame.get());
-    QPointer<frmAbout> first = AboutDialog();
+    showAbout(frame.get());
+    QPointer<frmAbout> first = aboutDialog();
     first->close();
     QTRY_VERIFY(!first);
-    QVERIFY(!AboutDialog());
-    ShowAbout(frame.get());
-    QVERIFY(AboutDialog());
-    QVERIFY(AboutDialog()->isVisible());
+    QVERIFY(!aboutDialog());
+    showAbout(frame.get());
+    QVERIFY(aboutDialog());
+    QVERIFY(aboutDialog()->isVisible());
 }
 
 void tst_infodialogs::windows_data() {
@@ -125,8 +125,8 @@ void tst_infodialogs::windows() {
     QFETCH(QString, which);
     QFETCH(QString, caption);
     QFETCH(QRect, place);
-    which == "About" ? ShowAbout(frame.get()) : ShowUnderConstruction(frame.get());
-    QWidget* dialog = Dialog(which);
+    which == "About" ? showAbout(frame.get()) : showUnderConstruction(frame.get());
+    QWidget* dialog = dialogNamed(which);
     QVERIFY(dialog->isWindow());
     QCOMPARE(dialog->windowTitle(), caption);
     QCOMPARE(dialog->pos(), place.topLeft() / 15);
@@ -179,8 +179,8 @@ void tst_infodialogs::labels() {
     QFETCH(double, points);
     QFETCH(bool, bold);
     QFETCH(bool, grey);
-    which == "About" ? ShowAbout(frame.get()) : ShowUnderConstruction(frame.get());
-    QWidget* dialog = Dialog(which);
+    which == "About" ? showAbout(frame.get()) : showUnderConstruction(frame.get());
+    QWidget* dialog = dialogNamed(which);
 
     QStringList texts;
     for (QLabel* label : dialog->findChildren<QLabel*>())

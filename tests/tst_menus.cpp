@@ -17,8 +17,8 @@ class tst_menus : public QObject, EditorFixture {
     Q_OBJECT
 
   private slots:
-    void init() { StartEditor(); }
-    void cleanup() { StopEditor(); }
+    void init() { startEditor(); }
+    void cleanup() { stopEditor(); }
     void bars_data();
     void bars();
     void sharedFields_data();
@@ -28,13 +28,13 @@ class tst_menus : public QObject, EditorFixture {
 };
 
 // One line per item: depth-first through the menus, submenus after their own item.
-static void Walk(QMenu* menu, int depth, QStringList& lines) {
+static void walk(QMenu* menu, int depth, QStringList& lines) {
     const QAction* title = menu->menuAction();
     lines << QStringLiteral("%1%2 \"%3\"")
                  .arg(QString(depth * 2, u' '), title->objectName(), title->text());
     for (QAction* a : menu->actions()) {
         if (a->menu()) {
-            Walk(a->menu(), depth + 1, lines);
+            walk(a->menu(), depth + 1, lines);
             continue;
         }
         if (a->objectName() == QLatin1String("windowListEntry")) continue;
@@ -126,24 +126,24 @@ void tst_menus::bars() {
     QFETCH(bool, document);
     QFETCH(QStringList, expected);
     QStringList lines;
-    const QList<QMenu*> bar = document ? frame->ActiveDocument()->Menus.Bar() : frame->Menus.Bar();
+    const QList<QMenu*> bar = document ? frame->activeDocument()->menus.bar() : frame->menus.bar();
     for (QMenu* menu : bar)
-        Walk(menu, 0, lines);
+        walk(menu, 0, lines);
     QCOMPARE(lines, expected);
     // The frame's File menu ends in two separator lines, both drawn.
-    if (!document) QVERIFY(!frame->Menus.mnuFile->separatorsCollapsible());
+    if (!document) QVERIFY(!frame->menus.mnuFile->separatorsCollapsible());
 }
 
 // The shared part of the bar on screen: the active document's, or the frame's own.
-static const SharedMenus& SharedPartOnScreen(frmMDI& frame, bool document) {
-    if (document) return frame.ActiveDocument()->Menus;
-    return frame.Menus;
+static const SharedMenus& sharedPartOnScreen(frmMDI& frame, bool document) {
+    if (document) return frame.activeDocument()->menus;
+    return frame.menus;
 }
 
 // Closes the only document, so that the frame's own bar is on screen.
-static void CloseOnlyDocument(frmMDI& frame) {
-    frame.ActiveDocument()->Menus.mnuFClose->trigger();
-    QCOMPARE(frame.MenusOnScreen(), frame.Menus.Bar());
+static void closeOnlyDocument(frmMDI& frame) {
+    frame.activeDocument()->menus.mnuFClose->trigger();
+    QCOMPARE(frame.menusOnScreen(), frame.menus.bar());
 }
 
 // Each field of the shared part: the item of that name at its place on the bar on screen.
@@ -183,8 +183,8 @@ void tst_menus::sharedFields_data() {
 void tst_menus::sharedFields() {
     QFETCH(bool, document);
     QFETCH(QStringList, expected);
-    if (!document) CloseOnlyDocument(*frame);
-    const SharedMenus& m = SharedPartOnScreen(*frame, document);
+    if (!document) closeOnlyDocument(*frame);
+    const SharedMenus& m = sharedPartOnScreen(*frame, document);
     const QList<QAction*> bar = frame->menuBar()->actions();
     QStringList lines;
     const auto menuLine = [&](const char* field, QMenu* menu) {
@@ -259,17 +259,17 @@ void tst_menus::sharedItemRunsOnce() {
     QFETCH(int, recentIndex);
     QStringList paths;
     for (int i = 1; i <= 4; ++i) {
-        paths << sandbox->Path(QStringLiteral("recent%1.txt").arg(i));
-        QVERIFY(WriteBytes(paths.back(), "text"));
+        paths << sandbox->path(QStringLiteral("recent%1.txt").arg(i));
+        QVERIFY(writeBytes(paths.back(), "text"));
         QVERIFY(WriteSetting(QStringLiteral("Brantel"), QStringLiteral("Recent Files"),
                              QStringLiteral("RecentFile%1").arg(i), paths.back()));
     }
     ShowRecentFiles();
     QVERIFY(QTest::qWaitForWindowActive(frame.get()));
-    if (!document) CloseOnlyDocument(*frame);
-    const SharedMenus& m = SharedPartOnScreen(*frame, document);
-    const int before = static_cast<int>(frame->DocumentWindows().size());
-    QVERIFY(!frame->Toolbar->isHidden());
+    if (!document) closeOnlyDocument(*frame);
+    const SharedMenus& m = sharedPartOnScreen(*frame, document);
+    const int before = static_cast<int>(frame->documentWindows().size());
+    QVERIFY(!frame->toolbar->isHidden());
 
     switch (effect) {
     case NewWindow:
@@ -287,12 +287,12 @@ void tst_menus::sharedItemRunsOnce() {
     }
     if (QTest::currentTestFailed()) return;
 
-    const int after = static_cast<int>(frame->DocumentWindows().size());
+    const int after = static_cast<int>(frame->documentWindows().size());
     QCOMPARE(after, before + (effect == NewWindow || effect == OpensRecent ? 1 : 0));
     QCOMPARE(dialogs->files.size(), effect == OpenDialog ? 1 : 0);
     if (effect == OpensRecent)
-        QCOMPARE(frame->ActiveDocument()->FilePath(), paths[recentIndex - 1]);
-    QCOMPARE(frame->Toolbar->isHidden(), effect == TogglesToolbar);
+        QCOMPARE(frame->activeDocument()->filePath(), paths[recentIndex - 1]);
+    QCOMPARE(frame->toolbar->isHidden(), effect == TogglesToolbar);
     if (effect == TogglesToolbar) QVERIFY(!m.mnuOToolbar->isChecked());
     QVERIFY(dialogs->messages.isEmpty());
     QCOMPARE(sandbox->endCount, 0);

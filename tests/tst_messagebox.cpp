@@ -25,7 +25,7 @@ QLabel* TextLabel(QMessageBox* box) {
 }
 
 // The lines a label shows, as a reader sees them: its text laid out as it lays it out.
-QStringList ShownLines(QLabel* label) {
+QStringList shownLines(QLabel* label) {
     QTextDocument document;
     document.setDefaultFont(label->font());
     if (Qt::mightBeRichText(label->text()) && label->textFormat() != Qt::PlainText)
@@ -38,7 +38,7 @@ QStringList ShownLines(QLabel* label) {
     return lines;
 }
 
-QImage IconImage(const QIcon& icon) {
+QImage iconImage(const QIcon& icon) {
     return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
@@ -49,11 +49,11 @@ class tst_messagebox : public QObject, EditorFixture {
 
   private slots:
     void init() {
-        StartEditor();
+        startEditor();
         QVERIFY(QTest::qWaitForWindowActive(frame.get()));
     }
     void cleanup() {
-        StopEditor();
+        stopEditor();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void textShowsAsBuilt_data();
@@ -86,11 +86,11 @@ void tst_messagebox::textShowsAsBuilt_data() {
 void tst_messagebox::textShowsAsBuilt() {
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
-    const auto box = BuildMessageBox(
+    const auto box = buildMessageBox(
         MessageRequest{text, vbYesNoCancel | vbExclamation, QStringLiteral("Ludwen")}, frame.get());
     QLabel* label = TextLabel(box.get());
     QVERIFY(label);
-    QCOMPARE(ShownLines(label), lines);
+    QCOMPARE(shownLines(label), lines);
     // What a screen reader is told is what the eye sees.
     QCOMPARE(label->text(), lines.join(u'\n'));
 }
@@ -119,7 +119,7 @@ void tst_messagebox::lineBreaks_data() {
 void tst_messagebox::lineBreaks() {
     QFETCH(QString, text);
     QFETCH(QString, shown);
-    QCOMPARE(ShownMessageText(text), shown);
+    QCOMPARE(shownMessageText(text), shown);
 }
 
 void tst_messagebox::ownerIsTheWindowTheUserWorksIn_data() {
@@ -145,13 +145,13 @@ void tst_messagebox::ownerIsTheWindowTheUserWorksIn() {
     if (active == "frame") {
         expected = frame.get();
     } else if (active == "find") {
-        frame->ActiveDocument()->Menus.mnuSFind->trigger();
-        QTRY_COMPARE(QApplication::activeWindow(), FindDialog());
-        expected = FindDialog();
+        frame->activeDocument()->menus.mnuSFind->trigger();
+        QTRY_COMPARE(QApplication::activeWindow(), findDialog());
+        expected = findDialog();
     } else if (active == "about") {
-        ShowAbout(frame.get());
-        QTRY_COMPARE(QApplication::activeWindow(), AboutDialog());
-        expected = AboutDialog();
+        showAbout(frame.get());
+        QTRY_COMPARE(QApplication::activeWindow(), aboutDialog());
+        expected = aboutDialog();
     } else if (active == "closed dialog") {
         // As the file dialog is the moment its answer comes back and a message follows.
         closed = std::make_unique<QDialog>(frame.get());
@@ -162,7 +162,7 @@ void tst_messagebox::ownerIsTheWindowTheUserWorksIn() {
     } else {
         frame->hide();
     }
-    QCOMPARE(DialogOwner(), expected);
+    QCOMPARE(dialogOwner(), expected);
     QCOMPARE(owner == "nothing", expected == nullptr);
 }
 
@@ -175,17 +175,17 @@ void tst_messagebox::boxShowsOverItsOwnerWithTheProgramsIcon_data() {
 void tst_messagebox::boxShowsOverItsOwnerWithTheProgramsIcon() {
     QFETCH(bool, fromFind);
     if (fromFind) {
-        frame->ActiveDocument()->Menus.mnuSFind->trigger();
-        QTRY_COMPARE(QApplication::activeWindow(), FindDialog());
+        frame->activeDocument()->menus.mnuSFind->trigger();
+        QTRY_COMPARE(QApplication::activeWindow(), findDialog());
     }
-    QWidget* owner = fromFind ? static_cast<QWidget*>(FindDialog()) : frame.get();
+    QWidget* owner = fromFind ? static_cast<QWidget*>(findDialog()) : frame.get();
     const auto box =
-        BuildMessageBox(MessageRequest{QStringLiteral("The file is too large to open."), vbOKOnly,
+        buildMessageBox(MessageRequest{QStringLiteral("The file is too large to open."), vbOKOnly,
                                        QStringLiteral("Ludwen")},
-                        DialogOwner());
+                        dialogOwner());
     QCOMPARE(box->parentWidget(), owner);
-    QCOMPARE(IconImage(box->windowIcon()), IconImage(QIcon(QStringLiteral(":/ludwen.ico"))));
-    QCOMPARE(IconImage(box->windowIcon()), IconImage(frame->windowIcon()));
+    QCOMPARE(iconImage(box->windowIcon()), iconImage(QIcon(QStringLiteral(":/ludwen.ico"))));
+    QCOMPARE(iconImage(box->windowIcon()), iconImage(frame->windowIcon()));
 
     // Shown without waiting on it: the window system is told whose box it is.
     box->setWindowModality(Qt::NonModal);
@@ -214,21 +214,21 @@ void tst_messagebox::dialogsBelongToTheFrame() {
     QFETCH(QString, icon);
     QWidget* dialog = nullptr;
     if (which == "find") {
-        frame->ActiveDocument()->Menus.mnuSFind->trigger();
-        dialog = FindDialog();
+        frame->activeDocument()->menus.mnuSFind->trigger();
+        dialog = findDialog();
     } else if (which == "about") {
-        ShowAbout(frame.get());
-        dialog = AboutDialog();
+        showAbout(frame.get());
+        dialog = aboutDialog();
     } else {
-        ShowUnderConstruction(frame.get());
-        dialog = UnderConstructionNotice();
+        showUnderConstruction(frame.get());
+        dialog = underConstructionNotice();
     }
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QVERIFY(dialog->isWindow());
     QCOMPARE(dialog->parentWidget(), frame.get());
     QCOMPARE(dialog->windowHandle()->transientParent(), frame->windowHandle());
-    QCOMPARE(IconImage(dialog->windowIcon()), IconImage(QIcon(icon)));
+    QCOMPARE(iconImage(dialog->windowIcon()), iconImage(QIcon(icon)));
 }
 
 QTEST_MAIN(tst_messagebox)

@@ -26,10 +26,10 @@ namespace {
 // A regular file whose size can be taken but which cannot be opened for reading, or empty when
 // this system offers none (permissions do not stop the superuser; a write-only kernel setting
 // does).
-QString UnreadableFile(const TestSandbox& sandbox) {
+QString unreadableFile(const TestSandbox& sandbox) {
     if (geteuid() != 0) {
-        const QString path = sandbox.Path(QStringLiteral("locked.txt"));
-        WriteBytes(path, "secret");
+        const QString path = sandbox.path(QStringLiteral("locked.txt"));
+        writeBytes(path, "secret");
         ::chmod(QFile::encodeName(path).constData(), 0);
         return path;
     }
@@ -43,14 +43,14 @@ QString UnreadableFile(const TestSandbox& sandbox) {
 
 // A link to a file that reports a size of 0 and never ends: each read of this process's page map
 // gives more.
-QString EndlessFile(const TestSandbox& sandbox) {
-    const QString path = sandbox.Path(QStringLiteral("endless.txt"));
+QString endlessFile(const TestSandbox& sandbox) {
+    const QString path = sandbox.path(QStringLiteral("endless.txt"));
     QFile::link(QStringLiteral("/proc/self/pagemap"), path);
     return path;
 }
 
 // A file of size bytes that takes no room on the disk.
-bool SparseFile(const QString& path, qint64 size) {
+bool sparseFile(const QString& path, qint64 size) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.resize(size);
 }
@@ -61,8 +61,8 @@ class tst_open : public QObject, EditorFixtureWith<PointerWatchingDialogs> {
     Q_OBJECT
 
   private slots:
-    void init() { StartEditor(); }
-    void cleanup() { StopEditor(); }
+    void init() { startEditor(); }
+    void cleanup() { stopEditor(); }
     void cancelChangesNothing();
     void opensWithinTheLimit_data();
     void opensWithinTheLimit();
@@ -90,42 +90,42 @@ void tst_open::cancelChangesNothing() {
     QCOMPARE(dialogs->files.size(), 1);
     QCOMPARE(dialogs->files[0].mode, FileRequest::Open);
     QCOMPARE(dialogs->files[0].fileName, QString());
-    QCOMPARE(frame->DocumentWindows().size(), 1);
+    QCOMPARE(frame->documentWindows().size(), 1);
     QVERIFY(dialogs->messages.isEmpty());
-    QVERIFY(!QFileInfo::exists(sandbox->SettingsFile()));
+    QVERIFY(!QFileInfo::exists(sandbox->settingsFile()));
 }
 
 void tst_open::opensWithinTheLimit_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("empty") << QByteArray();
-    QTest::newRow("every byte value") << AllByteValues();
+    QTest::newRow("every byte value") << allByteValues();
     QTest::newRow("exactly 65,000 bytes") << QByteArray(65000, 'x');
 }
 
 void tst_open::opensWithinTheLimit() {
     QFETCH(QByteArray, bytes);
-    const QString path = sandbox->Path(QStringLiteral("file.txt"));
-    QVERIFY(WriteBytes(path, bytes));
-    frmNotePad* window = OpenThroughCommand(*dialogs, path);
+    const QString path = sandbox->path(QStringLiteral("file.txt"));
+    QVERIFY(writeBytes(path, bytes));
+    frmNotePad* window = openThroughCommand(*dialogs, path);
     QVERIFY(window);
     QVERIFY(dialogs->messages.isEmpty());
-    QCOMPARE(EncodeText(window->Text1->Text()), bytes);
+    QCOMPARE(encodeText(window->Text1->Text()), bytes);
     QCOMPARE(window->Text1->TextLength(), bytes.size());
 }
 
 void tst_open::refusesOverTheLimit() {
-    frame->DocumentWindows().front()->UnloadWithoutPrompt();
+    frame->documentWindows().front()->UnloadWithoutPrompt();
     QVERIFY(EditButtonsHidden);
-    const QString path = sandbox->Path(QStringLiteral("big.txt"));
-    QVERIFY(WriteBytes(path, QByteArray(MaxOpenSize + 1, 'x')));
-    QVERIFY(!OpenThroughCommand(*dialogs, path));
+    const QString path = sandbox->path(QStringLiteral("big.txt"));
+    QVERIFY(writeBytes(path, QByteArray(maxOpenSize + 1, 'x')));
+    QVERIFY(!openThroughCommand(*dialogs, path));
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(dialogs->messages[0].text, QStringLiteral("The file is too large to open."));
     QCOMPARE(dialogs->messages[0].style, 0);
     QCOMPARE(dialogs->messages[0].title, QStringLiteral("Ludwen"));
     QVERIFY(EditButtonsHidden);
-    QVERIFY(ShownRecent(frame->Menus.mnuRecentFile).isEmpty());
-    QVERIFY(!QFileInfo::exists(sandbox->SettingsFile()));
+    QVERIFY(shownRecent(frame->menus.mnuRecentFile).isEmpty());
+    QVERIFY(!QFileInfo::exists(sandbox->settingsFile()));
 }
 
 // A name with no regular file behind it says so, and stops as the size test does.
@@ -139,33 +139,33 @@ void tst_open::nameWithoutFile_data() {
 void tst_open::nameWithoutFile() {
     QFETCH(QString, name);
     QVERIFY(QDir(sandbox->dir.path()).mkdir(QStringLiteral("folder")));
-    QCOMPARE(::mkfifo(QFile::encodeName(sandbox->Path(QStringLiteral("pipe"))).constData(), 0600),
+    QCOMPARE(::mkfifo(QFile::encodeName(sandbox->path(QStringLiteral("pipe"))).constData(), 0600),
              0);
-    frame->DocumentWindows().front()->UnloadWithoutPrompt();
-    const QString path = sandbox->Path(name);
-    QVERIFY(!OpenThroughCommand(*dialogs, path));
+    frame->documentWindows().front()->UnloadWithoutPrompt();
+    const QString path = sandbox->path(name);
+    QVERIFY(!openThroughCommand(*dialogs, path));
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(dialogs->messages[0].text, QStringLiteral("Can't open file: ") + path);
     QCOMPARE(dialogs->messages[0].style, 0);
     QCOMPARE(dialogs->busyDuringMessage, QList<bool>{false});
     QVERIFY(EditButtonsHidden);
-    QVERIFY(!QFileInfo::exists(sandbox->SettingsFile()));
+    QVERIFY(!QFileInfo::exists(sandbox->settingsFile()));
 }
 
 // The size can be taken but the file cannot be opened: no window, but the Open command still
 // lists the path and brings the edit buttons back.
 void tst_open::fileThatCannotBeOpened() {
-    const QString path = UnreadableFile(*sandbox);
+    const QString path = unreadableFile(*sandbox);
     if (path.isEmpty()) QSKIP("no file here that this user cannot read");
-    frame->DocumentWindows().front()->UnloadWithoutPrompt();
-    const int slotCount = SlotCount();
-    QVERIFY(!OpenThroughCommand(*dialogs, path));
+    frame->documentWindows().front()->UnloadWithoutPrompt();
+    const int slotCount = ::slotCount();
+    QVERIFY(!openThroughCommand(*dialogs, path));
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(dialogs->messages[0].text, QStringLiteral("Can't open file: ") + path);
     QCOMPARE(dialogs->busyDuringMessage, QList<bool>{false});
-    QCOMPARE(SlotCount(), slotCount);
+    QCOMPARE(::slotCount(), slotCount);
     QVERIFY(!HasOpenDocuments());
-    QCOMPARE(ShownRecent(frame->Menus.mnuRecentFile), QStringList{path});
+    QCOMPARE(shownRecent(frame->menus.mnuRecentFile), QStringList{path});
     QVERIFY(!EditButtonsHidden);
     QVERIFY(!QApplication::overrideCursor());
 }
@@ -178,7 +178,7 @@ void tst_open::fileThatCannotBeReadWhole() {
     if (!probe.open(QIODevice::ReadOnly) || probe.read(1).size() == 1)
         QSKIP("/proc/self/mem does not fail to read here");
     LoadDocument(path);
-    QCOMPARE(frame->DocumentWindows().size(), 1);
+    QCOMPARE(frame->documentWindows().size(), 1);
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(dialogs->messages[0].text, QStringLiteral("Can't open file: ") + path);
     QVERIFY(!QApplication::overrideCursor());
@@ -186,88 +186,88 @@ void tst_open::fileThatCannotBeReadWhole() {
 
 void tst_open::openedDocumentState() {
     QVERIFY(QDir(sandbox->dir.path()).mkdir(QStringLiteral("Mixed Case")));
-    const QString path = sandbox->Path(QStringLiteral("Mixed Case/notes-ß.txt"));
-    QVERIFY(WriteBytes(path, "line one\r\nline two\r\n"));
+    const QString path = sandbox->path(QStringLiteral("Mixed Case/notes-ß.txt"));
+    QVERIFY(writeBytes(path, "line one\r\nline two\r\n"));
     CreateBlankDocument();                                   // slot 2
-    frame->DocumentWindows().front()->UnloadWithoutPrompt(); // slot 1 is free again
-    frmNotePad* window = OpenThroughCommand(*dialogs, path);
+    frame->documentWindows().front()->UnloadWithoutPrompt(); // slot 1 is free again
+    frmNotePad* window = openThroughCommand(*dialogs, path);
     QVERIFY(window);
-    QCOMPARE(window->Slot(), 1);
+    QCOMPARE(window->slot(), 1);
     QCOMPARE(window->Tag(), QStringLiteral("1"));
-    QCOMPARE(window->Caption(), UpperCase(path));
-    QVERIFY(window->Caption().contains(QStringLiteral("MIXED CASE/NOTES-ß.TXT")));
-    QCOMPARE(window->FilePath(), path);
+    QCOMPARE(window->caption(), upperCase(path));
+    QVERIFY(window->caption().contains(QStringLiteral("MIXED CASE/NOTES-ß.TXT")));
+    QCOMPARE(window->filePath(), path);
     QCOMPARE(window->Text1->Text(), QStringLiteral("line one\r\nline two\r\n"));
     QVERIFY(!SlotStates[1].Changed);
-    QCOMPARE(frame->ActiveDocument(), window);
+    QCOMPARE(frame->activeDocument(), window);
     QVERIFY(!QApplication::overrideCursor());
     // The recent-file list has the path as chosen, in the frame and in the new window at once.
-    QCOMPARE(ShownRecent(frame->Menus.mnuRecentFile), QStringList{path});
-    QCOMPARE(ShownRecent(window->Menus.mnuRecentFile), QStringList{path});
+    QCOMPARE(shownRecent(frame->menus.mnuRecentFile), QStringList{path});
+    QCOMPARE(shownRecent(window->menus.mnuRecentFile), QStringList{path});
     // Nothing was edited, so closing asks nothing.
-    window->Menus.mnuFClose->trigger();
+    window->menus.mnuFClose->trigger();
     QVERIFY(dialogs->messages.isEmpty());
     QVERIFY(SlotStates[1].Closed);
 }
 
 void tst_open::sameFileTwiceGivesTwoWindows() {
-    const QString path = sandbox->Path(QStringLiteral("twice.txt"));
-    QVERIFY(WriteBytes(path, "same"));
-    frmNotePad* first = OpenThroughCommand(*dialogs, path);
-    frmNotePad* second = OpenThroughCommand(*dialogs, path);
+    const QString path = sandbox->path(QStringLiteral("twice.txt"));
+    QVERIFY(writeBytes(path, "same"));
+    frmNotePad* first = openThroughCommand(*dialogs, path);
+    frmNotePad* second = openThroughCommand(*dialogs, path);
     QVERIFY(first && second && first != second);
-    QCOMPARE(second->Caption(), first->Caption());
-    QCOMPARE(frame->DocumentWindows().size(), 3);
-    QCOMPARE(ShownRecent(frame->Menus.mnuRecentFile), QStringList{path});
+    QCOMPARE(second->caption(), first->caption());
+    QCOMPARE(frame->documentWindows().size(), 3);
+    QCOMPARE(shownRecent(frame->menus.mnuRecentFile), QStringList{path});
 }
 
 void tst_open::openBringsBackEditButtons() {
-    const QString path = sandbox->Path(QStringLiteral("a.txt"));
-    QVERIFY(WriteBytes(path, "a"));
+    const QString path = sandbox->path(QStringLiteral("a.txt"));
+    QVERIFY(writeBytes(path, "a"));
     QVERIFY(!EditButtonsHidden);
-    frame->DocumentWindows().front()->UnloadWithoutPrompt();
+    frame->documentWindows().front()->UnloadWithoutPrompt();
     QVERIFY(EditButtonsHidden);
     // Open from the frame's own menu, the one on screen while no document is open.
     dialogs->fileAnswers.push_back(path);
-    frame->Menus.mnuFOpen->trigger();
-    QCOMPARE(frame->DocumentWindows().size(), 1);
+    frame->menus.mnuFOpen->trigger();
+    QCOMPARE(frame->documentWindows().size(), 1);
     QVERIFY(!EditButtonsHidden);
 }
 
 void tst_open::recentItemSkipsTheSizeTest() {
-    const QString path = sandbox->Path(QStringLiteral("grows.txt"));
-    QVERIFY(WriteBytes(path, "small"));
-    frmNotePad* window = OpenThroughCommand(*dialogs, path);
+    const QString path = sandbox->path(QStringLiteral("grows.txt"));
+    QVERIFY(writeBytes(path, "small"));
+    frmNotePad* window = openThroughCommand(*dialogs, path);
     QVERIFY(window);
-    QVERIFY(WriteBytes(path, QByteArray(MaxOpenSize + 1, 'y')));
-    window->Menus.mnuRecentFile[1]->trigger();
+    QVERIFY(writeBytes(path, QByteArray(maxOpenSize + 1, 'y')));
+    window->menus.mnuRecentFile[1]->trigger();
     QVERIFY(dialogs->messages.isEmpty());
-    frmNotePad* reopened = frame->ActiveDocument();
+    frmNotePad* reopened = frame->activeDocument();
     QVERIFY(reopened != window);
-    QCOMPARE(reopened->Text1->TextLength(), MaxOpenSize + 1);
-    QVERIFY(!SlotStates[reopened->Slot()].Changed);
+    QCOMPARE(reopened->Text1->TextLength(), maxOpenSize + 1);
+    QVERIFY(!SlotStates[reopened->slot()].Changed);
 }
 
 void tst_open::recentItemOfLargeFileOpens() {
-    const QString path = sandbox->Path(QStringLiteral("ten-megabytes.txt"));
+    const QString path = sandbox->path(QStringLiteral("ten-megabytes.txt"));
     QByteArray line =
         "0123456789 abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXY\r\n"; // 66 bytes
     QByteArray bytes;
     bytes.reserve(10 * 1024 * 1024 + line.size());
     while (bytes.size() < 10 * 1024 * 1024)
         bytes += line;
-    QVERIFY(WriteBytes(path, bytes));
+    QVERIFY(writeBytes(path, bytes));
     QVERIFY(WriteSetting(QStringLiteral("Brantel"), QStringLiteral("Recent Files"),
                          QStringLiteral("RecentFile1"), path));
     ShowRecentFiles();
-    frame->DocumentWindows().front()->UnloadWithoutPrompt();
-    frame->Menus.mnuRecentFile[1]->trigger();
+    frame->documentWindows().front()->UnloadWithoutPrompt();
+    frame->menus.mnuRecentFile[1]->trigger();
     QVERIFY(dialogs->messages.isEmpty());
-    frmNotePad* window = frame->ActiveDocument();
+    frmNotePad* window = frame->activeDocument();
     QVERIFY(window);
     QCOMPARE(window->Text1->TextLength(), bytes.size());
-    QCOMPARE(window->Text1->CharAt(bytes.size() - 1), QChar(u'\n'));
-    QVERIFY(!SlotStates[window->Slot()].Changed);
+    QCOMPARE(window->Text1->charAt(bytes.size() - 1), QChar(u'\n'));
+    QVERIFY(!SlotStates[window->slot()].Changed);
     // A recent item does not bring the edit buttons back.
     QVERIFY(EditButtonsHidden);
 }
@@ -285,19 +285,19 @@ void tst_open::recentItemOfNonRegularFile_data() {
 void tst_open::recentItemOfNonRegularFile() {
     QFETCH(QString, path);
     QVERIFY(QDir(sandbox->dir.path()).mkdir(QStringLiteral("folder")));
-    QCOMPARE(::mkfifo(QFile::encodeName(sandbox->Path(QStringLiteral("pipe"))).constData(), 0600),
+    QCOMPARE(::mkfifo(QFile::encodeName(sandbox->path(QStringLiteral("pipe"))).constData(), 0600),
              0);
-    if (!path.startsWith(u'/')) path = sandbox->Path(path);
+    if (!path.startsWith(u'/')) path = sandbox->path(path);
     QVERIFY(WriteSetting(QStringLiteral("Brantel"), QStringLiteral("Recent Files"),
                          QStringLiteral("RecentFile1"), path));
     ShowRecentFiles();
-    frmNotePad* first = frame->DocumentWindows().front();
-    first->Menus.mnuRecentFile[1]->trigger();
-    QCOMPARE(frame->DocumentWindows(), QList<frmNotePad*>{first});
+    frmNotePad* first = frame->documentWindows().front();
+    first->menus.mnuRecentFile[1]->trigger();
+    QCOMPARE(frame->documentWindows(), QList<frmNotePad*>{first});
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(dialogs->messages[0].text, QStringLiteral("Can't open file: ") + path);
     // The entry stays listed.
-    QCOMPARE(ShownRecent(first->Menus.mnuRecentFile), QStringList{path});
+    QCOMPARE(shownRecent(first->menus.mnuRecentFile), QStringList{path});
     QVERIFY(!QApplication::overrideCursor());
 }
 
@@ -310,17 +310,17 @@ void tst_open::readStopsAtItsLimit_data() {
     const qint64 chunk = 1 << 20;
     QTest::newRow("empty, limit 0") << QStringLiteral("0") << qint64(0) << false;
     QTest::newRow("one byte, limit 0") << QStringLiteral("1") << qint64(0) << true;
-    QTest::newRow("exactly the limit") << QStringLiteral("65000") << MaxOpenSize << false;
-    QTest::newRow("one byte over") << QStringLiteral("65001") << MaxOpenSize << true;
+    QTest::newRow("exactly the limit") << QStringLiteral("65000") << maxOpenSize << false;
+    QTest::newRow("one byte over") << QStringLiteral("65001") << maxOpenSize << true;
     QTest::newRow("limit on a read boundary") << QString::number(chunk) << chunk - 1 << true;
     QTest::newRow("past a read boundary, within")
         << QString::number(3 * chunk + 7) << 3 * chunk + 7 << false;
-    QTest::newRow("endless, small limit") << QStringLiteral("endless") << MaxOpenSize << true;
-    QTest::newRow("endless, loading limit") << QStringLiteral("endless") << MaxLoadSize << true;
+    QTest::newRow("endless, small limit") << QStringLiteral("endless") << maxOpenSize << true;
+    QTest::newRow("endless, loading limit") << QStringLiteral("endless") << maxLoadSize << true;
     QTest::newRow("exactly the loading limit")
-        << QString::number(MaxLoadSize) << MaxLoadSize << false;
+        << QString::number(maxLoadSize) << maxLoadSize << false;
     QTest::newRow("one byte over the loading limit")
-        << QString::number(MaxLoadSize + 1) << MaxLoadSize << true;
+        << QString::number(maxLoadSize + 1) << maxLoadSize << true;
 }
 
 void tst_open::readStopsAtItsLimit() {
@@ -330,21 +330,21 @@ void tst_open::readStopsAtItsLimit() {
     QString path;
     QByteArray bytes;
     if (file == QStringLiteral("endless")) {
-        path = EndlessFile(*sandbox);
+        path = endlessFile(*sandbox);
     } else {
-        path = sandbox->Path(QStringLiteral("sized.bin"));
+        path = sandbox->path(QStringLiteral("sized.bin"));
         const qint64 size = file.toLongLong();
-        if (size > MaxOpenSize * 100) {
-            QVERIFY(SparseFile(path, size));
+        if (size > maxOpenSize * 100) {
+            QVERIFY(sparseFile(path, size));
             bytes = QByteArray(size, '\0');
         } else {
             bytes.resize(size);
             for (qint64 i = 0; i < size; ++i)
                 bytes[i] = char(i * 7 + i / 251);
-            QVERIFY(WriteBytes(path, bytes));
+            QVERIFY(writeBytes(path, bytes));
         }
     }
-    FileReadResult result = ReadWholeFile(path, limit);
+    FileReadResult result = readWholeFile(path, limit);
     QVERIFY(result.opened);
     QCOMPARE(result.tooLarge, tooLarge);
     QCOMPARE(result.complete, !tooLarge);
@@ -359,11 +359,11 @@ void tst_open::readStopsAtItsLimit() {
 // The Open command's limit holds for the bytes read, not only for the size the name reported:
 // refused like any file over the limit, nothing is listed and the buttons stay hidden.
 void tst_open::openCommandLimitsWhatIsRead() {
-    const QString path = EndlessFile(*sandbox);
-    QCOMPARE(FileLen(path), std::optional<qint64>(0));
-    frame->DocumentWindows().front()->UnloadWithoutPrompt();
+    const QString path = endlessFile(*sandbox);
+    QCOMPARE(fileLen(path), std::optional<qint64>(0));
+    frame->documentWindows().front()->UnloadWithoutPrompt();
     QVERIFY(EditButtonsHidden);
-    QVERIFY(!OpenThroughCommand(*dialogs, path));
+    QVERIFY(!openThroughCommand(*dialogs, path));
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(dialogs->messages[0].text, QStringLiteral("The file is too large to open."));
     QCOMPARE(dialogs->messages[0].style, 0);
@@ -371,8 +371,8 @@ void tst_open::openCommandLimitsWhatIsRead() {
     QCOMPARE(dialogs->busyDuringMessage, QList<bool>{false});
     QVERIFY(!HasOpenDocuments());
     QVERIFY(EditButtonsHidden);
-    QVERIFY(ShownRecent(frame->Menus.mnuRecentFile).isEmpty());
-    QVERIFY(!QFileInfo::exists(sandbox->SettingsFile()));
+    QVERIFY(shownRecent(frame->menus.mnuRecentFile).isEmpty());
+    QVERIFY(!QFileInfo::exists(sandbox->settingsFile()));
     QVERIFY(!QApplication::overrideCursor());
 }
 
@@ -385,24 +385,24 @@ void tst_open::recentItemOfEndlessOrHugeFile_data() {
 
 void tst_open::recentItemOfEndlessOrHugeFile() {
     QFETCH(bool, endless);
-    QString path = sandbox->Path(QStringLiteral("huge.txt"));
+    QString path = sandbox->path(QStringLiteral("huge.txt"));
     if (endless)
-        path = EndlessFile(*sandbox);
+        path = endlessFile(*sandbox);
     else
-        QVERIFY(SparseFile(path, MaxLoadSize + 1));
+        QVERIFY(sparseFile(path, maxLoadSize + 1));
     QVERIFY(WriteSetting(QStringLiteral("Brantel"), QStringLiteral("Recent Files"),
                          QStringLiteral("RecentFile1"), path));
     ShowRecentFiles();
-    frmNotePad* first = frame->DocumentWindows().front();
-    const int slotCount = SlotCount();
-    first->Menus.mnuRecentFile[1]->trigger();
-    QCOMPARE(frame->DocumentWindows(), QList<frmNotePad*>{first});
-    QCOMPARE(SlotCount(), slotCount);
+    frmNotePad* first = frame->documentWindows().front();
+    const int slotCount = ::slotCount();
+    first->menus.mnuRecentFile[1]->trigger();
+    QCOMPARE(frame->documentWindows(), QList<frmNotePad*>{first});
+    QCOMPARE(::slotCount(), slotCount);
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(dialogs->messages[0].text, QStringLiteral("The file is too large to open."));
     QCOMPARE(dialogs->messages[0].style, 0);
     QCOMPARE(dialogs->busyDuringMessage, QList<bool>{false});
-    QCOMPARE(ShownRecent(first->Menus.mnuRecentFile), QStringList{path});
+    QCOMPARE(shownRecent(first->menus.mnuRecentFile), QStringList{path});
     QVERIFY(!QApplication::overrideCursor());
 }
 

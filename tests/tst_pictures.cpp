@@ -10,45 +10,45 @@
 
 namespace {
 
-constexpr int ButtonW = 24;
-constexpr int ButtonH = 22;
-const QRgb Black = qRgb(0, 0, 0);
-const QRgb White = qRgb(255, 255, 255);
-const QRgb FaceGrey = qRgb(191, 191, 191);
-const QRgb ShadowGrey = qRgb(127, 127, 127);
+constexpr int buttonW = 24;
+constexpr int buttonH = 22;
+const QRgb black = qRgb(0, 0, 0);
+const QRgb white = qRgb(255, 255, 255);
+const QRgb faceGrey = qRgb(191, 191, 191);
+const QRgb shadowGrey = qRgb(127, 127, 127);
 
 // On a raised face the symbol can only be drawn inside the bevel.
-constexpr int SymbolLeft = 2, SymbolTop = 2, SymbolRight = 20, SymbolBottom = 18;
+constexpr int symbolLeft = 2, symbolTop = 2, symbolRight = 20, symbolBottom = 18;
 
-QByteArray ReadResource(const QString& path) {
+QByteArray readResource(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
 }
 
-quint8 U8(const QByteArray& b, qsizetype at) {
+quint8 u8(const QByteArray& b, qsizetype at) {
     return quint8(b.at(at));
 }
-quint16 U16(const QByteArray& b, qsizetype at) {
+quint16 u16(const QByteArray& b, qsizetype at) {
     return qFromLittleEndian<quint16>(b.constData() + at);
 }
-quint32 U32(const QByteArray& b, qsizetype at) {
+quint32 u32(const QByteArray& b, qsizetype at) {
     return qFromLittleEndian<quint32>(b.constData() + at);
 }
-qint32 I32(const QByteArray& b, qsizetype at) {
+qint32 i32(const QByteArray& b, qsizetype at) {
     return qFromLittleEndian<qint32>(b.constData() + at);
 }
 
-QString Hex(QRgb c) {
+QString hex(QRgb c) {
     return QString::asprintf("#%06x", c & 0xffffff);
 }
 
-QImage Decode(const QString& path) {
+QImage decode(const QString& path) {
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
 
 // Empty when every pixel in the rectangle has the colour, else where the first one does not.
-QString ExpectRect(const QImage& img, int x0, int y0, int x1, int y1, QRgb want, const char* what) {
+QString expectRect(const QImage& img, int x0, int y0, int x1, int y1, QRgb want, const char* what) {
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
             if (img.pixel(x, y) != want)
@@ -56,23 +56,23 @@ QString ExpectRect(const QImage& img, int x0, int y0, int x1, int y1, QRgb want,
                     .arg(what)
                     .arg(x)
                     .arg(y)
-                    .arg(Hex(img.pixel(x, y)), Hex(want));
+                    .arg(hex(img.pixel(x, y)), hex(want));
     return {};
 }
 
 // The black frame both faces share, whose corners are left in the face colour.
-QString ExpectOutline(const QImage& img) {
-    const int r = ButtonW - 1, b = ButtonH - 1;
+QString expectOutline(const QImage& img) {
+    const int r = buttonW - 1, b = buttonH - 1;
     for (QPoint corner : {QPoint(0, 0), QPoint(r, 0), QPoint(0, b), QPoint(r, b)})
-        if (img.pixel(corner) != FaceGrey)
+        if (img.pixel(corner) != faceGrey)
             return QStringLiteral("corner (%1,%2) is %3, expected the face colour")
                 .arg(corner.x())
                 .arg(corner.y())
-                .arg(Hex(img.pixel(corner)));
-    for (const QString& e : {ExpectRect(img, 1, 0, r - 1, 0, Black, "top outline"),
-                             ExpectRect(img, 1, b, r - 1, b, Black, "bottom outline"),
-                             ExpectRect(img, 0, 1, 0, b - 1, Black, "left outline"),
-                             ExpectRect(img, r, 1, r, b - 1, Black, "right outline")})
+                .arg(hex(img.pixel(corner)));
+    for (const QString& e : {expectRect(img, 1, 0, r - 1, 0, black, "top outline"),
+                             expectRect(img, 1, b, r - 1, b, black, "bottom outline"),
+                             expectRect(img, 0, 1, 0, b - 1, black, "left outline"),
+                             expectRect(img, r, 1, r, b - 1, black, "right outline")})
         if (!e.isEmpty()) return e;
     return {};
 }
@@ -82,19 +82,19 @@ struct IconEntry {
     quint32 size = 0, offset = 0;
 };
 
-QList<IconEntry> IconDirectory(const QByteArray& ico) {
+QList<IconEntry> iconDirectory(const QByteArray& ico) {
     QList<IconEntry> entries;
-    const int count = U16(ico, 4);
+    const int count = u16(ico, 4);
     for (int i = 0; i < count && 6 + 16 * (i + 1) <= ico.size(); ++i) {
         const qsizetype at = 6 + 16 * i;
         IconEntry e;
-        e.width = U8(ico, at) ? U8(ico, at) : 256;
-        e.height = U8(ico, at + 1) ? U8(ico, at + 1) : 256;
-        e.colours = U8(ico, at + 2);
-        e.planes = U16(ico, at + 4);
-        e.bits = U16(ico, at + 6);
-        e.size = U32(ico, at + 8);
-        e.offset = U32(ico, at + 12);
+        e.width = u8(ico, at) ? u8(ico, at) : 256;
+        e.height = u8(ico, at + 1) ? u8(ico, at + 1) : 256;
+        e.colours = u8(ico, at + 2);
+        e.planes = u16(ico, at + 4);
+        e.bits = u16(ico, at + 6);
+        e.size = u32(ico, at + 8);
+        e.offset = u32(ico, at + 12);
         entries.append(e);
     }
     return entries;
@@ -102,9 +102,9 @@ QList<IconEntry> IconDirectory(const QByteArray& ico) {
 
 // Decodes one 16-colour icon image by hand, so the file's own layout is what gets checked:
 // bottom-up rows, the palette, and the AND mask making pixels transparent.
-QImage DecodeIconImage(const QByteArray& ico, const IconEntry& e) {
+QImage decodeIconImage(const QByteArray& ico, const IconEntry& e) {
     const qsizetype header = e.offset;
-    const qsizetype palette = header + U32(ico, header);
+    const qsizetype palette = header + u32(ico, header);
     const qsizetype xorBits = palette + 16 * 4;
     const int xorStride = ((e.width * 4 + 31) / 32) * 4;
     const int andStride = ((e.width + 31) / 32) * 4;
@@ -113,18 +113,18 @@ QImage DecodeIconImage(const QByteArray& ico, const IconEntry& e) {
     for (int y = 0; y < e.height; ++y) {
         const int row = e.height - 1 - y;
         for (int x = 0; x < e.width; ++x) {
-            const quint8 pair = U8(ico, xorBits + row * xorStride + x / 2);
+            const quint8 pair = u8(ico, xorBits + row * xorStride + x / 2);
             const int index = x % 2 == 0 ? pair >> 4 : pair & 0x0f;
-            const bool clear = U8(ico, andBits + row * andStride + x / 8) & (0x80 >> (x % 8));
+            const bool clear = u8(ico, andBits + row * andStride + x / 8) & (0x80 >> (x % 8));
             const qsizetype c = palette + 4 * index;
             img.setPixel(
-                x, y, clear ? qRgba(0, 0, 0, 0) : qRgb(U8(ico, c + 2), U8(ico, c + 1), U8(ico, c)));
+                x, y, clear ? qRgba(0, 0, 0, 0) : qRgb(u8(ico, c + 2), u8(ico, c + 1), u8(ico, c)));
         }
     }
     return img;
 }
 
-const QStringList Buttons = {"FileNew", "FileOpen", "Save", "Cut", "Copy", "Paste"};
+const QStringList buttons = {"FileNew", "FileOpen", "Save", "Cut", "Copy", "Paste"};
 
 } // namespace
 
@@ -154,7 +154,7 @@ class tst_pictures : public QObject {
   private:
     static void buttonRows() {
         QTest::addColumn<QString>("button");
-        for (const QString& b : Buttons)
+        for (const QString& b : buttons)
             QTest::newRow(qPrintable(b)) << b;
     }
     static void iconRows() {
@@ -172,121 +172,121 @@ void tst_pictures::bitmapLayout() {
     QFETCH(QString, button);
     for (const char* state : {"Up", "Dn"}) {
         const QString path = ":/" + button + QLatin1String(state) + ".bmp";
-        const QByteArray bmp = ReadResource(path);
+        const QByteArray bmp = readResource(path);
         QVERIFY2(bmp.size() >= 54, qPrintable(path));
         QCOMPARE(bmp.left(2), QByteArray("BM"));
-        QCOMPARE(U32(bmp, 2), quint32(bmp.size()));
-        QCOMPARE(U32(bmp, 14), 40u); // BITMAPINFOHEADER
-        QCOMPARE(I32(bmp, 18), ButtonW);
-        QCOMPARE(I32(bmp, 22), ButtonH); // positive: rows stored bottom-up
-        QCOMPARE(U16(bmp, 26), 1);
-        QCOMPARE(U16(bmp, 28), 8);
-        QCOMPARE(U32(bmp, 30), 0u); // BI_RGB
-        const quint32 colours = U32(bmp, 46);
+        QCOMPARE(u32(bmp, 2), quint32(bmp.size()));
+        QCOMPARE(u32(bmp, 14), 40u); // BITMAPINFOHEADER
+        QCOMPARE(i32(bmp, 18), buttonW);
+        QCOMPARE(i32(bmp, 22), buttonH); // positive: rows stored bottom-up
+        QCOMPARE(u16(bmp, 26), 1);
+        QCOMPARE(u16(bmp, 28), 8);
+        QCOMPARE(u32(bmp, 30), 0u); // BI_RGB
+        const quint32 colours = u32(bmp, 46);
         QVERIFY2(colours >= 2 && colours <= 256, qPrintable(path));
-        const quint32 bits = U32(bmp, 10);
+        const quint32 bits = u32(bmp, 10);
         QCOMPARE(bits, 14 + 40 + 4 * colours);
-        const int stride = (ButtonW + 3) & ~3;
-        QCOMPARE(qsizetype(bits) + stride * ButtonH, bmp.size());
+        const int stride = (buttonW + 3) & ~3;
+        QCOMPARE(qsizetype(bits) + stride * buttonH, bmp.size());
 
         // The palette holds only colours the picture uses, each once.
         QSet<quint8> used;
-        for (int row = 0; row < ButtonH; ++row)
-            for (int x = 0; x < ButtonW; ++x)
-                used.insert(U8(bmp, bits + row * stride + x));
+        for (int row = 0; row < buttonH; ++row)
+            for (int x = 0; x < buttonW; ++x)
+                used.insert(u8(bmp, bits + row * stride + x));
         QCOMPARE(quint32(used.size()), colours);
         for (quint8 index : used)
             QVERIFY2(index < colours, qPrintable(path));
         QSet<quint32> entries;
         for (quint32 i = 0; i < colours; ++i)
-            entries.insert(U32(bmp, 54 + 4 * i) & 0xffffff);
+            entries.insert(u32(bmp, 54 + 4 * i) & 0xffffff);
         QCOMPARE(quint32(entries.size()), colours);
 
         const QImage img(path);
-        QCOMPARE(img.size(), QSize(ButtonW, ButtonH));
+        QCOMPARE(img.size(), QSize(buttonW, buttonH));
     }
 }
 
 void tst_pictures::raisedBevel() {
     QFETCH(QString, button);
-    const QImage up = Decode(":/" + button + "Up.bmp");
-    QCOMPARE(up.size(), QSize(ButtonW, ButtonH));
-    for (const QString& e : {ExpectOutline(up), ExpectRect(up, 1, 1, 20, 1, White, "top highlight"),
-                             ExpectRect(up, 1, 1, 1, 18, White, "left highlight"),
-                             ExpectRect(up, 21, 2, 22, 20, ShadowGrey, "right shadow"),
-                             ExpectRect(up, 2, 19, 22, 20, ShadowGrey, "bottom shadow")})
+    const QImage up = decode(":/" + button + "Up.bmp");
+    QCOMPARE(up.size(), QSize(buttonW, buttonH));
+    for (const QString& e : {expectOutline(up), expectRect(up, 1, 1, 20, 1, white, "top highlight"),
+                             expectRect(up, 1, 1, 1, 18, white, "left highlight"),
+                             expectRect(up, 21, 2, 22, 20, shadowGrey, "right shadow"),
+                             expectRect(up, 2, 19, 22, 20, shadowGrey, "bottom shadow")})
         QVERIFY2(e.isEmpty(), qPrintable(e));
 
     bool drawn = false;
-    for (int y = SymbolTop; y <= SymbolBottom; ++y)
-        for (int x = SymbolLeft; x <= SymbolRight; ++x)
-            drawn |= up.pixel(x, y) != FaceGrey;
+    for (int y = symbolTop; y <= symbolBottom; ++y)
+        for (int x = symbolLeft; x <= symbolRight; ++x)
+            drawn |= up.pixel(x, y) != faceGrey;
     QVERIFY2(drawn, "the raised face has no symbol");
 }
 
 void tst_pictures::pressedBevel() {
     QFETCH(QString, button);
-    const QImage dn = Decode(":/" + button + "Dn.bmp");
-    QCOMPARE(dn.size(), QSize(ButtonW, ButtonH));
+    const QImage dn = decode(":/" + button + "Dn.bmp");
+    QCOMPARE(dn.size(), QSize(buttonW, buttonH));
     for (const QString& e :
-         {ExpectOutline(dn), ExpectRect(dn, 1, 1, 22, 1, ShadowGrey, "top shadow"),
-          ExpectRect(dn, 1, 1, 1, 20, ShadowGrey, "left shadow"),
-          ExpectRect(dn, 22, 2, 22, 20, FaceGrey, "right edge"),
-          ExpectRect(dn, 2, 20, 22, 20, FaceGrey, "bottom edge")})
+         {expectOutline(dn), expectRect(dn, 1, 1, 22, 1, shadowGrey, "top shadow"),
+          expectRect(dn, 1, 1, 1, 20, shadowGrey, "left shadow"),
+          expectRect(dn, 22, 2, 22, 20, faceGrey, "right edge"),
+          expectRect(dn, 2, 20, 22, 20, faceGrey, "bottom edge")})
         QVERIFY2(e.isEmpty(), qPrintable(e));
 
     // Nothing of the raised face's highlight may be left on the pressed one's inner edge.
     for (int x = 1; x <= 22; ++x)
         for (int y : {1, 20})
-            QVERIFY2(dn.pixel(x, y) != White, qPrintable(QString::number(x)));
+            QVERIFY2(dn.pixel(x, y) != white, qPrintable(QString::number(x)));
     for (int y = 1; y <= 20; ++y)
         for (int x : {1, 22})
-            QVERIFY2(dn.pixel(x, y) != White, qPrintable(QString::number(y)));
+            QVERIFY2(dn.pixel(x, y) != white, qPrintable(QString::number(y)));
 }
 
 void tst_pictures::pressedIsRaisedShifted() {
     QFETCH(QString, button);
-    const QImage up = Decode(":/" + button + "Up.bmp");
-    const QImage dn = Decode(":/" + button + "Dn.bmp");
-    QCOMPARE(up.size(), QSize(ButtonW, ButtonH));
-    QCOMPARE(dn.size(), QSize(ButtonW, ButtonH));
+    const QImage up = decode(":/" + button + "Up.bmp");
+    const QImage dn = decode(":/" + button + "Dn.bmp");
+    QCOMPARE(up.size(), QSize(buttonW, buttonH));
+    QCOMPARE(dn.size(), QSize(buttonW, buttonH));
     // Inside the pressed bevel, every pixel is the raised symbol one pixel up and left of it, or
     // plain face where that falls on the raised bevel.
-    for (int y = 2; y <= ButtonH - 2; ++y) {
-        for (int x = 2; x <= ButtonW - 2; ++x) {
+    for (int y = 2; y <= buttonH - 2; ++y) {
+        for (int x = 2; x <= buttonW - 2; ++x) {
             const int ux = x - 1, uy = y - 1;
             const bool inSymbol =
-                ux >= SymbolLeft && ux <= SymbolRight && uy >= SymbolTop && uy <= SymbolBottom;
-            const QRgb want = inSymbol ? up.pixel(ux, uy) : FaceGrey;
+                ux >= symbolLeft && ux <= symbolRight && uy >= symbolTop && uy <= symbolBottom;
+            const QRgb want = inSymbol ? up.pixel(ux, uy) : faceGrey;
             QVERIFY2(dn.pixel(x, y) == want,
                      qPrintable(QStringLiteral("pressed (%1,%2) is %3, expected %4")
                                     .arg(x)
                                     .arg(y)
-                                    .arg(Hex(dn.pixel(x, y)), Hex(want))));
+                                    .arg(hex(dn.pixel(x, y)), hex(want))));
         }
     }
 }
 
 void tst_pictures::symbolsAreDistinct() {
     QList<QImage> symbols;
-    for (const QString& b : Buttons)
+    for (const QString& b : buttons)
         symbols.append(
-            Decode(":/" + b + "Up.bmp")
-                .copy(QRect(QPoint(SymbolLeft, SymbolTop), QPoint(SymbolRight, SymbolBottom))));
+            decode(":/" + b + "Up.bmp")
+                .copy(QRect(QPoint(symbolLeft, symbolTop), QPoint(symbolRight, symbolBottom))));
     for (int i = 0; i < symbols.size(); ++i)
         for (int j = i + 1; j < symbols.size(); ++j)
             QVERIFY2(symbols[i] != symbols[j],
-                     qPrintable(Buttons[i] + " and " + Buttons[j] + " show the same symbol"));
+                     qPrintable(buttons[i] + " and " + buttons[j] + " show the same symbol"));
 }
 
 void tst_pictures::iconLayout() {
     QFETCH(QString, icon);
-    const QByteArray ico = ReadResource(":/" + icon + ".ico");
+    const QByteArray ico = readResource(":/" + icon + ".ico");
     QVERIFY(ico.size() > 6);
-    QCOMPARE(U16(ico, 0), 0);
-    QCOMPARE(U16(ico, 2), 1); // an icon, not a cursor
-    QCOMPARE(U16(ico, 4), 2);
-    const QList<IconEntry> entries = IconDirectory(ico);
+    QCOMPARE(u16(ico, 0), 0);
+    QCOMPARE(u16(ico, 2), 1); // an icon, not a cursor
+    QCOMPARE(u16(ico, 4), 2);
+    const QList<IconEntry> entries = iconDirectory(ico);
     QCOMPARE(entries.size(), 2);
 
     QSet<int> sizes;
@@ -299,12 +299,12 @@ void tst_pictures::iconLayout() {
         QVERIFY(qsizetype(e.offset) + qsizetype(e.size) <= ico.size());
 
         const qsizetype h = e.offset;
-        QCOMPARE(U32(ico, h), 40u);
-        QCOMPARE(I32(ico, h + 4), e.width);
-        QCOMPARE(I32(ico, h + 8), 2 * e.height); // the colour bits and the AND mask
-        QCOMPARE(U16(ico, h + 12), 1);
-        QCOMPARE(U16(ico, h + 14), 4);
-        QCOMPARE(U32(ico, h + 16), 0u);
+        QCOMPARE(u32(ico, h), 40u);
+        QCOMPARE(i32(ico, h + 4), e.width);
+        QCOMPARE(i32(ico, h + 8), 2 * e.height); // the colour bits and the AND mask
+        QCOMPARE(u16(ico, h + 12), 1);
+        QCOMPARE(u16(ico, h + 14), 4);
+        QCOMPARE(u32(ico, h + 16), 0u);
         const quint32 xorSize = ((e.width * 4 + 31) / 32) * 4 * e.height;
         const quint32 andSize = ((e.width + 31) / 32) * 4 * e.height;
         QCOMPARE(e.size, 40 + 16 * 4 + xorSize + andSize);
@@ -314,11 +314,11 @@ void tst_pictures::iconLayout() {
 
 void tst_pictures::iconTransparency() {
     QFETCH(QString, icon);
-    const QByteArray ico = ReadResource(":/" + icon + ".ico");
-    const QList<IconEntry> entries = IconDirectory(ico);
+    const QByteArray ico = readResource(":/" + icon + ".ico");
+    const QList<IconEntry> entries = iconDirectory(ico);
     QCOMPARE(entries.size(), 2);
     for (const IconEntry& e : entries) {
-        const QImage img = DecodeIconImage(ico, e);
+        const QImage img = decodeIconImage(ico, e);
         const int last = e.width - 1;
         QCOMPARE(qAlpha(img.pixel(0, 0)), 0);
         QCOMPARE(qAlpha(img.pixel(last, 0)), 0);
@@ -331,9 +331,9 @@ void tst_pictures::iconTransparency() {
         for (int y = 0; y < e.height; ++y)
             for (int x = 0; x < e.width; ++x) {
                 if (qAlpha(img.pixel(x, y)) != 0) continue;
-                const quint8 pair = U8(ico, xorBits + (e.height - 1 - y) * xorStride + x / 2);
+                const quint8 pair = u8(ico, xorBits + (e.height - 1 - y) * xorStride + x / 2);
                 const int index = x % 2 == 0 ? pair >> 4 : pair & 0x0f;
-                QVERIFY2(U32(ico, e.offset + 40 + 4 * index) == 0,
+                QVERIFY2(u32(ico, e.offset + 40 + 4 * index) == 0,
                          qPrintable(QStringLiteral("(%1,%2) at %3").arg(x).arg(y).arg(e.width)));
             }
     }
@@ -351,12 +351,12 @@ void tst_pictures::desktopPictureMatchesIcon() {
     QFETCH(int, size);
     const QImage picture = QImage(png).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(picture.size(), QSize(size, size));
-    const QByteArray ico = ReadResource(":/ludwen.ico");
-    const QList<IconEntry> entries = IconDirectory(ico);
+    const QByteArray ico = readResource(":/ludwen.ico");
+    const QList<IconEntry> entries = iconDirectory(ico);
     auto entry = std::find_if(entries.begin(), entries.end(),
                               [size](const IconEntry& e) { return e.width == size; });
     QVERIFY(entry != entries.end());
-    const QImage icon = DecodeIconImage(ico, *entry);
+    const QImage icon = decodeIconImage(ico, *entry);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const QRgb p = picture.pixel(x, y), i = icon.pixel(x, y);
@@ -364,9 +364,9 @@ void tst_pictures::desktopPictureMatchesIcon() {
             QVERIFY2(same, qPrintable(QStringLiteral("(%1,%2): picture %3/%4, icon %5/%6")
                                           .arg(x)
                                           .arg(y)
-                                          .arg(Hex(p))
+                                          .arg(hex(p))
                                           .arg(qAlpha(p))
-                                          .arg(Hex(i))
+                                          .arg(hex(i))
                                           .arg(qAlpha(i))));
         }
 }

@@ -34,12 +34,12 @@ const char* const kChildPushFrom = "LUDWEN_TEST_CHILD_PUSH_FROM";
 const QString kApp = QStringLiteral("Brantel");
 const QString kSection = QStringLiteral("Recent Files");
 
-QString KeyOf(int i) {
+QString keyOf(int i) {
     return QStringLiteral("RecentFile%1").arg(i);
 }
 
 // RecentFile1 to RecentFile4 as stored; empty for an absent key.
-QStringList Stored() {
+QStringList stored() {
     QStringList values;
     for (int i = 1; i <= 4; ++i)
         values << ReadSetting(QStringLiteral("Brantel"), QStringLiteral("Recent Files"),
@@ -48,16 +48,16 @@ QStringList Stored() {
 }
 
 // Every open document's menu shows the same list as the frame's.
-bool EveryMenuShows(const QStringList& expected) {
-    if (ShownRecent(MDIFrame()->Menus.mnuRecentFile) != expected) return false;
-    for (frmNotePad* window : MDIFrame()->DocumentWindows()) {
-        if (ShownRecent(window->Menus.mnuRecentFile) != expected) return false;
-        if (window->Menus.mnuRecentFile[0]->isVisible() != !expected.isEmpty()) return false;
+bool everyMenuShows(const QStringList& expected) {
+    if (shownRecent(mdiFrame()->menus.mnuRecentFile) != expected) return false;
+    for (frmNotePad* window : mdiFrame()->documentWindows()) {
+        if (shownRecent(window->menus.mnuRecentFile) != expected) return false;
+        if (window->menus.mnuRecentFile[0]->isVisible() != !expected.isEmpty()) return false;
     }
     return true;
 }
 
-QStringList StoreMessages(const ScriptedDialogs& dialogs) {
+QStringList storeMessages(const ScriptedDialogs& dialogs) {
     QStringList texts;
     for (const MessageRequest& m : dialogs.messages)
         if (m.text.contains(QStringLiteral("recent files"))) texts << m.text;
@@ -74,7 +74,7 @@ class tst_recentfiles : public QObject, EditorFixture {
   private slots:
     void initTestCase();
     void init() { prepareSandbox(); }
-    void cleanup() { StopEditor(); }
+    void cleanup() { stopEditor(); }
     void workedSequence();
     void spellingsThatDifferInCaseAreTwoEntries();
     void nothingStoredChangesNoMenu();
@@ -104,7 +104,7 @@ void tst_recentfiles::initTestCase() {
     if (qEnvironmentVariableIsSet(kChildPushFrom)) {
         for (qint64 n = qEnvironmentVariable(kChildPushFrom).toLongLong();; ++n) {
             PushRecentFile(QStringLiteral("/p%1").arg(n));
-            if (!dialogs.messages.isEmpty()) EndAtOnce();
+            if (!dialogs.messages.isEmpty()) endAtOnce();
             std::fputs("pushed\n", stdout);
             std::fflush(stdout);
         }
@@ -112,46 +112,46 @@ void tst_recentfiles::initTestCase() {
     new frmMDI; // it lives until the program ends at once, below
     dialogs.fileAnswers.push_back(qEnvironmentVariable(kChildFile));
     RunOpenCommand();
-    EndAtOnce();
+    endAtOnce();
 }
 
 void tst_recentfiles::workedSequence() {
     startFrame();
     // A '&' in a path is shown as it is, not taken as an access key.
-    const QString a = sandbox->Path(QStringLiteral("a & co.txt"));
-    const QString b = sandbox->Path(QStringLiteral("b.txt"));
-    const QString c = sandbox->Path(QStringLiteral("c.txt"));
-    const QString d = sandbox->Path(QStringLiteral("d.txt"));
-    const QString e = sandbox->Path(QStringLiteral("e.txt"));
+    const QString a = sandbox->path(QStringLiteral("a & co.txt"));
+    const QString b = sandbox->path(QStringLiteral("b.txt"));
+    const QString c = sandbox->path(QStringLiteral("c.txt"));
+    const QString d = sandbox->path(QStringLiteral("d.txt"));
+    const QString e = sandbox->path(QStringLiteral("e.txt"));
     for (const QString& path : {a, b, c, d, e})
-        QVERIFY(WriteBytes(path, "x"));
-    QVERIFY(EveryMenuShows({}));
+        QVERIFY(writeBytes(path, "x"));
+    QVERIFY(everyMenuShows({}));
 
-    QVERIFY(OpenThroughCommand(*dialogs, a));
-    QCOMPARE(Stored(), (QStringList{a, "", "", ""}));
-    QVERIFY(EveryMenuShows({a}));
-    QCOMPARE(frame->Menus.mnuRecentFile[1]->text(), sandbox->Path(QStringLiteral("a && co.txt")));
+    QVERIFY(openThroughCommand(*dialogs, a));
+    QCOMPARE(stored(), (QStringList{a, "", "", ""}));
+    QVERIFY(everyMenuShows({a}));
+    QCOMPARE(frame->menus.mnuRecentFile[1]->text(), sandbox->path(QStringLiteral("a && co.txt")));
 
-    QVERIFY(OpenThroughCommand(*dialogs, b));
-    QCOMPARE(Stored(), (QStringList{b, a, "", ""}));
-    QVERIFY(EveryMenuShows({b, a}));
+    QVERIFY(openThroughCommand(*dialogs, b));
+    QCOMPARE(stored(), (QStringList{b, a, "", ""}));
+    QVERIFY(everyMenuShows({b, a}));
     // Fewer than four: the other items stay hidden with their first captions.
-    QVERIFY(!frame->Menus.mnuRecentFile[3]->isVisible());
-    QCOMPARE(RecentCaption(frame->Menus.mnuRecentFile[3]), QStringLiteral("RecentFile3"));
+    QVERIFY(!frame->menus.mnuRecentFile[3]->isVisible());
+    QCOMPARE(recentCaption(frame->menus.mnuRecentFile[3]), QStringLiteral("RecentFile3"));
 
-    QVERIFY(OpenThroughCommand(*dialogs, a)); // already listed: keeps its place
-    QCOMPARE(Stored(), (QStringList{b, a, "", ""}));
-    QVERIFY(EveryMenuShows({b, a}));
+    QVERIFY(openThroughCommand(*dialogs, a)); // already listed: keeps its place
+    QCOMPARE(stored(), (QStringList{b, a, "", ""}));
+    QVERIFY(everyMenuShows({b, a}));
 
-    QVERIFY(OpenThroughCommand(*dialogs, c));
-    QVERIFY(OpenThroughCommand(*dialogs, d));
-    QCOMPARE(Stored(), (QStringList{d, c, b, a}));
-    QVERIFY(EveryMenuShows({d, c, b, a}));
+    QVERIFY(openThroughCommand(*dialogs, c));
+    QVERIFY(openThroughCommand(*dialogs, d));
+    QCOMPARE(stored(), (QStringList{d, c, b, a}));
+    QVERIFY(everyMenuShows({d, c, b, a}));
 
-    QVERIFY(OpenThroughCommand(*dialogs, e));
-    QCOMPARE(Stored(), (QStringList{e, d, c, b}));
-    QVERIFY(EveryMenuShows({e, d, c, b}));
-    QCOMPARE(frame->DocumentWindows().size(), 7);
+    QVERIFY(openThroughCommand(*dialogs, e));
+    QCOMPARE(stored(), (QStringList{e, d, c, b}));
+    QVERIFY(everyMenuShows({e, d, c, b}));
+    QCOMPARE(frame->documentWindows().size(), 7);
 
     // Four keys, no more, listed newest first.
     const auto listing = ListSection(QStringLiteral("Brantel"), QStringLiteral("Recent Files"));
@@ -162,90 +162,90 @@ void tst_recentfiles::workedSequence() {
 
 void tst_recentfiles::spellingsThatDifferInCaseAreTwoEntries() {
     startFrame();
-    const QString lower = sandbox->Path(QStringLiteral("case.txt"));
-    const QString upper = sandbox->Path(QStringLiteral("CASE.txt"));
-    QVERIFY(WriteBytes(lower, "l") && WriteBytes(upper, "u"));
-    QVERIFY(OpenThroughCommand(*dialogs, lower));
-    QVERIFY(OpenThroughCommand(*dialogs, upper));
+    const QString lower = sandbox->path(QStringLiteral("case.txt"));
+    const QString upper = sandbox->path(QStringLiteral("CASE.txt"));
+    QVERIFY(writeBytes(lower, "l") && writeBytes(upper, "u"));
+    QVERIFY(openThroughCommand(*dialogs, lower));
+    QVERIFY(openThroughCommand(*dialogs, upper));
     QVERIFY(IsListedRecent(lower) && IsListedRecent(upper));
-    QVERIFY(!IsListedRecent(UpperCase(lower)));
-    QCOMPARE(Stored(), (QStringList{upper, lower, "", ""}));
+    QVERIFY(!IsListedRecent(upperCase(lower)));
+    QCOMPARE(stored(), (QStringList{upper, lower, "", ""}));
 }
 
 void tst_recentfiles::nothingStoredChangesNoMenu() {
     startFrame();
     ShowRecentFiles();
-    QVERIFY(frame->Menus.mnuRecentFile[0]->isVisible());
-    frmNotePad* window = frame->DocumentWindows().front();
+    QVERIFY(frame->menus.mnuRecentFile[0]->isVisible());
+    frmNotePad* window = frame->documentWindows().front();
     for (int i = 0; i <= 4; ++i) {
-        QVERIFY(!window->Menus.mnuRecentFile[i]->isVisible());
-        if (i > 0) QVERIFY(!frame->Menus.mnuRecentFile[i]->isVisible());
+        QVERIFY(!window->menus.mnuRecentFile[i]->isVisible());
+        if (i > 0) QVERIFY(!frame->menus.mnuRecentFile[i]->isVisible());
     }
-    QVERIFY(!QFileInfo::exists(sandbox->SettingsFile()));
+    QVERIFY(!QFileInfo::exists(sandbox->settingsFile()));
 }
 
 void tst_recentfiles::newDocumentShowsNoItemsUntilRefresh() {
     startFrame();
-    const QString a = sandbox->Path(QStringLiteral("a.txt"));
-    const QString b = sandbox->Path(QStringLiteral("b.txt"));
-    QVERIFY(WriteBytes(a, "a") && WriteBytes(b, "b"));
-    QVERIFY(OpenThroughCommand(*dialogs, a));
+    const QString a = sandbox->path(QStringLiteral("a.txt"));
+    const QString b = sandbox->path(QStringLiteral("b.txt"));
+    QVERIFY(writeBytes(a, "a") && writeBytes(b, "b"));
+    QVERIFY(openThroughCommand(*dialogs, a));
     CreateBlankDocument();
-    frmNotePad* blank = frame->ActiveDocument();
-    QVERIFY(ShownRecent(blank->Menus.mnuRecentFile).isEmpty());
-    QVERIFY(!blank->Menus.mnuRecentFile[0]->isVisible());
-    QVERIFY(OpenThroughCommand(*dialogs, b));
-    QCOMPARE(ShownRecent(blank->Menus.mnuRecentFile), (QStringList{b, a}));
+    frmNotePad* blank = frame->activeDocument();
+    QVERIFY(shownRecent(blank->menus.mnuRecentFile).isEmpty());
+    QVERIFY(!blank->menus.mnuRecentFile[0]->isVisible());
+    QVERIFY(openThroughCommand(*dialogs, b));
+    QCOMPARE(shownRecent(blank->menus.mnuRecentFile), (QStringList{b, a}));
 }
 
 // A click opens the file and refreshes the menus, but moves nothing and brings back no buttons.
 void tst_recentfiles::itemClickOpensWithoutMoving() {
     startFrame();
-    const QString a = sandbox->Path(QStringLiteral("a.txt"));
-    const QString b = sandbox->Path(QStringLiteral("b.txt"));
-    QVERIFY(WriteBytes(a, "first") && WriteBytes(b, "second"));
-    QVERIFY(OpenThroughCommand(*dialogs, a));
-    QVERIFY(OpenThroughCommand(*dialogs, b));
-    for (frmNotePad* window : frame->DocumentWindows())
+    const QString a = sandbox->path(QStringLiteral("a.txt"));
+    const QString b = sandbox->path(QStringLiteral("b.txt"));
+    QVERIFY(writeBytes(a, "first") && writeBytes(b, "second"));
+    QVERIFY(openThroughCommand(*dialogs, a));
+    QVERIFY(openThroughCommand(*dialogs, b));
+    for (frmNotePad* window : frame->documentWindows())
         window->UnloadWithoutPrompt();
     QVERIFY(EditButtonsHidden);
 
-    frame->Menus.mnuRecentFile[2]->trigger(); // a, the older one
-    frmNotePad* window = frame->ActiveDocument();
+    frame->menus.mnuRecentFile[2]->trigger(); // a, the older one
+    frmNotePad* window = frame->activeDocument();
     QVERIFY(window);
-    QCOMPARE(window->FilePath(), a);
+    QCOMPARE(window->filePath(), a);
     QCOMPARE(window->Text1->Text(), QStringLiteral("first"));
-    QCOMPARE(Stored(), (QStringList{b, a, "", ""}));
-    QVERIFY(EveryMenuShows({b, a}));
+    QCOMPARE(stored(), (QStringList{b, a, "", ""}));
+    QVERIFY(everyMenuShows({b, a}));
     QVERIFY(EditButtonsHidden);
     QVERIFY(dialogs->messages.isEmpty());
 
     // A listed file that has gone: the message, and the entry stays.
     QVERIFY(QFile::remove(b));
-    window->Menus.mnuRecentFile[1]->trigger();
+    window->menus.mnuRecentFile[1]->trigger();
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(dialogs->messages[0].text, QStringLiteral("Can't open file: ") + b);
-    QVERIFY(EveryMenuShows({b, a}));
+    QVERIFY(everyMenuShows({b, a}));
 }
 
 void tst_recentfiles::listSurvivesRestart() {
-    const QString a = sandbox->Path(QStringLiteral("a.txt"));
-    const QString b = sandbox->Path(QStringLiteral("b.txt"));
-    QVERIFY(WriteBytes(a, "a") && WriteBytes(b, "b"));
+    const QString a = sandbox->path(QStringLiteral("a.txt"));
+    const QString b = sandbox->path(QStringLiteral("b.txt"));
+    QVERIFY(writeBytes(a, "a") && writeBytes(b, "b"));
     startFrame();
-    QVERIFY(OpenThroughCommand(*dialogs, a));
+    QVERIFY(openThroughCommand(*dialogs, a));
     // Save As lists its name too.
     dialogs->fileAnswers.push_back(b);
-    frame->ActiveDocument()->Menus.mnuFSaveAs->trigger();
+    frame->activeDocument()->menus.mnuFSaveAs->trigger();
     restartFrame();
-    QCOMPARE(frame->DocumentWindows().size(), 1);
-    QVERIFY(EveryMenuShows({b, a}));
+    QCOMPARE(frame->documentWindows().size(), 1);
+    QVERIFY(everyMenuShows({b, a}));
 }
 
 // The store is on the disk as soon as Open returns: a program ended at once keeps it.
 void tst_recentfiles::listSurvivesImmediateEndAfterOpen() {
-    const QString path = sandbox->Path(QStringLiteral("kept.txt"));
-    QVERIFY(WriteBytes(path, "kept"));
+    const QString path = sandbox->path(QStringLiteral("kept.txt"));
+    QVERIFY(writeBytes(path, "kept"));
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kChildStore), sandbox->dir.path());
@@ -261,15 +261,15 @@ void tst_recentfiles::listSurvivesImmediateEndAfterOpen() {
     QVERIFY(!child.readAllStandardOutput().contains("Totals"));
 
     startFrame();
-    QVERIFY(EveryMenuShows({path}));
+    QVERIFY(everyMenuShows({path}));
 }
 
 // Keys the editor never writes have no item to go to.
 void tst_recentfiles::foreignKeysAreLeftOut() {
-    QVERIFY(WriteBytes(sandbox->SettingsFile(), "[Recent%20Files]\nAnother=/x\nRecentFile1=/a\n"
+    QVERIFY(writeBytes(sandbox->settingsFile(), "[Recent%20Files]\nAnother=/x\nRecentFile1=/a\n"
                                                 "RecentFile2=/b\nRecentFile7=/z\n"));
     startFrame();
-    QVERIFY(EveryMenuShows({"/a", "/b"}));
+    QVERIFY(everyMenuShows({"/a", "/b"}));
 }
 
 // A store that cannot be used: the editor starts and opens files all the same, says once that
@@ -304,11 +304,11 @@ void tst_recentfiles::troubledStoreLeavesEditorWorking() {
     QFETCH(bool, saved);
     if (trouble == QLatin1String("unreadable") && geteuid() == 0)
         QSKIP("permissions do not bind the superuser");
-    QVERIFY(WriteBytes(sandbox->Path(QStringLiteral("plain")), "a file, not a folder"));
-    const QString folder = storeFolder.isEmpty() ? sandbox->dir.path() : sandbox->Path(storeFolder);
+    QVERIFY(writeBytes(sandbox->path(QStringLiteral("plain")), "a file, not a folder"));
+    const QString folder = storeFolder.isEmpty() ? sandbox->dir.path() : sandbox->path(storeFolder);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
     const QString store = folder + QStringLiteral("/Brantel.ini");
-    QCOMPARE(SettingsStorePath(QStringLiteral("Brantel")), store);
+    QCOMPARE(settingsStorePath(QStringLiteral("Brantel")), store);
     QByteArray content;
     if (trouble == QLatin1String("folder")) QVERIFY(QDir().mkdir(store));
     if (trouble == QLatin1String("pipe"))
@@ -319,7 +319,7 @@ void tst_recentfiles::troubledStoreLeavesEditorWorking() {
     if (trouble == QLatin1String("header"))
         content = "[Recent%20Files\nRecentFile1=/old\nRecentFile2=/older\n";
     if (trouble == QLatin1String("unreadable")) content = "[Recent%20Files]\nRecentFile1=/old\n";
-    if (!content.isEmpty()) QVERIFY(WriteBytes(store, content));
+    if (!content.isEmpty()) QVERIFY(writeBytes(store, content));
     if (trouble == QLatin1String("empty lock")) {
         QFile lock(store + QStringLiteral(".lock"));
         QVERIFY(lock.open(QIODevice::WriteOnly));
@@ -332,18 +332,18 @@ void tst_recentfiles::troubledStoreLeavesEditorWorking() {
     if (trouble == QLatin1String("unreadable")) ::chmod(QFile::encodeName(store).constData(), 0200);
 
     startFrame();
-    const QString a = sandbox->Path(QStringLiteral("a.txt"));
-    const QString b = sandbox->Path(QStringLiteral("b.txt"));
-    QVERIFY(WriteBytes(a, "a") && WriteBytes(b, "b"));
-    QVERIFY(OpenThroughCommand(*dialogs, a));
-    QVERIFY(OpenThroughCommand(*dialogs, b));
-    QCOMPARE(frame->DocumentWindows().size(), 3);
+    const QString a = sandbox->path(QStringLiteral("a.txt"));
+    const QString b = sandbox->path(QStringLiteral("b.txt"));
+    QVERIFY(writeBytes(a, "a") && writeBytes(b, "b"));
+    QVERIFY(openThroughCommand(*dialogs, a));
+    QVERIFY(openThroughCommand(*dialogs, b));
+    QCOMPARE(frame->documentWindows().size(), 3);
 
-    const QStringList told = StoreMessages(*dialogs);
+    const QStringList told = storeMessages(*dialogs);
     QCOMPARE(dialogs->messages.size(), told.size());
     if (saved) {
         QVERIFY(told.isEmpty());
-        QVERIFY(EveryMenuShows({b, a}));
+        QVERIFY(everyMenuShows({b, a}));
         return;
     }
     QCOMPARE(told.size(), 1); // once per run
@@ -354,11 +354,11 @@ void tst_recentfiles::troubledStoreLeavesEditorWorking() {
     // A new run tells the user again.
     dialogs->messages.clear();
     restartFrame();
-    QVERIFY(OpenThroughCommand(*dialogs, a));
-    QCOMPARE(StoreMessages(*dialogs).size(), 1);
+    QVERIFY(openThroughCommand(*dialogs, a));
+    QCOMPARE(storeMessages(*dialogs).size(), 1);
 
     if (trouble == QLatin1String("unreadable")) ::chmod(QFile::encodeName(store).constData(), 0600);
-    if (!content.isEmpty()) QCOMPARE(ReadBytes(store), content);
+    if (!content.isEmpty()) QCOMPARE(readBytes(store), content);
     QCOMPARE(QDir(folder).entryList({QStringLiteral("Brantel.ini.*")}, QDir::AllEntries),
              QStringList()); // nothing left beside it
     if (trouble == QLatin1String("folder")) QVERIFY(QFileInfo(store).isDir());
@@ -398,7 +398,7 @@ void tst_recentfiles::killedWriterLeavesOldListOrNew() {
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
-        const QStringList now = Stored();
+        const QStringList now = stored();
         QStringList expected = previous;
         if (now != previous) {
             QVERIFY2(now[0].startsWith(QLatin1String("/p")), qPrintable(now.join(u'|')));
@@ -478,30 +478,30 @@ void tst_recentfiles::forgivingRead() {
     QFETCH(QStringList, shown);
     QFETCH(QStringList, after);
     QFETCH(QByteArray, kept);
-    QVERIFY(WriteBytes(sandbox->SettingsFile(), store));
+    QVERIFY(writeBytes(sandbox->settingsFile(), store));
     startFrame();
-    QVERIFY(EveryMenuShows(shown));
+    QVERIFY(everyMenuShows(shown));
 
-    const QString path = sandbox->Path(QStringLiteral("new.txt"));
-    QVERIFY(WriteBytes(path, "n"));
-    QVERIFY(OpenThroughCommand(*dialogs, path));
+    const QString path = sandbox->path(QStringLiteral("new.txt"));
+    QVERIFY(writeBytes(path, "n"));
+    QVERIFY(openThroughCommand(*dialogs, path));
     after.replaceInStrings(QStringLiteral("NEW"), path);
-    QCOMPARE(Stored(), after);
+    QCOMPARE(stored(), after);
     const bool saved = after[0] == path;
-    QCOMPARE(StoreMessages(*dialogs).size(), saved ? 0 : 1);
+    QCOMPARE(storeMessages(*dialogs).size(), saved ? 0 : 1);
     after.removeAll(QString());
-    QVERIFY(EveryMenuShows(saved ? after : shown));
-    QVERIFY2(ReadBytes(sandbox->SettingsFile()).contains(kept),
-             ReadBytes(sandbox->SettingsFile()).constData());
+    QVERIFY(everyMenuShows(saved ? after : shown));
+    QVERIFY2(readBytes(sandbox->settingsFile()).contains(kept),
+             readBytes(sandbox->settingsFile()).constData());
     if (!saved) return;
 
     // QSettings reads what the editor wrote as the editor does.
-    const QString copy = sandbox->Path(QStringLiteral("copy.ini"));
-    QVERIFY(QFile::copy(sandbox->SettingsFile(), copy));
+    const QString copy = sandbox->path(QStringLiteral("copy.ini"));
+    QVERIFY(QFile::copy(sandbox->settingsFile(), copy));
     QSettings qt(copy, QSettings::IniFormat);
     qt.beginGroup(kSection);
     for (int i = 1; i <= 4; ++i)
-        QCOMPARE(qt.value(KeyOf(i)).toString(), Stored()[i - 1]);
+        QCOMPARE(qt.value(keyOf(i)).toString(), stored()[i - 1]);
     QCOMPARE(qt.status(), QSettings::NoError);
 }
 
@@ -518,26 +518,26 @@ void tst_recentfiles::specialPathsComeBackExactly_data() {
 
 void tst_recentfiles::specialPathsComeBackExactly() {
     QFETCH(QString, name);
-    const QString path = sandbox->Path(name);
-    const QString other = sandbox->Path(QStringLiteral("plain.txt"));
-    QVERIFY(WriteBytes(path, "x") && WriteBytes(other, "y"));
+    const QString path = sandbox->path(name);
+    const QString other = sandbox->path(QStringLiteral("plain.txt"));
+    QVERIFY(writeBytes(path, "x") && writeBytes(other, "y"));
     startFrame();
-    QVERIFY(OpenThroughCommand(*dialogs, path));
-    QVERIFY(OpenThroughCommand(*dialogs, other)); // moves it to the second key
+    QVERIFY(openThroughCommand(*dialogs, path));
+    QVERIFY(openThroughCommand(*dialogs, other)); // moves it to the second key
     restartFrame();
-    QVERIFY(EveryMenuShows({other, path}));
-    QCOMPARE(Stored(), (QStringList{other, path, "", ""}));
+    QVERIFY(everyMenuShows({other, path}));
+    QCOMPARE(stored(), (QStringList{other, path, "", ""}));
     QVERIFY(dialogs->messages.isEmpty());
 
-    const QString copy = sandbox->Path(QStringLiteral("copy.ini"));
-    QVERIFY(QFile::copy(sandbox->SettingsFile(), copy));
+    const QString copy = sandbox->path(QStringLiteral("copy.ini"));
+    QVERIFY(QFile::copy(sandbox->settingsFile(), copy));
     QSettings qt(copy, QSettings::IniFormat);
     QCOMPARE(qt.value(QStringLiteral("Recent Files/RecentFile2")).toString(), path);
 }
 
 namespace {
 
-QString RandomText(QRandomGenerator& random) {
+QString randomText(QRandomGenerator& random) {
     static const QStringList pieces = [] {
         QStringList list;
         for (QChar c : QStringLiteral(" \t\n\r\"\\;,=#@%[]/aZ09xf\x01\x7f\u00e9\u20ac"))
@@ -560,35 +560,35 @@ void tst_recentfiles::storeReadsLikeQSettings() {
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
     const QStringList sections{kSection, QStringLiteral("Else where")};
-    const QStringList keys{KeyOf(1), KeyOf(2), KeyOf(3), KeyOf(4), KeyOf(5), "Other"};
+    const QStringList keys{keyOf(1), keyOf(2), keyOf(3), keyOf(4), keyOf(5), "Other"};
     for (int round = 0; round < 150; ++round) {
         const QString context = QStringLiteral("seed %1, round %2").arg(seed).arg(round);
-        const QString before = sandbox->Path(QStringLiteral("before%1.ini").arg(round));
-        const QString expected = sandbox->Path(QStringLiteral("expected%1.ini").arg(round));
-        QVERIFY(WriteBytes(before, ""));
+        const QString before = sandbox->path(QStringLiteral("before%1.ini").arg(round));
+        const QString expected = sandbox->path(QStringLiteral("expected%1.ini").arg(round));
+        QVERIFY(writeBytes(before, ""));
         {
             QSettings qt(before, QSettings::IniFormat);
             for (int n = int(random.bounded(5)); n > 0; --n)
                 qt.setValue(sections[random.bounded(2)] + u'/' + keys[random.bounded(6)],
-                            RandomText(random));
+                            randomText(random));
         }
         QVERIFY(QFile::copy(before, expected));
         QMap<QString, QString> change;
         for (int n = 1 + int(random.bounded(4)); n > 0; --n)
-            change[keys[random.bounded(6)]] = RandomText(random);
+            change[keys[random.bounded(6)]] = randomText(random);
         {
             QSettings qt(expected, QSettings::IniFormat);
             for (auto it = change.cbegin(); it != change.cend(); ++it)
                 qt.setValue(kSection + u'/' + it.key(), it.value());
         }
 
-        QFile::remove(sandbox->SettingsFile());
-        QVERIFY(QFile::copy(before, sandbox->SettingsFile()));
+        QFile::remove(sandbox->settingsFile());
+        QVERIFY(QFile::copy(before, sandbox->settingsFile()));
         for (auto it = change.cbegin(); it != change.cend(); ++it)
             QVERIFY2(WriteSetting(kApp, kSection, it.key(), it.value()), qPrintable(context));
-        QVERIFY2(ReadBytes(sandbox->SettingsFile()) == ReadBytes(expected),
-                 qPrintable(context + u'\n' + QString::fromUtf8(ReadBytes(expected)) + u'\n' +
-                            QString::fromUtf8(ReadBytes(sandbox->SettingsFile()))));
+        QVERIFY2(readBytes(sandbox->settingsFile()) == readBytes(expected),
+                 qPrintable(context + u'\n' + QString::fromUtf8(readBytes(expected)) + u'\n' +
+                            QString::fromUtf8(readBytes(sandbox->settingsFile()))));
 
         QSettings qt(expected, QSettings::IniFormat);
         for (const QString& section : sections)
@@ -604,24 +604,24 @@ void tst_recentfiles::storeReadsLikeQSettings() {
 // However large the store, an Open reads it once and writes it once; start-up and an Open of a
 // listed file only read it once.
 void tst_recentfiles::storeReadAndWrittenOncePerChange() {
-    const QString a = sandbox->Path(QStringLiteral("a.txt"));
-    const QString b = sandbox->Path(QStringLiteral("b.txt"));
-    QVERIFY(WriteBytes(a, "a") && WriteBytes(b, "b"));
-    QVERIFY(WriteBytes(sandbox->SettingsFile(), "[Recent%20Files]\nRecentFile1=" + a.toUtf8() +
+    const QString a = sandbox->path(QStringLiteral("a.txt"));
+    const QString b = sandbox->path(QStringLiteral("b.txt"));
+    QVERIFY(writeBytes(a, "a") && writeBytes(b, "b"));
+    QVERIFY(writeBytes(sandbox->settingsFile(), "[Recent%20Files]\nRecentFile1=" + a.toUtf8() +
                                                     "\nRecentFile2=/x\nRecentFile3=/y\n"));
-    auto delta = [last = StoreTraffic()]() mutable {
-        const SettingsTraffic now = StoreTraffic();
+    auto delta = [last = storeTraffic()]() mutable {
+        const SettingsTraffic now = storeTraffic();
         const QPair<int, int> change{now.reads - last.reads, now.writes - last.writes};
         last = now;
         return change;
     };
     startFrame();
     QCOMPARE(delta(), (QPair<int, int>{1, 0}));
-    QVERIFY(OpenThroughCommand(*dialogs, b));
+    QVERIFY(openThroughCommand(*dialogs, b));
     QCOMPARE(delta(), (QPair<int, int>{1, 1}));
-    QVERIFY(OpenThroughCommand(*dialogs, a));
+    QVERIFY(openThroughCommand(*dialogs, a));
     QCOMPARE(delta(), (QPair<int, int>{1, 0}));
-    QCOMPARE(Stored(), (QStringList{b, a, "/x", "/y"}));
+    QCOMPARE(stored(), (QStringList{b, a, "/x", "/y"}));
 }
 
 QTEST_MAIN(tst_recentfiles)

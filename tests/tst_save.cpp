@@ -72,31 +72,31 @@ class OrdinaryUser {
     bool switched_ = false;
 };
 
-struct stat StatOf(const QString& path) {
+struct stat statOf(const QString& path) {
     struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
     return st;
 }
 
 // Every name in a folder, hidden ones too, so a temporary file left behind shows.
-QStringList EntriesOf(const QString& folder) {
+QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System |
                                   QDir::Hidden);
 }
 
 // Another user must reach the sandbox to work in a folder inside it, and write the settings
 // store there.
-void OpenSandboxToOthers(const TestSandbox& sandbox) {
+void openSandboxToOthers(const TestSandbox& sandbox) {
     ::chmod(QFile::encodeName(sandbox.dir.path()).constData(), 0777);
 }
 
-mode_t ModeOf(const QString& path) {
+mode_t modeOf(const QString& path) {
     struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
     return st.st_mode & 07777;
 }
 
-void Type(frmNotePad* window, const QString& text) {
+void type(frmNotePad* window, const QString& text) {
     window->Text1->moveCursor(QTextCursor::End);
     QTest::keyClicks(window->Text1, text);
 }
@@ -108,9 +108,9 @@ class tst_save : public QObject, EditorFixtureWith<PointerWatchingDialogs> {
 
   private slots:
     // The program's own start-up, as the editor's main() does it.
-    void initTestCase() { IgnoreWriteSignals(); }
-    void init() { StartEditor(); }
-    void cleanup() { StopEditor(); }
+    void initTestCase() { ignoreWriteSignals(); }
+    void init() { startEditor(); }
+    void cleanup() { stopEditor(); }
     void openThenSaveAddsCrLf_data();
     void openThenSaveAddsCrLf();
     void typedTextSavesWithCrLf();
@@ -144,9 +144,9 @@ void tst_save::openThenSaveAddsCrLf_data() {
     QTest::addColumn<QByteArray>("bytes");
     QByteArray limit;
     while (limit.size() < 65000)
-        limit += AllByteValues() + "\r\n\n\r";
+        limit += allByteValues() + "\r\n\n\r";
     limit.truncate(65000);
-    QTest::newRow("every byte value") << AllByteValues();
+    QTest::newRow("every byte value") << allByteValues();
     QTest::newRow("NUL alone") << QByteArray(1, '\0');
     QTest::newRow("mixed line breaks") << QByteArray("a\r\nb\rc\nd\n\re\r\r\n\n");
     QTest::newRow("ends in a lone CR") << QByteArray("x\r");
@@ -158,50 +158,50 @@ void tst_save::openThenSaveAddsCrLf_data() {
 // the same window adds nothing.
 void tst_save::openThenSaveAddsCrLf() {
     QFETCH(QByteArray, bytes);
-    const QString path = sandbox->Path(QStringLiteral("round-trip.txt"));
-    QVERIFY(WriteBytes(path, bytes));
+    const QString path = sandbox->path(QStringLiteral("round-trip.txt"));
+    QVERIFY(writeBytes(path, bytes));
 
-    frmNotePad* window = OpenThroughCommand(*dialogs, path);
+    frmNotePad* window = openThroughCommand(*dialogs, path);
     QVERIFY(window);
-    window->Menus.mnuFSave->trigger();
-    QCOMPARE(ReadBytes(path), bytes + "\r\n");
-    window->Menus.mnuFSave->trigger();
-    QCOMPARE(ReadBytes(path), bytes + "\r\n");
+    window->menus.mnuFSave->trigger();
+    QCOMPARE(readBytes(path), bytes + "\r\n");
+    window->menus.mnuFSave->trigger();
+    QCOMPARE(readBytes(path), bytes + "\r\n");
 
     // Reopened as a recent item would, since the file may now be over the Open command's limit.
     LoadDocument(path);
-    frmNotePad* again = frame->ActiveDocument();
+    frmNotePad* again = frame->activeDocument();
     QVERIFY(again != window);
-    again->Menus.mnuFSave->trigger();
-    QCOMPARE(ReadBytes(path), bytes + "\r\n\r\n");
+    again->menus.mnuFSave->trigger();
+    QCOMPARE(readBytes(path), bytes + "\r\n\r\n");
     QVERIFY(dialogs->messages.isEmpty());
     QCOMPARE(dialogs->files.size(), 1); // the open; Save of a file asks nothing
 }
 
 void tst_save::typedTextSavesWithCrLf() {
-    frmNotePad* window = frame->DocumentWindows().front();
-    Type(window, QStringLiteral("abc"));
+    frmNotePad* window = frame->documentWindows().front();
+    type(window, QStringLiteral("abc"));
     QVERIFY(SlotStates[1].Changed);
-    const QString path = sandbox->Path(QStringLiteral("abc.txt"));
+    const QString path = sandbox->path(QStringLiteral("abc.txt"));
     dialogs->fileAnswers.push_back(path);
-    window->Menus.mnuFSave->trigger();
-    QCOMPARE(ReadBytes(path), QByteArray("abc\r\n"));
+    window->menus.mnuFSave->trigger();
+    QCOMPARE(readBytes(path), QByteArray("abc\r\n"));
 
     // An empty document is the two bytes 13, 10.
     CreateBlankDocument();
-    const QString empty = sandbox->Path(QStringLiteral("empty.txt"));
+    const QString empty = sandbox->path(QStringLiteral("empty.txt"));
     dialogs->fileAnswers.push_back(empty);
-    frame->ActiveDocument()->Menus.mnuFSave->trigger();
-    QCOMPARE(ReadBytes(empty), QByteArray("\r\n"));
+    frame->activeDocument()->menus.mnuFSave->trigger();
+    QCOMPARE(readBytes(empty), QByteArray("\r\n"));
 }
 
 void tst_save::saveOfUntitledAsksForAName() {
-    frmNotePad* window = frame->DocumentWindows().front();
+    frmNotePad* window = frame->documentWindows().front();
     dialogs->watched = window;
-    Type(window, QStringLiteral("text"));
-    const QString path = sandbox->Path(QStringLiteral("Chosen Name.txt"));
+    type(window, QStringLiteral("text"));
+    const QString path = sandbox->path(QStringLiteral("Chosen Name.txt"));
     dialogs->fileAnswers.push_back(path);
-    window->Menus.mnuFSave->trigger();
+    window->menus.mnuFSave->trigger();
 
     QCOMPARE(dialogs->files.size(), 1);
     QCOMPARE(dialogs->files[0].mode, FileRequest::Save);
@@ -214,32 +214,32 @@ void tst_save::saveOfUntitledAsksForAName() {
     QVERIFY(!window->testAttribute(Qt::WA_SetCursor));
     QVERIFY(!QApplication::overrideCursor());
 
-    QCOMPARE(window->Caption(), UpperCase(path));
-    QCOMPARE(window->FilePath(), path);
+    QCOMPARE(window->caption(), upperCase(path));
+    QCOMPARE(window->filePath(), path);
     QVERIFY(!SlotStates[1].Changed);
     // Save leaves the recent-file list alone.
-    QVERIFY(ShownRecent(frame->Menus.mnuRecentFile).isEmpty());
-    QVERIFY(!QFileInfo::exists(sandbox->SettingsFile()));
+    QVERIFY(shownRecent(frame->menus.mnuRecentFile).isEmpty());
+    QVERIFY(!QFileInfo::exists(sandbox->settingsFile()));
 }
 
 void tst_save::saveOfFileWritesWithoutDialog() {
-    const QString path = sandbox->Path(QStringLiteral("kept.txt"));
-    QVERIFY(WriteBytes(path, "kept"));
-    frmNotePad* window = OpenThroughCommand(*dialogs, path);
+    const QString path = sandbox->path(QStringLiteral("kept.txt"));
+    QVERIFY(writeBytes(path, "kept"));
+    frmNotePad* window = openThroughCommand(*dialogs, path);
     QVERIFY(window);
-    QVERIFY(WriteBytes(path, "changed on disk meanwhile"));
-    window->Menus.mnuFSave->trigger(); // nothing edited: it writes all the same
-    QCOMPARE(ReadBytes(path), QByteArray("kept\r\n"));
+    QVERIFY(writeBytes(path, "changed on disk meanwhile"));
+    window->menus.mnuFSave->trigger(); // nothing edited: it writes all the same
+    QCOMPARE(readBytes(path), QByteArray("kept\r\n"));
     QCOMPARE(dialogs->files.size(), 1);
 }
 
 void tst_save::saveAsSuggestions() {
-    frame->DocumentWindows().front()->Menus.mnuFSaveAs->trigger();
+    frame->documentWindows().front()->menus.mnuFSaveAs->trigger();
     CreateBlankDocument();
-    frame->ActiveDocument()->Menus.mnuFSaveAs->trigger();
-    const QString path = sandbox->Path(QStringLiteral("Some Notes.txt"));
-    QVERIFY(WriteBytes(path, "n"));
-    OpenThroughCommand(*dialogs, path)->Menus.mnuFSaveAs->trigger();
+    frame->activeDocument()->menus.mnuFSaveAs->trigger();
+    const QString path = sandbox->path(QStringLiteral("Some Notes.txt"));
+    QVERIFY(writeBytes(path, "n"));
+    openThroughCommand(*dialogs, path)->menus.mnuFSaveAs->trigger();
 
     QCOMPARE(dialogs->files.size(), 4);
     QCOMPARE(dialogs->files[0].fileName, QStringLiteral("Untitled.txt"));
@@ -257,40 +257,40 @@ void tst_save::cancelledDialogWritesNothing_data() {
 
 void tst_save::cancelledDialogWritesNothing() {
     QFETCH(bool, saveAs);
-    frmNotePad* window = frame->DocumentWindows().front();
-    Type(window, QStringLiteral("unsaved"));
-    (saveAs ? window->Menus.mnuFSaveAs : window->Menus.mnuFSave)->trigger();
+    frmNotePad* window = frame->documentWindows().front();
+    type(window, QStringLiteral("unsaved"));
+    (saveAs ? window->menus.mnuFSaveAs : window->menus.mnuFSave)->trigger();
     QCOMPARE(dialogs->files.size(), 1);
     QCOMPARE(QDir(sandbox->dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList());
-    QCOMPARE(window->Caption(), QStringLiteral("Untitled"));
+    QCOMPARE(window->caption(), QStringLiteral("Untitled"));
     QVERIFY(SlotStates[1].Changed);
-    QVERIFY(ShownRecent(frame->Menus.mnuRecentFile).isEmpty());
+    QVERIFY(shownRecent(frame->menus.mnuRecentFile).isEmpty());
     QVERIFY(!window->testAttribute(Qt::WA_SetCursor));
 }
 
 void tst_save::saveAsToANewName() {
-    const QString oldPath = sandbox->Path(QStringLiteral("old.txt"));
-    QVERIFY(WriteBytes(oldPath, "old"));
-    frmNotePad* window = OpenThroughCommand(*dialogs, oldPath);
+    const QString oldPath = sandbox->path(QStringLiteral("old.txt"));
+    QVERIFY(writeBytes(oldPath, "old"));
+    frmNotePad* window = openThroughCommand(*dialogs, oldPath);
     QVERIFY(window);
-    Type(window, QStringLiteral(" and new"));
+    type(window, QStringLiteral(" and new"));
 
-    const QString newPath = sandbox->Path(QStringLiteral("New Name.txt"));
+    const QString newPath = sandbox->path(QStringLiteral("New Name.txt"));
     dialogs->fileAnswers.push_back(newPath);
-    window->Menus.mnuFSaveAs->trigger();
-    QCOMPARE(ReadBytes(newPath), QByteArray("old and new\r\n"));
-    QCOMPARE(ReadBytes(oldPath), QByteArray("old"));
-    QCOMPARE(window->Caption(), UpperCase(newPath));
-    QVERIFY(!SlotStates[window->Slot()].Changed);
-    QCOMPARE(ShownRecent(frame->Menus.mnuRecentFile), (QStringList{newPath, oldPath}));
-    QCOMPARE(ShownRecent(window->Menus.mnuRecentFile), (QStringList{newPath, oldPath}));
+    window->menus.mnuFSaveAs->trigger();
+    QCOMPARE(readBytes(newPath), QByteArray("old and new\r\n"));
+    QCOMPARE(readBytes(oldPath), QByteArray("old"));
+    QCOMPARE(window->caption(), upperCase(newPath));
+    QVERIFY(!SlotStates[window->slot()].Changed);
+    QCOMPARE(shownRecent(frame->menus.mnuRecentFile), (QStringList{newPath, oldPath}));
+    QCOMPARE(shownRecent(window->menus.mnuRecentFile), (QStringList{newPath, oldPath}));
 
     // Later Saves go to the new file.
-    Type(window, QStringLiteral("!"));
-    window->Menus.mnuFSave->trigger();
-    QCOMPARE(ReadBytes(newPath), QByteArray("old and new!\r\n"));
-    QCOMPARE(ReadBytes(oldPath), QByteArray("old"));
+    type(window, QStringLiteral("!"));
+    window->menus.mnuFSave->trigger();
+    QCOMPARE(readBytes(newPath), QByteArray("old and new!\r\n"));
+    QCOMPARE(readBytes(oldPath), QByteArray("old"));
 }
 
 // On a file system that tells case apart, the upper-case caption names another file: Save, and
@@ -298,22 +298,22 @@ void tst_save::saveAsToANewName() {
 void tst_save::mixedCaseFolderIsSavedToItself() {
     QDir root(sandbox->dir.path());
     QVERIFY(root.mkdir(QStringLiteral("Mixed")) && root.mkdir(QStringLiteral("MIXED")));
-    const QString path = sandbox->Path(QStringLiteral("Mixed/notes.txt"));
-    const QString twin = sandbox->Path(QStringLiteral("MIXED/NOTES.TXT"));
-    QVERIFY(WriteBytes(path, "mine"));
-    QVERIFY(WriteBytes(twin, "twin"));
-    QCOMPARE(UpperCase(path).right(15), QStringLiteral("MIXED/NOTES.TXT"));
+    const QString path = sandbox->path(QStringLiteral("Mixed/notes.txt"));
+    const QString twin = sandbox->path(QStringLiteral("MIXED/NOTES.TXT"));
+    QVERIFY(writeBytes(path, "mine"));
+    QVERIFY(writeBytes(twin, "twin"));
+    QCOMPARE(upperCase(path).right(15), QStringLiteral("MIXED/NOTES.TXT"));
 
-    frmNotePad* window = OpenThroughCommand(*dialogs, path);
+    frmNotePad* window = openThroughCommand(*dialogs, path);
     QVERIFY(window);
-    Type(window, QStringLiteral(" edited"));
-    window->Menus.mnuFSave->trigger();
-    QCOMPARE(ReadBytes(path), QByteArray("mine edited\r\n"));
-    QCOMPARE(ReadBytes(twin), QByteArray("twin"));
-    QCOMPARE(window->FilePath(), path);
+    type(window, QStringLiteral(" edited"));
+    window->menus.mnuFSave->trigger();
+    QCOMPARE(readBytes(path), QByteArray("mine edited\r\n"));
+    QCOMPARE(readBytes(twin), QByteArray("twin"));
+    QCOMPARE(window->filePath(), path);
 
     dialogs->fileAnswers.push_back(std::nullopt);
-    window->Menus.mnuFSaveAs->trigger();
+    window->menus.mnuFSaveAs->trigger();
     QCOMPARE(dialogs->files.back().fileName, path);
 }
 
@@ -343,31 +343,31 @@ void tst_save::failedSaveChangesNothing() {
     QFETCH(int, typed);
     QFETCH(QString, reason);
     QVERIFY(QDir(sandbox->dir.path()).mkpath(QStringLiteral("work/folder")));
-    const QString work = sandbox->Path(QStringLiteral("work"));
+    const QString work = sandbox->path(QStringLiteral("work"));
     QCOMPARE(::mkfifo(QFile::encodeName(work + QStringLiteral("/pipe")).constData(), 0600), 0);
     const QString path = work + QStringLiteral("/doc.txt");
     const QByteArray original = "the original\r\ncontent";
-    QVERIFY(WriteBytes(path, original));
-    frmNotePad* window = OpenThroughCommand(*dialogs, path);
+    QVERIFY(writeBytes(path, original));
+    frmNotePad* window = openThroughCommand(*dialogs, path);
     QVERIFY(window);
     window->Text1->moveCursor(QTextCursor::End);
     window->Text1->SetSelText(QString(typed, u'z'));
-    const QString caption = window->Caption();
+    const QString caption = window->caption();
 
     const QString failing = target.isEmpty() ? path : work + u'/' + target;
     if (sizeLimit > 0) {
         FileSizeLimit limit(static_cast<rlim_t>(sizeLimit));
         QVERIFY(limit.active());
-        window->Menus.mnuFSave->trigger();
+        window->menus.mnuFSave->trigger();
     } else {
         dialogs->fileAnswers.push_back(failing);
-        window->Menus.mnuFSaveAs->trigger();
+        window->menus.mnuFSaveAs->trigger();
     }
 
-    QCOMPARE(ReadBytes(path), original);
-    QCOMPARE(window->Caption(), caption);
-    QCOMPARE(window->FilePath(), path);
-    QVERIFY(SlotStates[window->Slot()].Changed);
+    QCOMPARE(readBytes(path), original);
+    QCOMPARE(window->caption(), caption);
+    QCOMPARE(window->filePath(), path);
+    QVERIFY(SlotStates[window->slot()].Changed);
     QCOMPARE(dialogs->messages.size(), 1);
     const MessageRequest& message = dialogs->messages[0];
     QCOMPARE(message.style, 48);
@@ -378,12 +378,12 @@ void tst_save::failedSaveChangesNothing() {
     QCOMPARE(dialogs->busyDuringMessage, QList<bool>{false});
     QVERIFY(!QApplication::overrideCursor());
     // No temporary file is left behind, and the folder and the pipe are what they were.
-    QCOMPARE(EntriesOf(work), (QStringList{QStringLiteral("doc.txt"), QStringLiteral("folder"),
+    QCOMPARE(entriesOf(work), (QStringList{QStringLiteral("doc.txt"), QStringLiteral("folder"),
                                            QStringLiteral("pipe")}));
     QVERIFY(QFileInfo(work + QStringLiteral("/folder")).isDir());
     QVERIFY(!QFileInfo(work + QStringLiteral("/pipe")).isFile());
     // Save As lists the name even when the write failed; a failed Save lists nothing new.
-    QCOMPARE(ShownRecent(frame->Menus.mnuRecentFile),
+    QCOMPARE(shownRecent(frame->menus.mnuRecentFile),
              target.isEmpty() ? QStringList{path} : (QStringList{failing, path}));
 }
 
@@ -397,16 +397,16 @@ void tst_save::saveKeepsPermissions_data() {
 
 void tst_save::saveKeepsPermissions() {
     QFETCH(int, mode);
-    const QString path = sandbox->Path(QStringLiteral("mode.txt"));
-    QVERIFY(WriteBytes(path, "m"));
+    const QString path = sandbox->path(QStringLiteral("mode.txt"));
+    QVERIFY(writeBytes(path, "m"));
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
-    frmNotePad* window = OpenThroughCommand(*dialogs, path);
+    frmNotePad* window = openThroughCommand(*dialogs, path);
     QVERIFY(window);
-    const ino_t before = StatOf(path).st_ino;
-    window->Menus.mnuFSave->trigger();
-    QCOMPARE(ReadBytes(path), QByteArray("m\r\n"));
-    QCOMPARE(int(ModeOf(path)), mode);
-    QVERIFY(StatOf(path).st_ino != before); // replaced, so the mode was given
+    const ino_t before = statOf(path).st_ino;
+    window->menus.mnuFSave->trigger();
+    QCOMPARE(readBytes(path), QByteArray("m\r\n"));
+    QCOMPARE(int(modeOf(path)), mode);
+    QVERIFY(statOf(path).st_ino != before); // replaced, so the mode was given
 }
 
 // The file that takes the old one's place is given its owner and group: the superuser saving
@@ -423,15 +423,15 @@ void tst_save::saveKeepsOwnerAndGroup() {
     const bool root = geteuid() == 0;
     if (superuser) {
         if (!root) QSKIP("only the superuser can give a file to someone else");
-        const QString path = sandbox->Path(QStringLiteral("theirs.txt"));
-        QVERIFY(WriteBytes(path, "theirs"));
+        const QString path = sandbox->path(QStringLiteral("theirs.txt"));
+        QVERIFY(writeBytes(path, "theirs"));
         QCOMPARE(::chown(QFile::encodeName(path).constData(), 4321, 4322), 0);
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
-        frmNotePad* window = OpenThroughCommand(*dialogs, path);
+        frmNotePad* window = openThroughCommand(*dialogs, path);
         QVERIFY(window);
-        const ino_t before = StatOf(path).st_ino;
-        window->Menus.mnuFSave->trigger();
-        QCOMPARE(ReadBytes(path), QByteArray("theirs\r\n"));
+        const ino_t before = statOf(path).st_ino;
+        window->menus.mnuFSave->trigger();
+        QCOMPARE(readBytes(path), QByteArray("theirs\r\n"));
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QCOMPARE(st.st_uid, uid_t(4321));
@@ -453,24 +453,24 @@ void tst_save::saveKeepsOwnerAndGroup() {
             if (candidate != getegid()) group = candidate;
         if (!group) QSKIP("this user belongs to no group but their own, so has none to keep");
     }
-    OpenSandboxToOthers(*sandbox);
-    const QString path = sandbox->Path(QStringLiteral("ours.txt"));
-    QVERIFY(WriteBytes(path, "ours"));
+    openSandboxToOthers(*sandbox);
+    const QString path = sandbox->path(QStringLiteral("ours.txt"));
+    QVERIFY(writeBytes(path, "ours"));
     const uid_t owner = root ? OrdinaryUser::kNobody : geteuid();
     QCOMPARE(::chown(QFile::encodeName(path).constData(), owner, *group), 0);
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0664), 0);
-    frmNotePad* window = OpenThroughCommand(*dialogs, path);
+    frmNotePad* window = openThroughCommand(*dialogs, path);
     QVERIFY(window);
-    const ino_t before = StatOf(path).st_ino;
+    const ino_t before = statOf(path).st_ino;
     {
         OrdinaryUser user(group);
         QVERIFY(user.active());
         QVERIFY(getegid() != *group); // a new file would be given another group
-        window->Menus.mnuFSave->trigger();
+        window->menus.mnuFSave->trigger();
     }
     QVERIFY(dialogs->messages.isEmpty());
-    QCOMPARE(ReadBytes(path), QByteArray("ours\r\n"));
-    const struct stat after = StatOf(path);
+    QCOMPARE(readBytes(path), QByteArray("ours\r\n"));
+    const struct stat after = statOf(path);
     QCOMPARE(after.st_uid, owner);
     QCOMPARE(after.st_gid, *group);
     QCOMPARE(int(after.st_mode & 07777), 0664);
@@ -479,15 +479,15 @@ void tst_save::saveKeepsOwnerAndGroup() {
 }
 
 void tst_save::saveThroughLinkKeepsLink() {
-    const QString target = sandbox->Path(QStringLiteral("target.txt"));
-    const QString link = sandbox->Path(QStringLiteral("link.txt"));
-    QVERIFY(WriteBytes(target, "t"));
+    const QString target = sandbox->path(QStringLiteral("target.txt"));
+    const QString link = sandbox->path(QStringLiteral("link.txt"));
+    QVERIFY(writeBytes(target, "t"));
     QVERIFY(QFile::link(target, link));
-    frmNotePad* window = OpenThroughCommand(*dialogs, link);
+    frmNotePad* window = openThroughCommand(*dialogs, link);
     QVERIFY(window);
-    window->Menus.mnuFSave->trigger();
+    window->menus.mnuFSave->trigger();
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(ReadBytes(target), QByteArray("t\r\n"));
+    QCOMPARE(readBytes(target), QByteArray("t\r\n"));
 }
 
 // Permissions bind only an ordinary user, as whom these run: a read-only file, a new file in a
@@ -507,39 +507,39 @@ void tst_save::refusedWithoutPermission() {
     QFETCH(bool, lockFolder);
     QFETCH(int, folderMode);
     QFETCH(QString, inner);
-    OpenSandboxToOthers(*sandbox);
+    openSandboxToOthers(*sandbox);
     QVERIFY(QDir(sandbox->dir.path()).mkdir(QStringLiteral("locked")));
-    const QString folder = sandbox->Path(QStringLiteral("locked"));
-    const QString path = sandbox->Path(QStringLiteral("locked/doc.txt"));
+    const QString folder = sandbox->path(QStringLiteral("locked"));
+    const QString path = sandbox->path(QStringLiteral("locked/doc.txt"));
     if (!inner.isEmpty()) QVERIFY(QDir(folder).mkdir(inner));
     const QString fresh =
         folder + u'/' + (inner.isEmpty() ? QString() : inner + u'/') + QStringLiteral("new.txt");
-    QVERIFY(WriteBytes(path, "keep me"));
-    frmNotePad* opened = OpenThroughCommand(*dialogs, path);
+    QVERIFY(writeBytes(path, "keep me"));
+    frmNotePad* opened = openThroughCommand(*dialogs, path);
     QVERIFY(opened);
     // A new file is the untitled document's, saved under a name in the locked folder.
-    frmNotePad* window = lockFolder ? frame->DocumentWindows().front() : opened;
+    frmNotePad* window = lockFolder ? frame->documentWindows().front() : opened;
     QVERIFY(window);
-    Type(window, QStringLiteral("x"));
-    const QString caption = window->Caption();
+    type(window, QStringLiteral("x"));
+    const QString caption = window->caption();
     ::chmod(QFile::encodeName(lockFolder ? folder : path).constData(),
             lockFolder ? mode_t(folderMode) : 0444);
     if (lockFolder) dialogs->fileAnswers.push_back(fresh);
     {
         OrdinaryUser user;
         QVERIFY(user.active());
-        window->Menus.mnuFSave->trigger();
+        window->menus.mnuFSave->trigger();
     }
     ::chmod(QFile::encodeName(folder).constData(), 0755);
-    QCOMPARE(ReadBytes(path), QByteArray("keep me"));
+    QCOMPARE(readBytes(path), QByteArray("keep me"));
     QStringList entries{QStringLiteral("doc.txt")};
     if (!inner.isEmpty()) {
         entries << inner;
-        QCOMPARE(EntriesOf(folder + u'/' + inner), QStringList());
+        QCOMPARE(entriesOf(folder + u'/' + inner), QStringList());
     }
-    QCOMPARE(EntriesOf(folder), entries);
-    QCOMPARE(window->Caption(), caption);
-    QVERIFY(SlotStates[window->Slot()].Changed);
+    QCOMPARE(entriesOf(folder), entries);
+    QCOMPARE(window->caption(), caption);
+    QVERIFY(SlotStates[window->slot()].Changed);
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(dialogs->messages[0].style, 48);
     const QString failing = lockFolder ? fresh : path;
@@ -560,20 +560,20 @@ namespace {
 constexpr char kChildFile[] = "LUDWEN_TEST_SAVE_FILE";
 constexpr char kChildTyped[] = "LUDWEN_TEST_SAVE_TYPED";
 
-int SaveAsChild(int argc, char** argv) {
+int saveAsChild(int argc, char** argv) {
     QApplication app(argc, argv);
-    IgnoreWriteSignals(); // the program's own start-up, as main() does it
+    ignoreWriteSignals(); // the program's own start-up, as main() does it
     EditorFixture editor;
-    editor.StartEditor();
+    editor.startEditor();
     const QString path = qEnvironmentVariable(kChildFile);
-    frmNotePad* window = OpenThroughCommand(*editor.dialogs, path);
+    frmNotePad* window = openThroughCommand(*editor.dialogs, path);
     if (!window) return 2;
     window->Text1->SetText(QString(qEnvironmentVariableIntValue(kChildTyped), u'z'));
-    window->Menus.mnuFSave->trigger();
+    window->menus.mnuFSave->trigger();
     for (const MessageRequest& message : std::as_const(editor.dialogs->messages))
         std::printf("%s\n", qPrintable(message.text));
     std::fflush(stdout);
-    return SlotStates[window->Slot()].Changed ? 0 : 3;
+    return SlotStates[window->slot()].Changed ? 0 : 3;
 }
 
 } // namespace
@@ -589,10 +589,10 @@ void tst_save::editorSurvivesFileSizeLimit_data() {
 
 void tst_save::editorSurvivesFileSizeLimit() {
     QFETCH(bool, linked);
-    const QString path = sandbox->Path(QStringLiteral("limited.txt"));
-    const QString other = sandbox->Path(QStringLiteral("other name.txt"));
+    const QString path = sandbox->path(QStringLiteral("limited.txt"));
+    const QString other = sandbox->path(QStringLiteral("other name.txt"));
     const QByteArray original = "the old content\r\n";
-    QVERIFY(WriteBytes(path, original));
+    QVERIFY(writeBytes(path, original));
     if (linked) QCOMPARE(::link(QFile::encodeName(path), QFile::encodeName(other)), 0);
 
     QProcess child;
@@ -616,10 +616,10 @@ void tst_save::editorSurvivesFileSizeLimit() {
     QCOMPARE(child.exitCode(), 0);
     QCOMPARE(out, QStringLiteral("Can't save file: ") + path +
                       QStringLiteral("\nThere is not enough room on the disk.\n"));
-    QCOMPARE(ReadBytes(path), original);
-    if (linked) QCOMPARE(ReadBytes(other), original);
-    QCOMPARE(EntriesOf(sandbox->dir.path()).filter(QStringLiteral(".txt")).size(), linked ? 2 : 1);
-    QVERIFY(EntriesOf(sandbox->dir.path()).filter(QStringLiteral(".ludwen")).isEmpty());
+    QCOMPARE(readBytes(path), original);
+    if (linked) QCOMPARE(readBytes(other), original);
+    QCOMPARE(entriesOf(sandbox->dir.path()).filter(QStringLiteral(".txt")).size(), linked ? 2 : 1);
+    QVERIFY(entriesOf(sandbox->dir.path()).filter(QStringLiteral(".ludwen")).isEmpty());
 }
 
 // The editor itself, started with the default for each signal a write can raise, sets it to be
@@ -641,7 +641,7 @@ void tst_save::editorIgnoresWriteSignals() {
     QVERIFY(editor.waitForStarted());
     const QString status = QStringLiteral("/proc/%1/status").arg(editor.processId());
     const auto ignored = [&status] {
-        for (const QByteArray& line : ReadBytes(status).split('\n'))
+        for (const QByteArray& line : readBytes(status).split('\n'))
             if (line.startsWith("SigIgn:")) return line.mid(7).trimmed().toULongLong(nullptr, 16);
         return 0ull;
     };
@@ -668,7 +668,7 @@ void tst_save::longNamesSave() {
     QFETCH(int, nameLength);
     QFETCH(int, pathLength);
     QVERIFY(QDir(sandbox->dir.path()).mkdir(QStringLiteral("long")));
-    QString folder = sandbox->Path(QStringLiteral("long"));
+    QString folder = sandbox->path(QStringLiteral("long"));
     const int nameRoom = nameLength + 1;
     while (pathLength > 0 && folder.size() + nameRoom < pathLength) {
         const int room = pathLength - nameRoom - int(folder.size()) - 1;
@@ -684,20 +684,20 @@ void tst_save::longNamesSave() {
     if (pathLength > 0) QCOMPARE(path.size(), pathLength);
     QCOMPARE(QFileInfo(path).fileName().size(), nameLength);
 
-    QVERIFY(WriteBytes(path, "long"));
-    frmNotePad* window = OpenThroughCommand(*dialogs, path);
+    QVERIFY(writeBytes(path, "long"));
+    frmNotePad* window = openThroughCommand(*dialogs, path);
     QVERIFY(window);
-    Type(window, QStringLiteral(" name"));
-    window->Menus.mnuFSave->trigger();
-    QCOMPARE(ReadBytes(path), QByteArray("long name\r\n"));
+    type(window, QStringLiteral(" name"));
+    window->menus.mnuFSave->trigger();
+    QCOMPARE(readBytes(path), QByteArray("long name\r\n"));
     dialogs->fileAnswers.push_back(fresh);
-    window->Menus.mnuFSaveAs->trigger();
-    QCOMPARE(ReadBytes(fresh), QByteArray("long name\r\n"));
+    window->menus.mnuFSaveAs->trigger();
+    QCOMPARE(readBytes(fresh), QByteArray("long name\r\n"));
     for (const MessageRequest& message : std::as_const(dialogs->messages))
         qWarning("%s", qPrintable(message.text));
     QVERIFY(dialogs->messages.isEmpty());
-    QVERIFY(!SlotStates[window->Slot()].Changed);
-    QCOMPARE(EntriesOf(folder),
+    QVERIFY(!SlotStates[window->slot()].Changed);
+    QCOMPARE(entriesOf(folder),
              (QStringList{QFileInfo(path).fileName(), QFileInfo(fresh).fileName()}));
 }
 
@@ -716,81 +716,81 @@ void tst_save::inPlaceKeepsWhatTheFileIs() {
     const bool superuser = geteuid() == 0;
     if ((why == u"owner" || why == u"group") && !superuser)
         QSKIP("only the superuser can give a file to another user or group");
-    OpenSandboxToOthers(*sandbox);
-    const QString folder = sandbox->Path(QStringLiteral("work"));
+    openSandboxToOthers(*sandbox);
+    const QString folder = sandbox->path(QStringLiteral("work"));
     QVERIFY(QDir(sandbox->dir.path()).mkdir(QStringLiteral("work")));
     ::chmod(QFile::encodeName(folder).constData(), 0777);
     const QString path = folder + QStringLiteral("/doc.txt");
     const QString other = folder + QStringLiteral("/second name.txt");
-    QVERIFY(WriteBytes(path, "before"));
+    QVERIFY(writeBytes(path, "before"));
     ::chmod(QFile::encodeName(path).constData(), 0666);
     if (why == u"link") QCOMPARE(::link(QFile::encodeName(path), QFile::encodeName(other)), 0);
     if (why == u"owner") QCOMPARE(::chown(QFile::encodeName(path).constData(), 4321, 4322), 0);
     if (why == u"group")
         QCOMPARE(::chown(QFile::encodeName(path).constData(), OrdinaryUser::kNobody, 4322), 0);
-    const struct stat before = StatOf(path);
-    frmNotePad* window = OpenThroughCommand(*dialogs, path);
+    const struct stat before = statOf(path);
+    frmNotePad* window = openThroughCommand(*dialogs, path);
     QVERIFY(window);
-    Type(window, QStringLiteral(" and after"));
+    type(window, QStringLiteral(" and after"));
     if (why == u"folder") ::chmod(QFile::encodeName(folder).constData(), 0555);
     {
         // The second name binds every user; the rest need one whom permissions bind.
         std::optional<OrdinaryUser> user;
         if (why != u"link" || !superuser) user.emplace();
         if (user) QVERIFY(user->active());
-        window->Menus.mnuFSave->trigger();
+        window->menus.mnuFSave->trigger();
     }
     ::chmod(QFile::encodeName(folder).constData(), 0777);
 
     for (const MessageRequest& message : std::as_const(dialogs->messages))
         qWarning("%s", qPrintable(message.text));
     QVERIFY(dialogs->messages.isEmpty());
-    QCOMPARE(ReadBytes(path), QByteArray("before and after\r\n"));
-    QVERIFY(!SlotStates[window->Slot()].Changed);
-    const struct stat after = StatOf(path);
+    QCOMPARE(readBytes(path), QByteArray("before and after\r\n"));
+    QVERIFY(!SlotStates[window->slot()].Changed);
+    const struct stat after = statOf(path);
     QCOMPARE(after.st_uid, before.st_uid);
     QCOMPARE(after.st_gid, before.st_gid);
     QCOMPARE(after.st_mode, before.st_mode);
     QCOMPARE(after.st_nlink, before.st_nlink);
-    if (why == u"link") QCOMPARE(ReadBytes(other), QByteArray("before and after\r\n"));
+    if (why == u"link") QCOMPARE(readBytes(other), QByteArray("before and after\r\n"));
     QCOMPARE(after.st_ino, before.st_ino); // the very file, whatever else it may carry
-    QCOMPARE(EntriesOf(folder).size(), why == u"link" ? 2 : 1);
+    QCOMPARE(entriesOf(folder).size(), why == u"link" ? 2 : 1);
 }
 
 // Written in place, a save that finds no room fails before the old content is touched: the new
 // size is reserved first.
 void tst_save::inPlaceOnFullDiskKeepsOldContent() {
-    const QString path = sandbox->Path(QStringLiteral("doc.txt"));
-    const QString other = sandbox->Path(QStringLiteral("second name.txt"));
+    const QString path = sandbox->path(QStringLiteral("doc.txt"));
+    const QString other = sandbox->path(QStringLiteral("second name.txt"));
     QByteArray original;
     for (int i = 0; i < 400; ++i)
         original += "line " + QByteArray::number(i) + "\r\n";
-    QVERIFY(WriteBytes(path, original));
+    QVERIFY(writeBytes(path, original));
     QCOMPARE(::link(QFile::encodeName(path), QFile::encodeName(other)), 0);
-    frmNotePad* window = OpenThroughCommand(*dialogs, path);
+    frmNotePad* window = openThroughCommand(*dialogs, path);
     QVERIFY(window);
     window->Text1->SetText(QString(20000, u'z'));
     {
         FileSizeLimit limit(original.size() + 1000);
         QVERIFY(limit.active());
-        window->Menus.mnuFSave->trigger();
+        window->menus.mnuFSave->trigger();
     }
-    QCOMPARE(ReadBytes(path), original);
-    QCOMPARE(ReadBytes(other), original);
-    QCOMPARE(StatOf(path).st_nlink, nlink_t(2));
-    QVERIFY(SlotStates[window->Slot()].Changed);
+    QCOMPARE(readBytes(path), original);
+    QCOMPARE(readBytes(other), original);
+    QCOMPARE(statOf(path).st_nlink, nlink_t(2));
+    QVERIFY(SlotStates[window->slot()].Changed);
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(dialogs->messages[0].text,
              QStringLiteral("Can't save file: ") + path +
                  QStringLiteral("\nThere is not enough room on the disk."));
-    QCOMPARE(EntriesOf(sandbox->dir.path()),
+    QCOMPARE(entriesOf(sandbox->dir.path()),
              (QStringList{QStringLiteral("Brantel.ini"), QStringLiteral("doc.txt"),
                           QStringLiteral("second name.txt")}));
 }
 
 // The test program, or the editor that one of its tests starts as a child.
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsSet(kChildFile)) return SaveAsChild(argc, argv);
+    if (qEnvironmentVariableIsSet(kChildFile)) return saveAsChild(argc, argv);
     QApplication app(argc, argv);
     tst_save test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -28,7 +28,7 @@ struct Outcome {
     int matchStart = 0; // where the match really began, or where the search counted from
 };
 
-QString Folded(const QString& text) {
+QString upperCased(const QString& text) {
     QString out;
     for (QChar c : text)
         out += c.toUpper();
@@ -36,7 +36,7 @@ QString Folded(const QString& text) {
 }
 
 // Whether caret position i of text falls between the CR and the LF of a break.
-bool InsideCrLf(const QString& text, qsizetype i) {
+bool insideCrLf(const QString& text, qsizetype i) {
     return i > 0 && i < text.size() && text[i - 1] == u'\r' && text[i] == u'\n';
 }
 
@@ -44,16 +44,16 @@ bool InsideCrLf(const QString& text, qsizetype i) {
 // piece at each one compared whole, no shortcuts. A repeat from a match that began on the LF of
 // a CR LF counts from that LF, though the selection shows the whole break; a match is shown
 // widened to whole breaks at both ends.
-Outcome PlainReading(const QString& text, const QString& searchText, int matchCase, int direction,
+Outcome plainReading(const QString& text, const QString& searchText, int matchCase, int direction,
                      int selStart, int selLength, int lastFoundStart, int lastMatchStart,
                      bool fresh) {
     const bool repeat = selStart == lastFoundStart && !fresh;
     int origin = selStart;
-    if (repeat && lastMatchStart == selStart + 1 && InsideCrLf(text, lastMatchStart))
+    if (repeat && lastMatchStart == selStart + 1 && insideCrLf(text, lastMatchStart))
         origin = lastMatchStart;
     const int start = origin + (repeat ? 1 : 0);
-    const QString p = matchCase ? searchText : Folded(searchText);
-    const QString s = matchCase ? text : Folded(text);
+    const QString p = matchCase ? searchText : upperCased(searchText);
+    const QString s = matchCase ? text : upperCased(text);
     int position = 0;
     if (direction == 1) {
         for (int k = start + 1; k <= s.size() && position == 0; ++k)
@@ -64,14 +64,14 @@ Outcome PlainReading(const QString& text, const QString& searchText, int matchCa
     }
     if (position == 0) return {selStart, selLength, false, origin};
     const int first = position - 1;
-    const int shownStart = InsideCrLf(text, first) ? first - 1 : first;
+    const int shownStart = insideCrLf(text, first) ? first - 1 : first;
     const int end = first + int(p.size());
-    const int shownEnd = InsideCrLf(text, end) ? end + 1 : end;
+    const int shownEnd = insideCrLf(text, end) ? end + 1 : end;
     return {shownStart, shownEnd - shownStart, true, first};
 }
 
 // Short texts of letters and line breaks of every kind.
-QString RandomText(QRandomGenerator& random, const QStringList& units, int maxUnits,
+QString randomText(QRandomGenerator& random, const QStringList& units, int maxUnits,
                    QStringList* chosen = nullptr) {
     QStringList picked;
     for (int n = int(random.bounded(maxUnits + 1)); n > 0; --n)
@@ -81,41 +81,41 @@ QString RandomText(QRandomGenerator& random, const QStringList& units, int maxUn
 }
 
 // Caret places of text: never between the CR and the LF of a break.
-QList<int> CaretPlaces(const QString& text) {
+QList<int> caretPlaces(const QString& text) {
     QList<int> places;
     for (int p = 0; p <= text.size(); ++p)
-        if (!InsideCrLf(text, p)) places << p;
+        if (!insideCrLf(text, p)) places << p;
     return places;
 }
 
-QString Shown(QString text) {
+QString shown(QString text) {
     return text.replace("\r", "\\r").replace("\n", "\\n");
 }
 
 // Where p first begins at or after from in s, or last begins at or before from; -1 for nowhere.
-int PlainFirst(const QString& s, const QString& p, int from) {
+int plainFirst(const QString& s, const QString& p, int from) {
     for (qsizetype k = std::max(from, 0); k + p.size() <= s.size(); ++k)
         if (QStringView(s).mid(k, p.size()) == p) return int(k);
     return -1;
 }
-int PlainLast(const QString& s, const QString& p, int from) {
+int plainLast(const QString& s, const QString& p, int from) {
     for (qsizetype k = std::min(qsizetype(from), s.size() - p.size()); k >= 0; --k)
         if (QStringView(s).mid(k, p.size()) == p) return int(k);
     return -1;
 }
 
 // FindForward and FindBackward from every start, matched and folded, against the plain reading.
-void CheckEveryStart(const TextModel& model, const QString& text, const QString& pattern,
+void checkEveryStart(const TextModel& model, const QString& text, const QString& pattern,
                      const QString& story) {
     for (const bool folded : {false, true}) {
-        const QString s = folded ? Folded(text) : text;
-        const QString p = folded ? Folded(pattern) : pattern;
+        const QString s = folded ? upperCased(text) : text;
+        const QString p = folded ? upperCased(pattern) : pattern;
         for (int from = -1; from <= text.size() + 1; ++from) {
             const QString where =
                 story + QStringLiteral(" folded %1 from %2").arg(folded).arg(from);
-            QVERIFY2(FindForward(model, pattern, from, folded) == PlainFirst(s, p, from),
+            QVERIFY2(findForward(model, pattern, from, folded) == plainFirst(s, p, from),
                      qPrintable(where + " down"));
-            QVERIFY2(FindBackward(model, pattern, from, folded) == PlainLast(s, p, from),
+            QVERIFY2(findBackward(model, pattern, from, folded) == plainLast(s, p, from),
                      qPrintable(where + " up"));
         }
     }
@@ -152,12 +152,12 @@ class tst_search : public QObject, EditorFixture {
 };
 
 void tst_search::init() {
-    StartEditor();
+    startEditor();
     QVERIFY(document);
 }
 
 void tst_search::cleanup() {
-    StopEditor();
+    stopEditor();
 }
 
 // Each example starts in a new editor: the text and caret are set, the Find command opens the
@@ -219,8 +219,8 @@ void tst_search::workedExamples() {
     TextArea* area = document->Text1;
     area->SetText(text);
     area->SetSelStart(caret);
-    document->Menus.mnuSFind->trigger();
-    QPointer<frmFind> dialog = FindDialog();
+    document->menus.mnuSFind->trigger();
+    QPointer<frmFind> dialog = findDialog();
     QVERIFY(dialog && dialog->isVisible());
     QTest::keyClicks(dialog->Text1, pattern);
     if (matchCase) dialog->chkCase->click();
@@ -239,7 +239,7 @@ void tst_search::workedExamples() {
             QVERIFY(dialog);
             dialog->cmdFind->click();
         } else if (step == u"N") {
-            document->Menus.mnuSFindNext->trigger();
+            document->menus.mnuSFindNext->trigger();
         } else if (step == u"U" || step == u"D") {
             QVERIFY(dialog);
             dialog->optDirection[step == u"U" ? 0 : 1]->click();
@@ -282,7 +282,7 @@ void tst_search::agreesWithPlainReading() {
 
     for (int round = 0; round < 4000; ++round) {
         QStringList units;
-        const QString text = RandomText(random, textUnits, 15, &units);
+        const QString text = randomText(random, textUnits, 15, &units);
         // Half the patterns are pieces of the text with their letter case shuffled, so that
         // matches are common; some are cut to begin or end inside a CR LF; the rest are made up.
         QString pattern;
@@ -300,7 +300,7 @@ void tst_search::agreesWithPlainReading() {
             for (int n = 1 + int(random.bounded(3)); n > 0; --n)
                 pattern += patternUnits[random.bounded(int(patternUnits.size()))];
 
-        const QList<int> places = CaretPlaces(text);
+        const QList<int> places = caretPlaces(text);
         int from = places[random.bounded(int(places.size()))];
         int to = random.bounded(3) == 0 ? places[random.bounded(int(places.size()))] : from;
         if (to < from) std::swap(from, to);
@@ -317,18 +317,18 @@ void tst_search::agreesWithPlainReading() {
         SearchDirection = int(random.bounded(2));
         const int lastChoice = int(random.bounded(3));
         LastFoundStart = lastChoice == 0 ? from : int(random.bounded(text.size() + 2));
-        LastMatchStart = LastFoundStart;
+        lastMatchStart = LastFoundStart;
         FreshSearch = random.bounded(2) == 0;
 
         for (int search = 0; search < 4; ++search) {
             const Outcome expected =
-                PlainReading(text, pattern, MatchCase, SearchDirection, area->SelStart(),
-                             area->SelLength(), LastFoundStart, LastMatchStart, FreshSearch);
+                plainReading(text, pattern, MatchCase, SearchDirection, area->SelStart(),
+                             area->SelLength(), LastFoundStart, lastMatchStart, FreshSearch);
             const QString story =
                 QStringLiteral("round %1 search %2: text \"%3\" pattern \"%4\" case %5 dir %6")
                     .arg(round)
                     .arg(search)
-                    .arg(Shown(text), Shown(pattern))
+                    .arg(shown(text), shown(pattern))
                     .arg(MatchCase)
                     .arg(SearchDirection);
             const qsizetype messagesBefore = dialogs->messages.size();
@@ -336,7 +336,7 @@ void tst_search::agreesWithPlainReading() {
             QVERIFY2(area->SelStart() == expected.selStart, qPrintable(story));
             QVERIFY2(area->SelLength() == expected.selLength, qPrintable(story));
             QVERIFY2(LastFoundStart == expected.selStart, qPrintable(story));
-            QVERIFY2(LastMatchStart == expected.matchStart, qPrintable(story));
+            QVERIFY2(lastMatchStart == expected.matchStart, qPrintable(story));
             QVERIFY2(!FreshSearch, qPrintable(story));
             QVERIFY2((dialogs->messages.size() - messagesBefore == 1) != expected.found,
                      qPrintable(story));
@@ -363,10 +363,10 @@ void tst_search::repeatedSearchesEndInCannotFind() {
     const QStringList units = {"a", "b", "\r\n", "\r\n", "\r", "\n"};
     TextArea* area = document->Text1;
     for (int round = 0; round < 1500; ++round) {
-        const QString text = RandomText(random, units, 12);
-        QString pattern = RandomText(random, units, 2);
+        const QString text = randomText(random, units, 12);
+        QString pattern = randomText(random, units, 2);
         if (pattern.isEmpty()) pattern = QStringLiteral("\n");
-        const QList<int> places = CaretPlaces(text);
+        const QList<int> places = caretPlaces(text);
         area->SetText(text);
         area->SetSelStart(places[random.bounded(int(places.size()))]);
         SearchText = pattern;
@@ -374,7 +374,7 @@ void tst_search::repeatedSearchesEndInCannotFind() {
         SearchDirection = int(random.bounded(2));
         FreshSearch = true;
         const QString story = QStringLiteral("text \"%1\" pattern \"%2\" direction %3")
-                                  .arg(Shown(text), Shown(pattern))
+                                  .arg(shown(text), shown(pattern))
                                   .arg(SearchDirection);
 
         const qsizetype messagesBefore = dialogs->messages.size();
@@ -455,7 +455,7 @@ void tst_search::halfOfACrLfMovesOn() {
     area->setFocus();
     const QString pattern = area->SelText();
     QTest::keyClick(area, Qt::Key_F, Qt::ControlModifier);
-    QPointer<frmFind> dialog = FindDialog();
+    QPointer<frmFind> dialog = findDialog();
     QVERIFY(dialog && dialog->isVisible());
 
     QStringList seen;
@@ -547,7 +547,7 @@ void tst_search::findAgreesWithPlainSearchAcrossPieces() {
     model.setPieceSize(pieceSize);
     for (int round = 0; round < 250; ++round) {
         QStringList units;
-        const QString text = RandomText(random, textUnits, 24, &units);
+        const QString text = randomText(random, textUnits, 24, &units);
         QString pattern;
         if (!text.isEmpty() && random.bounded(3) != 0) {
             const int from = int(random.bounded(int(text.size())));
@@ -555,13 +555,13 @@ void tst_search::findAgreesWithPlainSearchAcrossPieces() {
             for (QChar& c : pattern)
                 if (random.bounded(4) == 0) c = c.isUpper() ? c.toLower() : c.toUpper();
         }
-        if (pattern.isEmpty()) pattern = RandomText(random, patternUnits, 3);
+        if (pattern.isEmpty()) pattern = randomText(random, patternUnits, 3);
         if (pattern.isEmpty()) pattern = QStringLiteral("a");
         model.SetText(text);
-        CheckEveryStart(model, text, pattern,
+        checkEveryStart(model, text, pattern,
                         QStringLiteral("round %1: text \"%2\" pattern \"%3\"")
                             .arg(round)
-                            .arg(Shown(text), Shown(pattern)));
+                            .arg(shown(text), shown(pattern)));
         if (QTest::currentTestFailed()) return;
     }
 }
@@ -588,10 +588,10 @@ void tst_search::longRepetitivePattern() {
     model.SetText(text);
     const int at = endsInB ? int(text.size() - pattern.size()) : -1;
     for (const bool folded : {false, true}) {
-        QCOMPARE(FindForward(model, pattern, 0, folded), at);
-        QCOMPARE(FindForward(model, pattern, 1000, folded), at);
-        QCOMPARE(FindBackward(model, pattern, int(text.size()), folded), at);
-        QCOMPARE(FindBackward(model, pattern, at - 1, folded), -1);
+        QCOMPARE(findForward(model, pattern, 0, folded), at);
+        QCOMPARE(findForward(model, pattern, 1000, folded), at);
+        QCOMPARE(findBackward(model, pattern, int(text.size()), folded), at);
+        QCOMPARE(findBackward(model, pattern, at - 1, folded), -1);
     }
 }
 
@@ -610,14 +610,14 @@ void tst_search::charactersOutsideTheCodePage() {
     for (const QString& pattern :
          {QStringLiteral("\u0444"), QStringLiteral("\u0424\u2028X"), QStringLiteral("?"),
           QStringLiteral("\r\nc"), QStringLiteral("xD\r\n"), QStringLiteral("??")})
-        CheckEveryStart(model, text, pattern, Shown(pattern));
+        checkEveryStart(model, text, pattern, shown(pattern));
 }
 
 void tst_search::notFoundQuotesTheTextAsTyped() {
     document->Text1->SetText(QStringLiteral("abc"));
-    document->Menus.mnuSFind->trigger();
-    QTest::keyClicks(FindDialog()->Text1, QStringLiteral("XyZ"));
-    FindDialog()->cmdFind->click();
+    document->menus.mnuSFind->trigger();
+    QTest::keyClicks(findDialog()->Text1, QStringLiteral("XyZ"));
+    findDialog()->cmdFind->click();
 
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(dialogs->messages[0].text, QStringLiteral("Cannot find \"XyZ\""));
@@ -629,16 +629,16 @@ void tst_search::notFoundQuotesTheTextAsTyped() {
 void tst_search::positionsPastSixteenBits() {
     const QString needle = QStringLiteral("needle");
     document->Text1->SetText(QString(40000, u'x') + needle + QString(30000, u'y') + needle);
-    document->Menus.mnuSFind->trigger();
-    QTest::keyClicks(FindDialog()->Text1, needle);
-    FindDialog()->cmdFind->click();
+    document->menus.mnuSFind->trigger();
+    QTest::keyClicks(findDialog()->Text1, needle);
+    findDialog()->cmdFind->click();
     QCOMPARE(document->Text1->SelStart(), 40000);
     QCOMPARE(LastFoundStart, 40000);
-    FindDialog()->cmdFind->click();
+    findDialog()->cmdFind->click();
     QCOMPARE(document->Text1->SelStart(), 70006);
     QCOMPARE(LastFoundStart, 70006);
-    FindDialog()->optDirection[0]->click();
-    FindDialog()->cmdFind->click();
+    findDialog()->optDirection[0]->click();
+    findDialog()->cmdFind->click();
     QCOMPARE(document->Text1->SelStart(), 40000);
     QVERIFY(dialogs->messages.isEmpty());
 }
@@ -648,17 +648,17 @@ void tst_search::positionsPastSixteenBits() {
 void tst_search::lastFoundStartIsSharedByDocuments() {
     frmNotePad* first = document;
     first->Text1->SetText(QStringLiteral("abab"));
-    first->Menus.mnuSFind->trigger();
-    QTest::keyClicks(FindDialog()->Text1, QStringLiteral("b"));
-    FindDialog()->cmdFind->click();
+    first->menus.mnuSFind->trigger();
+    QTest::keyClicks(findDialog()->Text1, QStringLiteral("b"));
+    findDialog()->cmdFind->click();
     QCOMPARE(LastFoundStart, 1);
 
     CreateBlankDocument();
-    frmNotePad* second = frame->ActiveDocument();
+    frmNotePad* second = frame->activeDocument();
     QVERIFY(second != first);
     second->Text1->SetText(QStringLiteral("xbxb"));
     second->Text1->SetSelStart(1);
-    second->Menus.mnuSFindNext->trigger();
+    second->menus.mnuSFindNext->trigger();
 
     QCOMPARE(second->Text1->SelStart(), 3);
     QCOMPARE(first->Text1->SelStart(), 1);
@@ -671,18 +671,18 @@ void tst_search::halfBreakMatchBelongsToItsDocument() {
     first->Text1->SetText(QStringLiteral("x\ny\r\nz"));
     first->Text1->SetSelStart(1);
     first->Text1->SetSelLength(1);
-    first->Menus.mnuSFind->trigger();
-    FindDialog()->cmdFind->click();
-    FindDialog()->cmdFind->click();
+    first->menus.mnuSFind->trigger();
+    findDialog()->cmdFind->click();
+    findDialog()->cmdFind->click();
     QCOMPARE(first->Text1->SelStart(), 3);
     QCOMPARE(first->Text1->SelLength(), 2);
 
     CreateBlankDocument();
-    frmNotePad* second = frame->ActiveDocument();
+    frmNotePad* second = frame->activeDocument();
     QVERIFY(second != first);
     second->Text1->SetText(QStringLiteral("abc\r\nq"));
     second->Text1->SetSelStart(3);
-    second->Menus.mnuSFindNext->trigger();
+    second->menus.mnuSFindNext->trigger();
 
     QVERIFY(dialogs->messages.isEmpty());
     QCOMPARE(second->Text1->SelStart(), 3);

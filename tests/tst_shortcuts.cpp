@@ -47,9 +47,9 @@ class tst_shortcuts : public QObject, EditorFixture {
     void init() {
         // A key held by two owners runs neither; Qt says so in this message.
         QTest::failOnWarning(QRegularExpression(QStringLiteral("Ambiguous shortcut")));
-        StartEditor();
+        startEditor();
     }
-    void cleanup() { StopEditor(); }
+    void cleanup() { stopEditor(); }
     void documentBar_data();
     void documentBar();
     void frameBar_data();
@@ -109,8 +109,8 @@ void tst_shortcuts::documentBar() {
     QVERIFY(QTest::qWaitForWindowActive(frame.get()));
     for (int i = 1; i < windows; ++i)
         CreateBlankDocument();
-    QPointer<frmNotePad> active = frame->ActiveDocument();
-    const int slot = active->Slot();
+    QPointer<frmNotePad> active = frame->activeDocument();
+    const int slot = active->slot();
     if (maximized) {
         active->showMaximized();
         QVERIFY(active->isMaximized());
@@ -120,7 +120,7 @@ void tst_shortcuts::documentBar() {
     text->SetSelStart(1);
     text->SetSelLength(2);
     SlotStates[slot].Changed = effect == AsksBeforeClosing;
-    SetClipboardText(QStringLiteral("XY"));
+    setClipboardText(QStringLiteral("XY"));
     SearchText = QStringLiteral("b");
     if (effect == FindsNext) text->SetSelLength(0);
     dialogs->messageAnswers = {vbCancel};
@@ -129,13 +129,13 @@ void tst_shortcuts::documentBar() {
 
     QTest::keySequence(text, key);
 
-    const int count = static_cast<int>(frame->DocumentWindows().size());
+    const int count = static_cast<int>(frame->documentWindows().size());
     if (effect != NewWindow && effect != ClosesActive && effect != FrameCloses)
         QCOMPARE(count, windows);
     switch (effect) {
     case NewWindow:
         QCOMPARE(count, windows + 1);
-        QCOMPARE(frame->ActiveDocument()->Caption(),
+        QCOMPARE(frame->activeDocument()->caption(),
                  QStringLiteral("Untitled:%1").arg(windows + 1));
         break;
     case OpenDialog:
@@ -144,7 +144,7 @@ void tst_shortcuts::documentBar() {
         break;
     case ClosesActive:
         QCOMPARE(count, windows - 1);
-        QVERIFY(!frame->DocumentWindows().contains(active.data()));
+        QVERIFY(!frame->documentWindows().contains(active.data()));
         QVERIFY(SlotStates[slot].Closed);
         QVERIFY(dialogs->messages.isEmpty());
         break;
@@ -152,7 +152,7 @@ void tst_shortcuts::documentBar() {
         // Cancel keeps the edited window and its text.
         QCOMPARE(dialogs->messages.size(), 1);
         QVERIFY(dialogs->messages[0].text.startsWith(QStringLiteral("The text in [")));
-        QVERIFY(frame->DocumentWindows().contains(active.data()));
+        QVERIFY(frame->documentWindows().contains(active.data()));
         QCOMPARE(text->Text(), kText);
         break;
     case SaveDialog:
@@ -160,15 +160,15 @@ void tst_shortcuts::documentBar() {
         QCOMPARE(dialogs->files[0].mode, FileRequest::Save);
         break;
     case FrameCloses:
-        QVERIFY(frame->DocumentWindows().isEmpty());
+        QVERIFY(frame->documentWindows().isEmpty());
         QCOMPARE(sandbox->endCount, 1);
         break;
     case Cut:
-        QCOMPARE(GetClipboardText(), QStringLiteral("bc"));
+        QCOMPARE(getClipboardText(), QStringLiteral("bc"));
         QCOMPARE(text->Text(), QStringLiteral("ab"));
         break;
     case Copy:
-        QCOMPARE(GetClipboardText(), QStringLiteral("bc"));
+        QCOMPARE(getClipboardText(), QStringLiteral("bc"));
         QCOMPARE(text->Text(), kText);
         break;
     case Paste:
@@ -176,24 +176,24 @@ void tst_shortcuts::documentBar() {
         break;
     case Delete:
         QCOMPARE(text->Text(), QStringLiteral("ab"));
-        QCOMPARE(GetClipboardText(), QStringLiteral("XY"));
+        QCOMPARE(getClipboardText(), QStringLiteral("XY"));
         break;
     case SelectAll:
         QCOMPARE(text->SelStart(), 0);
         QCOMPARE(text->SelLength(), kText.size());
         break;
     case FindShown:
-        QVERIFY(FindDialog());
-        QVERIFY(FindDialog()->isVisible());
-        QCOMPARE(FindDialog()->Text1->text(), QStringLiteral("bc"));
+        QVERIFY(findDialog());
+        QVERIFY(findDialog()->isVisible());
+        QCOMPARE(findDialog()->Text1->text(), QStringLiteral("bc"));
         break;
     case FindsNext:
-        QVERIFY(!FindDialog());
+        QVERIFY(!findDialog());
         QCOMPARE(text->SelStart(), 1);
         QCOMPARE(text->SelLength(), 1);
         break;
     case NextWindow:
-        QVERIFY(frame->ActiveDocument() != active);
+        QVERIFY(frame->activeDocument() != active);
         break;
     }
     if (effect != FrameCloses) QCOMPARE(sandbox->endCount, 0);
@@ -212,20 +212,20 @@ void tst_shortcuts::frameBar() {
     QFETCH(QKeySequence, key);
     QFETCH(int, effect);
     QVERIFY(QTest::qWaitForWindowActive(frame.get()));
-    frmNotePad* last = frame->ActiveDocument();
+    frmNotePad* last = frame->activeDocument();
     last->Text1->setFocus();
     QTest::keySequence(last->Text1, QKeySequence(QStringLiteral("Ctrl+W")));
-    QVERIFY(frame->DocumentWindows().isEmpty());
-    QCOMPARE(frame->MenusOnScreen(), frame->Menus.Bar());
+    QVERIFY(frame->documentWindows().isEmpty());
+    QCOMPARE(frame->menusOnScreen(), frame->menus.bar());
 
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : frame.get();
     QTest::keySequence(target, key);
-    const int count = static_cast<int>(frame->DocumentWindows().size());
+    const int count = static_cast<int>(frame->documentWindows().size());
     switch (effect) {
     case NewWindow:
         QCOMPARE(count, 1);
-        QCOMPARE(frame->ActiveDocument()->Caption(), QStringLiteral("Untitled:1"));
-        QCOMPARE(frame->MenusOnScreen(), frame->ActiveDocument()->Menus.Bar());
+        QCOMPARE(frame->activeDocument()->caption(), QStringLiteral("Untitled:1"));
+        QCOMPARE(frame->menusOnScreen(), frame->activeDocument()->menus.bar());
         break;
     case OpenDialog:
         QCOMPARE(dialogs->files.size(), 1);

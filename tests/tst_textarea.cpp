@@ -45,7 +45,7 @@ void tst_textarea::everyPositionMatchesText() {
     TextArea area;
     area.SetText(text);
     for (int p = 0; p <= text.size(); ++p) {
-        QCOMPARE(area.CharAt(p), p < text.size() ? text[p] : QChar());
+        QCOMPARE(area.charAt(p), p < text.size() ? text[p] : QChar());
         area.SetSelStart(p);
         const bool insideCrLf =
             p > 0 && p < text.size() && text[p - 1] == u'\r' && text[p] == u'\n';
@@ -209,7 +209,7 @@ void tst_textarea::undoAfterJoiningAnEmptyLine() {
     QVERIFY(!area.document()->isUndoAvailable());
     QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(area.Text(), text);
-    QCOMPARE(area.EncodedText(), EncodeText(text));
+    QCOMPARE(area.encodedText(), encodeText(text));
 
     QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(area.Text(), typed);
@@ -218,7 +218,7 @@ void tst_textarea::undoAfterJoiningAnEmptyLine() {
     QVERIFY(!area.document()->isRedoAvailable());
     QTest::keyClick(&area, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(area.Text(), joined);
-    QCOMPARE(area.EncodedText(), EncodeText(joined));
+    QCOMPARE(area.encodedText(), encodeText(joined));
 }
 
 namespace {
@@ -226,7 +226,7 @@ namespace {
 enum class Edit { Delete, Backspace, WordBack, Paste, SelText, Cut, InputMethod, Drop };
 
 // The blocks a text is shown in: one, and one more for each CR LF, lone CR and lone LF.
-int LinesOf(const QString& text) {
+int linesOf(const QString& text) {
     return 1 + int(text.count(u'\r') + text.count(u'\n') - text.count(QStringLiteral("\r\n")));
 }
 
@@ -305,7 +305,7 @@ void tst_textarea::loneCrMeetingLoneLfBecomesCrLf() {
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
     area.SetText(text);
-    QCOMPARE(area.document()->blockCount(), LinesOf(text));
+    QCOMPARE(area.document()->blockCount(), linesOf(text));
     area.SetSelStart(start);
     area.SetSelLength(length);
     QCOMPARE(area.SelText(), text.mid(start, length));
@@ -352,23 +352,23 @@ void tst_textarea::loneCrMeetingLoneLfBecomesCrLf() {
     }
     QCOMPARE(area.Text(), after);
     QCOMPARE(area.TextLength(), after.size());
-    QCOMPARE(area.EncodedText(), EncodeText(after));
-    QCOMPARE(area.document()->blockCount(), LinesOf(after));
+    QCOMPARE(area.encodedText(), encodeText(after));
+    QCOMPARE(area.document()->blockCount(), linesOf(after));
     QCOMPARE(area.SelStart(), caret);
     QCOMPARE(area.SelLength(), 0);
     for (int p = 0; p <= after.size(); ++p)
-        QCOMPARE(area.CharAt(p), p < after.size() ? after[p] : QChar());
+        QCOMPARE(area.charAt(p), p < after.size() ? after[p] : QChar());
 
     // One Ctrl+Z takes the edit and the joining back together, the redo keys bring both again.
     QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(area.Text(), text);
-    QCOMPARE(area.document()->blockCount(), LinesOf(text));
-    QCOMPARE(area.EncodedText(), EncodeText(text));
+    QCOMPARE(area.document()->blockCount(), linesOf(text));
+    QCOMPARE(area.encodedText(), encodeText(text));
     QVERIFY(!area.document()->isUndoAvailable());
     QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(area.Text(), after);
-    QCOMPARE(area.document()->blockCount(), LinesOf(after));
-    QCOMPARE(area.EncodedText(), EncodeText(after));
+    QCOMPARE(area.document()->blockCount(), linesOf(after));
+    QCOMPARE(area.encodedText(), encodeText(after));
     QVERIFY(!area.document()->isRedoAvailable());
     // The caret never stands inside the CR LF that was made.
     for (int p = 0; p <= after.size(); ++p) {
@@ -474,11 +474,11 @@ void tst_textarea::randomEdits(quint32 seed) {
         QCOMPARE(area.Text(), model);
         QCOMPARE(area.TextLength(), model.size());
         // What a save writes follows every edit too.
-        if (step % 7 == 0) QCOMPARE(area.EncodedText(), EncodeText(model));
+        if (step % 7 == 0) QCOMPARE(area.encodedText(), encodeText(model));
         history << model;
         if (step % 97 == 0) {
             for (int p = 0; p < model.size(); ++p)
-                QCOMPARE(area.CharAt(p), model[p]);
+                QCOMPARE(area.charAt(p), model[p]);
         }
     }
 }

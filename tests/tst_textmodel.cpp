@@ -10,17 +10,17 @@
 
 namespace {
 
-bool InsideCrLf(const QString& text, int p) {
+bool insideCrLf(const QString& text, int p) {
     return p > 0 && p < text.size() && text[p - 1] == u'\r' && text[p] == u'\n';
 }
 
 // The blocks a text is held in: one, and one more for each CR LF, lone CR and lone LF.
-int LinesOf(const QString& text) {
+int linesOf(const QString& text) {
     return 1 + int(text.count(u'\r') + text.count(u'\n') - text.count(QStringLiteral("\r\n")));
 }
 
 // The range between two positions of Text() replaced by text, as the text area does it.
-void Replace(TextModel& model, int from, int to, const QString& text) {
+void replace(TextModel& model, int from, int to, const QString& text) {
     QTextCursor c(model.document());
     c.setPosition(model.documentFromPosition(from, false));
     c.setPosition(model.documentFromPosition(to, true), QTextCursor::KeepAnchor);
@@ -28,12 +28,12 @@ void Replace(TextModel& model, int from, int to, const QString& text) {
 }
 
 // The whole text read block by block from the document, past the mirror.
-QString FromDocument(const TextModel& model) {
+QString fromDocument(const TextModel& model) {
     return model.textBetween(0, model.document()->characterCount() - 1);
 }
 
 // The mirror's pieces one after another; empty, with a note in fault, if they do not join up.
-QByteArray Pieces(const TextModel& model, QString* fault) {
+QByteArray joinedPieces(const TextModel& model, QString* fault) {
     QByteArray all;
     const int length = model.TextLength();
     for (int at = 0;;) {
@@ -52,7 +52,7 @@ QByteArray Pieces(const TextModel& model, QString* fault) {
     }
 }
 
-QString Shown(QString text) {
+QString shown(QString text) {
     return text.replace("\r", "\\r").replace("\n", "\\n");
 }
 
@@ -76,8 +76,8 @@ class tst_textmodel : public QObject {
     void characterOutsideTheCodePage();
 };
 
-static QString Bytes(const QByteArray& bytes) {
-    return DecodeBytes(bytes);
+static QString bytes(const QByteArray& bytes) {
+    return decodeBytes(bytes);
 }
 
 void tst_textmodel::roundTrip_data() {
@@ -85,23 +85,23 @@ void tst_textmodel::roundTrip_data() {
     QByteArray all;
     for (int b = 0; b < 256; ++b)
         all.append(char(b));
-    QTest::newRow("every byte value") << Bytes(all);
+    QTest::newRow("every byte value") << bytes(all);
     QByteArray reversed = all;
     std::reverse(reversed.begin(), reversed.end());
-    QTest::newRow("every byte value twice, reversed") << Bytes(all + reversed);
+    QTest::newRow("every byte value twice, reversed") << bytes(all + reversed);
     QTest::newRow("empty") << QString();
-    QTest::newRow("NUL alone") << Bytes(QByteArray(1, '\0'));
-    QTest::newRow("NULs around a break") << Bytes(QByteArray("\0\r\n\0", 4));
+    QTest::newRow("NUL alone") << bytes(QByteArray(1, '\0'));
+    QTest::newRow("NULs around a break") << bytes(QByteArray("\0\r\n\0", 4));
     QTest::newRow("mixed breaks") << QStringLiteral("a\r\nb\rc\nd");
     QTest::newRow("CR then LF as separate breaks") << QStringLiteral("a\n\r\r\nb\n\n\r\r");
     QTest::newRow("only breaks") << QStringLiteral("\r\n\r\n\r\n");
     QTest::newRow("lone LF") << QStringLiteral("\n");
     QTest::newRow("lone CR") << QStringLiteral("\r");
     QTest::newRow("trailing CR") << QStringLiteral("abc\r");
-    QTest::newRow("no-break space and soft hyphen") << Bytes("a\xA0"
+    QTest::newRow("no-break space and soft hyphen") << bytes("a\xA0"
                                                              "b\xAD"
                                                              "c");
-    QTest::newRow("undefined bytes") << Bytes("\x81\x8D\x8F\x90\x9D");
+    QTest::newRow("undefined bytes") << bytes("\x81\x8D\x8F\x90\x9D");
 }
 
 void tst_textmodel::roundTrip() {
@@ -113,9 +113,9 @@ void tst_textmodel::roundTrip() {
         model.SetText(text);
         QCOMPARE(model.Text(), text);
         QCOMPARE(model.TextLength(), text.size());
-        QCOMPARE(EncodeText(model.Text()), EncodeText(text));
-        QCOMPARE(model.EncodedText(), EncodeText(text));
-        QCOMPARE(DecodeBytes(EncodeText(text)), text);
+        QCOMPARE(encodeText(model.Text()), encodeText(text));
+        QCOMPARE(model.encodedText(), encodeText(text));
+        QCOMPARE(decodeBytes(encodeText(text)), text);
         QCOMPARE(model.textBetween(model.documentFromPosition(0, false),
                                    model.documentFromPosition(model.TextLength(), true)),
                  text);
@@ -130,7 +130,7 @@ void tst_textmodel::encodingAtEveryOffset() {
         for (int at = 0; at < 40; ++at) {
             QByteArray bytes(47, 'x');
             bytes[at] = char(b);
-            QCOMPARE(EncodeText(DecodeBytes(bytes)), bytes);
+            QCOMPARE(encodeText(decodeBytes(bytes)), bytes);
         }
     }
     QString foreign(40, u'a');
@@ -139,7 +139,7 @@ void tst_textmodel::encodingAtEveryOffset() {
     foreign[39] = QChar(0x0100);
     QByteArray expected(40, 'a');
     expected[3] = expected[20] = expected[39] = '?';
-    QCOMPARE(EncodeText(foreign), expected);
+    QCOMPARE(encodeText(foreign), expected);
 
     QByteArray file;
     for (const char* line : {"0123456789abcdef\r\n", "0123456789abcde\n", "0123456789abcdefg\r",
@@ -147,9 +147,9 @@ void tst_textmodel::encodingAtEveryOffset() {
         file += line;
     QTextDocument document;
     TextModel model(&document);
-    model.SetText(DecodeBytes(file));
-    QCOMPARE(model.EncodedText(), file);
-    QCOMPARE(model.Text(), DecodeBytes(file));
+    model.SetText(decodeBytes(file));
+    QCOMPARE(model.encodedText(), file);
+    QCOMPARE(model.Text(), decodeBytes(file));
 }
 
 void tst_textmodel::positionsAroundBreaks_data() {
@@ -171,13 +171,13 @@ void tst_textmodel::positionsAroundBreaks() {
     for (int p = 0; p <= text.size(); ++p) {
         const int down = model.documentFromPosition(p, false);
         const int up = model.documentFromPosition(p, true);
-        const bool inside = InsideCrLf(text, p);
+        const bool inside = insideCrLf(text, p);
         QCOMPARE(model.positionFromDocument(down), inside ? p - 1 : p);
         QCOMPARE(model.positionFromDocument(up), inside ? p + 1 : p);
         QCOMPARE(up - down, inside ? 1 : 0);
-        QCOMPARE(model.CharAt(p), p < text.size() ? text[p] : QChar());
+        QCOMPARE(model.charAt(p), p < text.size() ? text[p] : QChar());
     }
-    QCOMPARE(model.CharAt(-1), QChar());
+    QCOMPARE(model.charAt(-1), QChar());
     QCOMPARE(model.documentFromPosition(text.size() + 5, false), document.characterCount() - 1);
 }
 
@@ -216,17 +216,17 @@ void tst_textmodel::breakKindsThroughEditUndoRedo() {
     TextModel model(&document);
     model.setPieceSize(2);
     model.SetText(text);
-    QCOMPARE(document.blockCount(), LinesOf(text));
-    QCOMPARE(model.EncodedText(), EncodeText(text));
-    Replace(model, from, to, with);
+    QCOMPARE(document.blockCount(), linesOf(text));
+    QCOMPARE(model.encodedText(), encodeText(text));
+    replace(model, from, to, with);
     const auto check = [&](const QString& expected) {
         QCOMPARE(model.Text(), expected);
-        QCOMPARE(FromDocument(model), expected);
+        QCOMPARE(fromDocument(model), expected);
         QCOMPARE(model.TextLength(), expected.size());
-        QCOMPARE(model.EncodedText(), EncodeText(expected));
-        QCOMPARE(document.blockCount(), LinesOf(expected));
+        QCOMPARE(model.encodedText(), encodeText(expected));
+        QCOMPARE(document.blockCount(), linesOf(expected));
         for (int p = 0; p < expected.size(); ++p)
-            QCOMPARE(model.CharAt(p), expected[p]);
+            QCOMPARE(model.charAt(p), expected[p]);
     };
     check(after);
     document.undo();
@@ -265,7 +265,7 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
     };
     const auto caretPlace = [&](const QString& text) {
         int p = int(rng.bounded(int(text.size()) + 1));
-        return InsideCrLf(text, p) ? p - 1 : p;
+        return insideCrLf(text, p) ? p - 1 : p;
     };
 
     QTextDocument document;
@@ -279,15 +279,15 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
     const auto check = [&](const QString& story) {
         QString fault;
         if (rng.bounded(3) != 0) {
-            const QByteArray pieces = Pieces(model, &fault);
+            const QByteArray pieces = joinedPieces(model, &fault);
             QVERIFY2(fault.isEmpty(), qPrintable(story + ": " + fault));
-            QVERIFY2(pieces == EncodeText(plain), qPrintable(story));
+            QVERIFY2(pieces == encodeText(plain), qPrintable(story));
             mostPieces = std::max(mostPieces, model.pieceCount());
         }
-        QVERIFY2(model.Text() == plain, qPrintable(story + ": \"" + Shown(model.Text()) +
-                                                   "\" for \"" + Shown(plain) + '"'));
-        QVERIFY2(model.EncodedText() == EncodeText(plain), qPrintable(story));
-        QVERIFY2(FromDocument(model) == plain, qPrintable(story));
+        QVERIFY2(model.Text() == plain, qPrintable(story + ": \"" + shown(model.Text()) +
+                                                   "\" for \"" + shown(plain) + '"'));
+        QVERIFY2(model.encodedText() == encodeText(plain), qPrintable(story));
+        QVERIFY2(fromDocument(model) == plain, qPrintable(story));
         QVERIFY2(model.TextLength() == plain.size(), qPrintable(story));
     };
 
@@ -298,14 +298,14 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
             const int at = caretPlace(plain);
             QString with = randomText(4);
             if (with.isEmpty()) with = QStringLiteral("q");
-            Replace(model, at, at, with);
+            replace(model, at, at, with);
             plain.insert(at, with);
         } else if (op < 10 && !plain.isEmpty()) {
             int from = caretPlace(plain);
             int to = caretPlace(plain);
             if (from == to) continue;
             if (to < from) std::swap(from, to);
-            Replace(model, from, to, QString());
+            replace(model, from, to, QString());
             plain.remove(from, to - from);
         } else if (op == 10) {
             // Undo to the end: every text on the way is one the session had, the last the first.
@@ -313,7 +313,7 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
             while (document.isUndoAvailable()) {
                 document.undo();
                 plain = model.Text();
-                QVERIFY2(history.contains(plain), qPrintable(story + " undo: " + Shown(plain)));
+                QVERIFY2(history.contains(plain), qPrintable(story + " undo: " + shown(plain)));
                 check(story + " undo");
                 if (QTest::currentTestFailed()) return;
             }
@@ -321,7 +321,7 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
             while (document.isRedoAvailable()) {
                 document.redo();
                 plain = model.Text();
-                QVERIFY2(history.contains(plain), qPrintable(story + " redo: " + Shown(plain)));
+                QVERIFY2(history.contains(plain), qPrintable(story + " redo: " + shown(plain)));
                 check(story + " redo");
                 if (QTest::currentTestFailed()) return;
             }
@@ -350,17 +350,17 @@ void tst_textmodel::anEditDropsOnlyThePiecesItTouches() {
     for (int line = 0; line < 2000; ++line)
         text += QStringLiteral("line %1%2").arg(line).arg(line % 3 == 0 ? "\r\n" : "\n");
     model.SetText(text);
-    QCOMPARE(model.EncodedText(), EncodeText(text));
+    QCOMPARE(model.encodedText(), encodeText(text));
     const int pieces = model.pieceCount();
     QVERIFY(pieces > 50);
     const int middle = int(text.indexOf(QStringLiteral("line 1000")));
-    Replace(model, middle, middle, QStringLiteral("x"));
+    replace(model, middle, middle, QStringLiteral("x"));
     text.insert(middle, u'x');
     QVERIFY(model.pieceCount() >= pieces - 1);
-    Replace(model, middle, middle + 1, QString());
+    replace(model, middle, middle + 1, QString());
     text.remove(middle, 1);
     QVERIFY(model.pieceCount() >= pieces - 2);
-    QCOMPARE(model.EncodedText(), EncodeText(text));
+    QCOMPARE(model.encodedText(), encodeText(text));
     QCOMPARE(model.Text(), text);
 }
 
@@ -373,10 +373,10 @@ void tst_textmodel::aLargePasteIsCutIntoPieces() {
     QString paste;
     for (int line = 0; line < 3000; ++line)
         paste += QStringLiteral("pasted line %1\r").arg(line);
-    Replace(model, 1, 1, paste);
+    replace(model, 1, 1, paste);
     const QString text = QStringLiteral("a") + paste + QStringLiteral("b");
     QString fault;
-    QCOMPARE(Pieces(model, &fault), EncodeText(text));
+    QCOMPARE(joinedPieces(model, &fault), encodeText(text));
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(model.pieceCount() > text.size() / 200);
     QCOMPARE(model.Text(), text);
@@ -395,7 +395,7 @@ void tst_textmodel::characterOutsideTheCodePage() {
     past.insertText(QStringLiteral("\u0444\u2028"));
     const QString text = QStringLiteral("ab\r\ncd\u0444\u2028\r\nef?");
     QCOMPARE(model.Text(), text);
-    QCOMPARE(model.EncodedText(), QByteArray("ab\r\ncd??\r\nef?"));
+    QCOMPARE(model.encodedText(), QByteArray("ab\r\ncd??\r\nef?"));
     QVERIFY(!model.holdsOnlyCodePage());
     model.SetText(QStringLiteral("ab"));
     QVERIFY(model.holdsOnlyCodePage());

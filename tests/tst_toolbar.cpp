@@ -27,7 +27,7 @@ constexpr double kHeight = 330;
 
 // Feeds "D1 180,165; M1 400,165; U1 400,165" (Down, Move, Up; the button or button state; x, y in
 // twips) to one button and tells whether any release made a click.
-bool Feed(ButtonPress& press, const QString& sequence) {
+bool feed(ButtonPress& press, const QString& sequence) {
     bool clicked = false;
     for (const QString& step : sequence.split(u';')) {
         if (step.trimmed().isEmpty()) continue;
@@ -38,64 +38,64 @@ bool Feed(ButtonPress& press, const QString& sequence) {
         const double x = xy[0].toDouble();
         const double y = xy[1].toDouble();
         if (kind == u'D')
-            press.MouseDown(buttons);
+            press.mouseDown(buttons);
         else if (kind == u'M')
-            press.MouseMove(buttons, x, y, kWidth, kHeight);
+            press.mouseMove(buttons, x, y, kWidth, kHeight);
         else if (kind == u'U')
-            clicked |= press.MouseUp(buttons, x, y, kWidth, kHeight);
+            clicked |= press.mouseUp(buttons, x, y, kWidth, kHeight);
         else
             qFatal("unknown step %s", qPrintable(step));
     }
     return clicked;
 }
 
-QPixmap Solid(Qt::GlobalColor colour) {
+QPixmap solid(Qt::GlobalColor colour) {
     QPixmap picture(24, 22);
     picture.fill(colour);
     return picture;
 }
 
 // Pictures that tell raised from pressed whatever the compiled-in ones are.
-void PaintPlaceholders(picToolbar* toolbar) {
-    for (ImageButton* button : toolbar->Buttons()) {
-        button->Up->SetPicture(Solid(Qt::white));
-        button->Dn->SetPicture(Solid(Qt::darkGray));
-        button->SetPicture(button->Up->Picture());
+void paintPlaceholders(picToolbar* toolbar) {
+    for (ImageButton* button : toolbar->buttons()) {
+        button->up->SetPicture(solid(Qt::white));
+        button->dn->SetPicture(solid(Qt::darkGray));
+        button->SetPicture(button->up->Picture());
     }
 }
 
-QString Face(const ImageButton* button) {
+QString face(const ImageButton* button) {
     const qint64 shown = button->Picture().cacheKey();
-    if (shown == button->Dn->Picture().cacheKey()) return QStringLiteral("pressed");
-    if (shown == button->Up->Picture().cacheKey()) return QStringLiteral("raised");
+    if (shown == button->dn->Picture().cacheKey()) return QStringLiteral("pressed");
+    if (shown == button->up->Picture().cacheKey()) return QStringLiteral("raised");
     return QStringLiteral("another picture");
 }
 
 // Which of the six show, as "New Open Save Cut Copy Paste" with the hidden ones left out.
-QString Shown(const picToolbar* toolbar) {
+QString shownButtons(const picToolbar* toolbar) {
     QStringList names;
-    for (ImageButton* button : toolbar->Buttons())
+    for (ImageButton* button : toolbar->buttons())
         if (!button->isHidden()) names << button->accessibleName();
     return names.join(u' ');
 }
 
-void CloseAll(frmMDI& frame) {
-    for (frmNotePad* window : frame.DocumentWindows())
+void closeAll(frmMDI& frame) {
+    for (frmNotePad* window : frame.documentWindows())
         window->close();
     QCoreApplication::processEvents();
 }
 
-QString WriteFile(const TestSandbox& sandbox, const QString& name, const QByteArray& bytes) {
-    const QString path = sandbox.Path(name);
+QString writeFile(const TestSandbox& sandbox, const QString& name, const QByteArray& bytes) {
+    const QString path = sandbox.path(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
     file.write(bytes);
     return path;
 }
 
-bool HasDocumentFor(const frmMDI& frame, const QString& path) {
-    for (frmNotePad* window : frame.DocumentWindows())
-        if (window->Caption() == path.toUpper()) return true;
+bool hasDocumentFor(const frmMDI& frame, const QString& path) {
+    for (frmNotePad* window : frame.documentWindows())
+        if (window->caption() == path.toUpper()) return true;
     return false;
 }
 
@@ -105,20 +105,20 @@ struct NewAndOpenOnScreen {
     explicit NewAndOpenOnScreen(EditorFixture& editor) : editor(editor) {}
     EditorFixture& editor;
     frmMDI& frame = *editor.frame;
-    ImageButton* button = frame.Toolbar->imgFileNewButton;
-    ImageButton* neighbour = frame.Toolbar->imgFileOpenButton;
+    ImageButton* button = frame.toolbar->imgFileNewButton;
+    ImageButton* neighbour = frame.toolbar->imgFileOpenButton;
     QWindow* window = frame.windowHandle();
 
-    bool Shown() {
+    bool shown() {
         if (!QTest::qWaitForWindowExposed(&frame)) return false;
-        PaintPlaceholders(frame.Toolbar);
+        paintPlaceholders(frame.toolbar);
         return true;
     }
     // New's pixel x, y in the frame's window.
-    QPoint At(int x, int y) const { return button->mapTo(&frame, QPoint(x, y)); }
+    QPoint at(int x, int y) const { return button->mapTo(&frame, QPoint(x, y)); }
     // Released, the two buttons show raised and Open did not run.
-    bool BothRaisedAndNoOpen() const {
-        return Face(button) == "raised" && Face(neighbour) == "raised" &&
+    bool bothRaisedAndNoOpen() const {
+        return face(button) == "raised" && face(neighbour) == "raised" &&
                editor.dialogs->files.isEmpty();
     }
 };
@@ -129,8 +129,8 @@ class tst_toolbar : public QObject, EditorFixture {
     Q_OBJECT
 
   private slots:
-    void init() { StartEditor(); }
-    void cleanup() { StopEditor(); }
+    void init() { startEditor(); }
+    void cleanup() { stopEditor(); }
     void buttonLogic_data();
     void buttonLogic();
     void buttonsAtTheirPlaces_data();
@@ -235,8 +235,8 @@ void tst_toolbar::buttonLogic() {
     QFETCH(QString, face);
     QFETCH(bool, ran);
     ButtonPress press;
-    QCOMPARE(Feed(press, sequence), ran);
-    QCOMPARE(press.Face() == ButtonFace::Pressed ? "pressed" : "raised", face);
+    QCOMPARE(feed(press, sequence), ran);
+    QCOMPARE(press.face() == ButtonFace::Pressed ? "pressed" : "raised", face);
 }
 
 void tst_toolbar::buttonsAtTheirPlaces_data() {
@@ -255,7 +255,7 @@ void tst_toolbar::buttonsAtTheirPlaces() {
     QFETCH(QString, control);
     QFETCH(int, left);
     QFETCH(QString, caption);
-    picToolbar* toolbar = frame->Toolbar;
+    picToolbar* toolbar = frame->toolbar;
     QCOMPARE(toolbar->height(), 405 / 15);
     QCOMPARE(toolbar->width(), frame->centralWidget()->width());
 
@@ -273,14 +273,14 @@ void tst_toolbar::buttonsAtTheirPlaces() {
     QVERIFY(accessible->actionInterface());
     QCOMPARE(accessible->actionInterface()->actionNames(),
              QStringList{QAccessibleActionInterface::pressAction()});
-    QCOMPARE(button->Picture().cacheKey(), button->Up->Picture().cacheKey());
-    for (Image* holder : {button->Up, button->Dn}) {
+    QCOMPARE(button->Picture().cacheKey(), button->up->Picture().cacheKey());
+    for (Image* holder : {button->up, button->dn}) {
         QVERIFY(holder->isHidden());
         QCOMPARE(holder->size(), QSize(24, 22));
         QVERIFY(holder->x() >= 2520 / 15 && holder->x() <= 6480 / 15);
     }
-    QCOMPARE(button->Up->objectName(), control + "Up");
-    QCOMPARE(button->Dn->objectName(), control + "Dn");
+    QCOMPARE(button->up->objectName(), control + "Up");
+    QCOMPARE(button->dn->objectName(), control + "Dn");
 }
 
 // Real mouse events through the frame's window: the button keeps the mouse while it is held,
@@ -294,24 +294,24 @@ void tst_toolbar::heldButtonFollowsTheMouse_data() {
 void tst_toolbar::heldButtonFollowsTheMouse() {
     QFETCH(bool, releaseInside);
     NewAndOpenOnScreen screen(*this);
-    QVERIFY(screen.Shown());
+    QVERIFY(screen.shown());
     ImageButton* button = screen.button;
     QWindow* window = screen.window;
-    const auto at = [&](int x, int y) { return screen.At(x, y); };
-    const qsizetype before = screen.frame.DocumentWindows().size();
+    const auto at = [&](int x, int y) { return screen.at(x, y); };
+    const qsizetype before = screen.frame.documentWindows().size();
 
     QTest::mousePress(window, Qt::LeftButton, {}, at(12, 11));
-    QCOMPARE(Face(button), "pressed");
+    QCOMPARE(face(button), "pressed");
     QTest::mouseMove(window, at(36, 11));
-    QCOMPARE(Face(button), "raised");
-    QCOMPARE(Face(screen.neighbour), "raised");
+    QCOMPARE(face(button), "raised");
+    QCOMPARE(face(screen.neighbour), "raised");
     QTest::mouseMove(window, at(12, 11));
-    QCOMPARE(Face(button), "pressed");
+    QCOMPARE(face(button), "pressed");
     if (!releaseInside) QTest::mouseMove(window, at(36, 11));
     QTest::mouseRelease(window, Qt::LeftButton, {}, releaseInside ? at(12, 11) : at(36, 11));
 
-    QVERIFY(screen.BothRaisedAndNoOpen());
-    QCOMPARE(screen.frame.DocumentWindows().size(), before + (releaseInside ? 1 : 0));
+    QVERIFY(screen.bothRaisedAndNoOpen());
+    QCOMPARE(screen.frame.documentWindows().size(), before + (releaseInside ? 1 : 0));
 }
 
 // A press on New, a drag to a pixel and a release there, through the frame's window. The face
@@ -346,21 +346,21 @@ void tst_toolbar::clickNeedsTheButtonsOwnPixels() {
     QFETCH(QString, faceThere);
     QFETCH(bool, ran);
     NewAndOpenOnScreen screen(*this);
-    QVERIFY(screen.Shown());
+    QVERIFY(screen.shown());
     QWindow* window = screen.window;
-    const QPoint pressAt = screen.At(press.x(), press.y());
+    const QPoint pressAt = screen.at(press.x(), press.y());
     const QPoint releaseAt =
         (widget == "Open" ? screen.neighbour : screen.button)->mapTo(&screen.frame, release);
-    const qsizetype before = screen.frame.DocumentWindows().size();
+    const qsizetype before = screen.frame.documentWindows().size();
 
     QTest::mousePress(window, Qt::LeftButton, {}, pressAt);
-    QCOMPARE(Face(screen.button), "pressed");
+    QCOMPARE(face(screen.button), "pressed");
     if (releaseAt != pressAt) QTest::mouseMove(window, releaseAt);
-    QCOMPARE(Face(screen.button), faceThere);
+    QCOMPARE(face(screen.button), faceThere);
     QTest::mouseRelease(window, Qt::LeftButton, {}, releaseAt);
 
-    QVERIFY(screen.BothRaisedAndNoOpen());
-    QCOMPARE(screen.frame.DocumentWindows().size(), before + (ran ? 1 : 0));
+    QVERIFY(screen.bothRaisedAndNoOpen());
+    QCOMPARE(screen.frame.documentWindows().size(), before + (ran ? 1 : 0));
 }
 
 // Each button runs the same command as its menu item. The menu item must be seen to do
@@ -377,80 +377,80 @@ void tst_toolbar::clickRunsTheCommand_data() {
 
 void tst_toolbar::clickRunsTheCommand() {
     QFETCH(QString, control);
-    PaintPlaceholders(frame->Toolbar);
-    auto* button = frame->Toolbar->findChild<ImageButton*>(control);
+    paintPlaceholders(frame->toolbar);
+    auto* button = frame->toolbar->findChild<ImageButton*>(control);
     TextArea* text = document->Text1;
     const auto setUp = [&] {
         text->SetText(QStringLiteral("hello world"));
         text->SetSelStart(0);
         text->SetSelLength(5);
-        SlotStates[document->Slot()].Changed = false;
-        SetClipboardText(QStringLiteral("XY"));
+        SlotStates[document->slot()].Changed = false;
+        setClipboardText(QStringLiteral("XY"));
     };
     // What the command did, in a line.
     const auto effect = [&] {
         return QStringLiteral("windows %1, text '%2', clipboard '%3', dialogs %4, notice %5")
-            .arg(frame->DocumentWindows().size())
-            .arg(text->Text(), GetClipboardText())
+            .arg(frame->documentWindows().size())
+            .arg(text->Text(), getClipboardText())
             .arg(dialogs->files.size())
-            .arg(UnderConstructionNotice() ? "open" : "none");
+            .arg(underConstructionNotice() ? "open" : "none");
     };
 
     setUp();
     const QString untouched = effect();
     if (control != QLatin1String("imgSaveButton")) {
-        const QHash<QString, QAction*> items = {{"imgFileNewButton", document->Menus.mnuFNew},
-                                                {"imgFileOpenButton", document->Menus.mnuFOpen},
-                                                {"imgCutButton", document->Menus.mnuECut},
-                                                {"imgCopyButton", document->Menus.mnuECopy},
-                                                {"imgPasteButton", document->Menus.mnuEPaste}};
+        const QHash<QString, QAction*> items = {{"imgFileNewButton", document->menus.mnuFNew},
+                                                {"imgFileOpenButton", document->menus.mnuFOpen},
+                                                {"imgCutButton", document->menus.mnuECut},
+                                                {"imgCopyButton", document->menus.mnuECopy},
+                                                {"imgPasteButton", document->menus.mnuEPaste}};
         items[control]->trigger();
         const QString byMenu = effect();
         QVERIFY2(byMenu != untouched, qPrintable("the menu item left " + byMenu));
-        for (frmNotePad* window : frame->DocumentWindows())
+        for (frmNotePad* window : frame->documentWindows())
             if (window != document) window->close();
         QCoreApplication::processEvents();
-        frame->ActivateDocument(document);
+        frame->activateDocument(document);
         dialogs->files.clear();
         setUp();
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(effect(), byMenu);
     } else {
         QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY(UnderConstructionNotice());
+        QVERIFY(underConstructionNotice());
         QCOMPARE(effect(), QString(untouched).replace("notice none", "notice open"));
-        QCOMPARE(SlotStates[document->Slot()].Changed, false);
+        QCOMPARE(SlotStates[document->slot()].Changed, false);
         QVERIFY(dialogs->messages.isEmpty());
     }
-    QCOMPARE(Face(button), "raised");
+    QCOMPARE(face(button), "raised");
 }
 
 void tst_toolbar::lastCloseHidesEditButtonsAndNewBringsThemBack() {
     CreateBlankDocument();
-    QCOMPARE(Shown(frame->Toolbar), "New Open Save Cut Copy Paste");
+    QCOMPARE(shownButtons(frame->toolbar), "New Open Save Cut Copy Paste");
 
-    frame->DocumentWindows().first()->close();
-    QCOMPARE(Shown(frame->Toolbar), "New Open Save Cut Copy Paste");
+    frame->documentWindows().first()->close();
+    QCOMPARE(shownButtons(frame->toolbar), "New Open Save Cut Copy Paste");
     QCOMPARE(EditButtonsHidden, false);
 
-    CloseAll(*frame);
-    QCOMPARE(Shown(frame->Toolbar), "New Open");
+    closeAll(*frame);
+    QCOMPARE(shownButtons(frame->toolbar), "New Open");
     QCOMPARE(EditButtonsHidden, true);
 
-    QTest::mouseClick(frame->Toolbar->imgFileNewButton, Qt::LeftButton);
-    QCOMPARE(frame->DocumentWindows().size(), 1);
-    QCOMPARE(Shown(frame->Toolbar), "New Open Save Cut Copy Paste");
+    QTest::mouseClick(frame->toolbar->imgFileNewButton, Qt::LeftButton);
+    QCOMPARE(frame->documentWindows().size(), 1);
+    QCOMPARE(shownButtons(frame->toolbar), "New Open Save Cut Copy Paste");
     QCOMPARE(EditButtonsHidden, true); // only Open clears it
 
-    CloseAll(*frame);
-    QCOMPARE(Shown(frame->Toolbar), "New Open");
+    closeAll(*frame);
+    QCOMPARE(shownButtons(frame->toolbar), "New Open");
 
     // Pressed by a screen reader instead.
-    QAccessible::queryAccessibleInterface(frame->Toolbar->imgFileNewButton)
+    QAccessible::queryAccessibleInterface(frame->toolbar->imgFileNewButton)
         ->actionInterface()
         ->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(frame->DocumentWindows().size(), 1);
-    QCOMPARE(Shown(frame->Toolbar), "New Open Save Cut Copy Paste");
+    QCOMPARE(frame->documentWindows().size(), 1);
+    QCOMPARE(shownButtons(frame->toolbar), "New Open Save Cut Copy Paste");
 }
 
 void tst_toolbar::openAfterLastClose_data() {
@@ -471,60 +471,60 @@ void tst_toolbar::openAfterLastClose() {
     QFETCH(QString, how);
     QFETCH(QString, shown);
     QFETCH(bool, flag);
-    CloseAll(*frame);
+    closeAll(*frame);
     QCOMPARE(EditButtonsHidden, true);
 
-    const QString small = WriteFile(*sandbox, "small.txt", "some text");
-    const QString large = WriteFile(*sandbox, "large.txt", QByteArray(65001, 'x'));
+    const QString small = writeFile(*sandbox, "small.txt", "some text");
+    const QString large = writeFile(*sandbox, "large.txt", QByteArray(65001, 'x'));
     if (how == "recent") {
-        QAction* item = frame->Menus.mnuRecentFile[1];
-        SetRecentCaption(item, small);
+        QAction* item = frame->menus.mnuRecentFile[1];
+        setRecentCaption(item, small);
         item->setVisible(true);
         item->trigger();
-        QVERIFY(HasDocumentFor(*frame, small));
+        QVERIFY(hasDocumentFor(*frame, small));
     } else {
         if (how != "cancel") dialogs->fileAnswers.push_back(how == "open" ? small : large);
-        QTest::mouseClick(frame->Toolbar->imgFileOpenButton, Qt::LeftButton);
-        QCOMPARE(HasDocumentFor(*frame, small), how == "open");
+        QTest::mouseClick(frame->toolbar->imgFileOpenButton, Qt::LeftButton);
+        QCOMPARE(hasDocumentFor(*frame, small), how == "open");
     }
-    QCOMPARE(Shown(frame->Toolbar), shown);
+    QCOMPARE(shownButtons(frame->toolbar), shown);
     QCOMPARE(EditButtonsHidden, flag);
 }
 
 void tst_toolbar::hidingTheToolbarFromOneWindow() {
-    frmNotePad* first = frame->ActiveDocument();
+    frmNotePad* first = frame->activeDocument();
     CreateBlankDocument();
-    frmNotePad* second = frame->ActiveDocument();
+    frmNotePad* second = frame->activeDocument();
     QVERIFY(first != second);
     QCoreApplication::processEvents();
-    const int areaWithToolbar = frame->Workspace->height();
+    const int areaWithToolbar = frame->workspace->height();
 
-    emit frame->Menus.mnuOptions->aboutToShow();
-    QVERIFY(frame->Menus.mnuOToolbar->isChecked());
-    emit second->Menus.mnuOptions->aboutToShow();
-    QVERIFY(second->Menus.mnuOToolbar->isChecked());
-    second->Menus.mnuOToolbar->trigger();
-    QVERIFY(frame->Toolbar->isHidden());
-    QCOMPARE(second->Menus.mnuOToolbar->isChecked(), false);
-    QCOMPARE(frame->Menus.mnuOToolbar->isChecked(), false);
-    QTRY_COMPARE(frame->Workspace->height(), areaWithToolbar + 405 / 15);
+    emit frame->menus.mnuOptions->aboutToShow();
+    QVERIFY(frame->menus.mnuOToolbar->isChecked());
+    emit second->menus.mnuOptions->aboutToShow();
+    QVERIFY(second->menus.mnuOToolbar->isChecked());
+    second->menus.mnuOToolbar->trigger();
+    QVERIFY(frame->toolbar->isHidden());
+    QCOMPARE(second->menus.mnuOToolbar->isChecked(), false);
+    QCOMPARE(frame->menus.mnuOToolbar->isChecked(), false);
+    QTRY_COMPARE(frame->workspace->height(), areaWithToolbar + 405 / 15);
 
     // The other window learns of it as its Options menu opens.
-    first->Menus.mnuOToolbar->setChecked(true);
-    emit first->Menus.mnuOptions->aboutToShow();
-    QCOMPARE(first->Menus.mnuOToolbar->isChecked(), false);
+    first->menus.mnuOToolbar->setChecked(true);
+    emit first->menus.mnuOptions->aboutToShow();
+    QCOMPARE(first->menus.mnuOToolbar->isChecked(), false);
 
     // Shown again from the frame's own menu, once no document is open.
-    CloseAll(*frame);
-    emit frame->Menus.mnuOptions->aboutToShow();
-    QCOMPARE(frame->Menus.mnuOToolbar->isChecked(), false);
-    frame->Menus.mnuOToolbar->trigger();
-    QVERIFY(!frame->Toolbar->isHidden());
-    QCOMPARE(frame->Menus.mnuOToolbar->isChecked(), true);
+    closeAll(*frame);
+    emit frame->menus.mnuOptions->aboutToShow();
+    QCOMPARE(frame->menus.mnuOToolbar->isChecked(), false);
+    frame->menus.mnuOToolbar->trigger();
+    QVERIFY(!frame->toolbar->isHidden());
+    QCOMPARE(frame->menus.mnuOToolbar->isChecked(), true);
     CreateBlankDocument();
-    emit frame->ActiveDocument()->Menus.mnuOptions->aboutToShow();
-    QVERIFY(frame->ActiveDocument()->Menus.mnuOToolbar->isChecked());
-    QTRY_COMPARE(frame->Workspace->height(), areaWithToolbar);
+    emit frame->activeDocument()->menus.mnuOptions->aboutToShow();
+    QVERIFY(frame->activeDocument()->menus.mnuOToolbar->isChecked());
+    QTRY_COMPARE(frame->workspace->height(), areaWithToolbar);
 }
 
 QTEST_MAIN(tst_toolbar)

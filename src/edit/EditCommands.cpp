@@ -8,19 +8,19 @@
 
 void CutSelection(TextArea* text) {
     if (!text) return;
-    SetClipboardText(text->SelText());
+    setClipboardText(text->SelText());
     text->SetSelText(QString());
 }
 
 void CopySelection(TextArea* text) {
-    if (text) SetClipboardText(text->SelText());
+    if (text) setClipboardText(text->SelText());
 }
 
 void PasteText(TextArea* text) {
-    if (text) text->SetSelText(GetClipboardText());
+    if (text) text->SetSelText(getClipboardText());
 }
 
-void DeleteCommand(TextArea* document) {
+void deleteCommand(TextArea* document) {
     // The Del key works where the typing focus is; with the focus elsewhere, in the document.
     TextArea* text = qobject_cast<TextArea*>(QApplication::focusWidget());
     if (!text) text = document;
@@ -31,17 +31,17 @@ void DeleteCommand(TextArea* document) {
         text->SetSelLength(1);
         // A CR LF break goes as one; a lone CR that came from a file goes alone, so the character
         // behind it stays.
-        if (text->CharAt(start) == u'\r' && text->CharAt(start + 1) == u'\n') text->SetSelLength(2);
+        if (text->charAt(start) == u'\r' && text->charAt(start + 1) == u'\n') text->SetSelLength(2);
     }
     text->SetSelText(QString());
 }
 
-void SelectAllCommand(TextArea* text) {
+void selectAllCommand(TextArea* text) {
     if (!text) return;
     text->SetSelStart(0);
     text->SetSelLength(text->TextLength());
 }
 
-void TimeDateCommand(TextArea* text) {
-    if (text) text->SetSelText(GeneralDateNow());
+void timeDateCommand(TextArea* text) {
+    if (text) text->SetSelText(generalDateNow());
 }

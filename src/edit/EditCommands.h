@@ -12,6 +12,6 @@ void CopySelection(TextArea* text);
 void PasteText(TextArea* text);
 
 // Works in the text area that holds the typing focus; with the focus elsewhere, in document.
-void DeleteCommand(TextArea* document);
-void SelectAllCommand(TextArea* text);
-void TimeDateCommand(TextArea* text);
+void deleteCommand(TextArea* document);
+void selectAllCommand(TextArea* text);
+void timeDateCommand(TextArea* text);

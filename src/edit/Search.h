@@ -11,9 +11,9 @@ extern bool FreshSearch;    // from the Find command until the next search
 // Where the last match really began, or where a search that found nothing counted from. One
 // past LastFoundStart when the match began on the LF of a CR LF: the caret cannot stand inside
 // the break, so the selection starts at its CR.
-extern int LastMatchStart;
+extern int lastMatchStart;
 
-void ResetSearchState();
+void resetSearchState();
 
 class TextArea;
 

@@ -26,7 +26,7 @@ using Table = std::array<char16_t, 256>;
 
 // What each byte of the text is compared as: the code page's character itself (as its byte), or
 // that character upper-cased.
-const Table& ByteTable(bool folded) {
+const Table& byteTable(bool folded) {
     static const Table same = [] {
         Table t{};
         for (int b = 0; b < 256; ++b)
@@ -36,14 +36,14 @@ const Table& ByteTable(bool folded) {
     static const Table upper = [] {
         Table t{};
         for (int b = 0; b < 256; ++b)
-            t[b] = UpperChar(CharForByte(uchar(b)).unicode());
+            t[b] = upperChar(charForByte(uchar(b)).unicode());
         return t;
     }();
     return folded ? upper : same;
 }
 
 // KMP's table: for each prefix of p, the length of its longest proper prefix that is also its end.
-std::vector<int> Failure(const std::vector<char16_t>& p) {
+std::vector<int> failureTable(const std::vector<char16_t>& p) {
     std::vector<int> f(p.size(), 0);
     for (std::size_t i = 1, k = 0; i < p.size(); ++i) {
         while (k > 0 && p[i] != p[k])
@@ -57,13 +57,13 @@ std::vector<int> Failure(const std::vector<char16_t>& p) {
 // A pattern as the search compares it with the text's bytes.
 struct Needle {
     Needle(const QString& pattern, bool upperCase)
-        : folded(upperCase), table(ByteTable(upperCase)) {
+        : folded(upperCase), table(byteTable(upperCase)) {
         chars.reserve(pattern.size());
         for (const QChar c : pattern) {
             if (folded) {
-                chars.push_back(UpperChar(c.unicode()));
-            } else if (CodePageHolds(c)) {
-                chars.push_back(ByteForChar(c));
+                chars.push_back(upperChar(c.unicode()));
+            } else if (codePageHolds(c)) {
+                chars.push_back(byteForChar(c));
             } else {
                 possible = false; // no byte of the text reads as it
                 return;
@@ -84,13 +84,13 @@ struct Needle {
     }
     qsizetype size() const { return qsizetype(chars.size()); }
     const std::vector<int>& failure() const {
-        if (forward.empty()) forward = Failure(chars);
+        if (forward.empty()) forward = failureTable(chars);
         return forward;
     }
     const std::vector<char16_t>& reversed() const {
         if (backwardChars.empty()) {
             backwardChars.assign(chars.rbegin(), chars.rend());
-            backward = Failure(backwardChars);
+            backward = failureTable(backwardChars);
         }
         return backwardChars;
     }
@@ -108,7 +108,7 @@ struct Needle {
 };
 
 // How many of the pattern's characters data reads as, from the first on.
-qsizetype Agreeing(const uchar* data, const Needle& n) {
+qsizetype agreeing(const uchar* data, const Needle& n) {
     qsizetype k = 0;
     while (k < n.size() && n.table[data[k]] == n.chars[k])
         ++k;
@@ -142,17 +142,17 @@ struct PairScan {
 };
 #endif
 
-bool Begins(const uchar* at, const Needle& n) {
+bool begins(const uchar* at, const Needle& n) {
     return n.isForm[0][at[0]] && (n.size() < 2 || n.isForm[1][at[1]]);
 }
 
-bool Paired(const Needle& n) {
+bool paired(const Needle& n) {
     return n.forms[0].size() <= 4 && (n.size() == 1 || n.forms[1].size() <= 4);
 }
 
 // The first start from from to last, both included, whose first two bytes read as the pattern's;
 // -1 for none. last is at most the size less the pattern's length.
-qsizetype NextCandidate(const uchar* data, qsizetype from, qsizetype last, const Needle& n) {
+qsizetype nextCandidate(const uchar* data, qsizetype from, qsizetype last, const Needle& n) {
     qsizetype i = from;
     if (n.size() == 1 && n.forms[0].size() == 1) {
         if (from > last) return -1;
@@ -160,19 +160,19 @@ qsizetype NextCandidate(const uchar* data, qsizetype from, qsizetype last, const
         return hit ? static_cast<const uchar*>(hit) - data : -1;
     }
 #if defined(__SSE2__)
-    if (Paired(n)) {
+    if (paired(n)) {
         const PairScan scan(n);
         for (; i + 15 <= last; i += 16)
             if (const unsigned mask = scan.hits(data + i)) return i + std::countr_zero(mask);
     }
 #endif
     for (; i <= last; ++i)
-        if (Begins(data + i, n)) return i;
+        if (begins(data + i, n)) return i;
     return -1;
 }
 
 // The last such start from 0 to from, both included; -1 for none.
-qsizetype PreviousCandidate(const uchar* data, qsizetype from, const Needle& n) {
+qsizetype previousCandidate(const uchar* data, qsizetype from, const Needle& n) {
     qsizetype i = from;
     if (n.size() == 1 && n.forms[0].size() == 1) {
         if (from < 0) return -1;
@@ -180,7 +180,7 @@ qsizetype PreviousCandidate(const uchar* data, qsizetype from, const Needle& n) 
         return hit ? static_cast<const uchar*>(hit) - data : -1;
     }
 #if defined(__SSE2__)
-    if (Paired(n)) {
+    if (paired(n)) {
         const PairScan scan(n);
         for (; i >= 15; i -= 16)
             if (const unsigned mask = scan.hits(data + i - 15))
@@ -188,12 +188,12 @@ qsizetype PreviousCandidate(const uchar* data, qsizetype from, const Needle& n) 
     }
 #endif
     for (; i >= 0; --i)
-        if (Begins(data + i, n)) return i;
+        if (begins(data + i, n)) return i;
     return -1;
 }
 
 // KMP from start from on: linear however the text and the pattern repeat themselves.
-qsizetype KmpForward(const uchar* data, qsizetype size, qsizetype from, const Needle& n) {
+qsizetype kmpForward(const uchar* data, qsizetype size, qsizetype from, const Needle& n) {
     const std::vector<int>& fail = n.failure();
     const qsizetype m = n.size();
     qsizetype j = 0;
@@ -208,7 +208,7 @@ qsizetype KmpForward(const uchar* data, qsizetype size, qsizetype from, const Ne
 }
 
 // The same backwards, with the pattern reversed, for starts at or before from.
-qsizetype KmpBackward(const uchar* data, qsizetype from, const Needle& n) {
+qsizetype kmpBackward(const uchar* data, qsizetype from, const Needle& n) {
     const std::vector<char16_t>& p = n.reversed();
     const std::vector<int>& fail = n.backward;
     const qsizetype m = n.size();
@@ -225,12 +225,12 @@ qsizetype KmpBackward(const uchar* data, qsizetype from, const Needle& n) {
 
 // Candidates found by their first byte and checked one by one are fast for any text a person
 // writes; once the checks have cost more than a few passes over the bytes, KMP takes over.
-qsizetype Budget(qsizetype span, qsizetype m) {
+qsizetype checkingBudget(qsizetype span, qsizetype m) {
     return 2 * span + 4 * m + 256;
 }
 
 // The first start from from on where the pattern lies wholly inside data; -1 for none.
-qsizetype FirstIn(const uchar* data, qsizetype size, qsizetype from, const Needle& n) {
+qsizetype firstIn(const uchar* data, qsizetype size, qsizetype from, const Needle& n) {
     const qsizetype m = n.size();
     const qsizetype lastStart = size - m;
     if (from > lastStart) return -1;
@@ -240,36 +240,36 @@ qsizetype FirstIn(const uchar* data, qsizetype size, qsizetype from, const Needl
             memmem(data + from, std::size_t(size - from), n.bytes.constData(), std::size_t(m));
         return hit ? static_cast<const uchar*>(hit) - data : -1;
     }
-    qsizetype budget = Budget(lastStart - from + 1, m);
-    for (qsizetype i = from; (i = NextCandidate(data, i, lastStart, n)) >= 0; ++i) {
-        const qsizetype k = Agreeing(data + i, n);
+    qsizetype budget = checkingBudget(lastStart - from + 1, m);
+    for (qsizetype i = from; (i = nextCandidate(data, i, lastStart, n)) >= 0; ++i) {
+        const qsizetype k = agreeing(data + i, n);
         if (k == m) return i;
-        if ((budget -= k + 1) < 0) return KmpForward(data, size, i, n);
+        if ((budget -= k + 1) < 0) return kmpForward(data, size, i, n);
     }
     return -1;
 }
 
 // The last start at or before last where the pattern lies wholly inside data; -1 for none.
-qsizetype LastIn(const uchar* data, qsizetype size, qsizetype last, const Needle& n) {
+qsizetype lastIn(const uchar* data, qsizetype size, qsizetype last, const Needle& n) {
     const qsizetype m = n.size();
     const qsizetype lastStart = std::min(last, size - m);
     if (lastStart < 0) return -1;
-    qsizetype budget = Budget(lastStart + 1, m);
-    for (qsizetype i = lastStart; (i = PreviousCandidate(data, i, n)) >= 0; --i) {
-        const qsizetype k = Agreeing(data + i, n);
+    qsizetype budget = checkingBudget(lastStart + 1, m);
+    for (qsizetype i = lastStart; (i = previousCandidate(data, i, n)) >= 0; --i) {
+        const qsizetype k = agreeing(data + i, n);
         if (k == m) return i;
-        if ((budget -= k + 1) < 0) return KmpBackward(data, i, n);
+        if ((budget -= k + 1) < 0) return kmpBackward(data, i, n);
     }
     return -1;
 }
 
-const uchar* Data(const ByteMirror::Piece& piece) {
+const uchar* data(const ByteMirror::Piece& piece) {
     return reinterpret_cast<const uchar*>(piece.bytes.data());
 }
 
 // The text's bytes from position from to position to, read across pieces: the few that a match
 // across a seam between pieces can lie in.
-const uchar* Window(const TextModel& text, int from, int to, QByteArray& out) {
+const uchar* seamBytes(const TextModel& text, int from, int to, QByteArray& out) {
     out.resize(0);
     out.reserve(to - from);
     while (from < to) {
@@ -284,10 +284,10 @@ const uchar* Window(const TextModel& text, int from, int to, QByteArray& out) {
 
 // The whole text searched as characters: for a document holding a character that no byte
 // stands for, which only a path past the input filter can put there.
-int PlainSearch(const TextModel& text, const QString& pattern, int at, bool folded, bool down) {
+int plainSearch(const TextModel& text, const QString& pattern, int at, bool folded, bool down) {
     QString subject = text.Text();
-    const QString p = folded ? UpperCase(pattern) : pattern;
-    if (folded) subject = UpperCase(subject);
+    const QString p = folded ? upperCase(pattern) : pattern;
+    if (folded) subject = upperCase(subject);
     if (down) return at > subject.size() ? -1 : int(subject.indexOf(p, std::max(at, 0)));
     // lastIndexOf reads a negative start as counted from the end.
     if (at < 0 || subject.isEmpty()) return -1;
@@ -296,9 +296,9 @@ int PlainSearch(const TextModel& text, const QString& pattern, int at, bool fold
 
 } // namespace
 
-int FindForward(const TextModel& text, const QString& pattern, int from, bool folded) {
+int findForward(const TextModel& text, const QString& pattern, int from, bool folded) {
     if (pattern.isEmpty() || !text.holdsOnlyCodePage())
-        return PlainSearch(text, pattern, from, folded, true);
+        return plainSearch(text, pattern, from, folded, true);
     const Needle n(pattern, folded);
     const int length = text.TextLength();
     const int m = int(n.size());
@@ -308,23 +308,23 @@ int FindForward(const TextModel& text, const QString& pattern, int from, bool fo
     for (int at = from;;) {
         const ByteMirror::Piece piece = text.pieceAt(at);
         const int end = piece.start + int(piece.bytes.size());
-        const qsizetype inside = FirstIn(Data(piece), piece.bytes.size(), at - piece.start, n);
+        const qsizetype inside = firstIn(data(piece), piece.bytes.size(), at - piece.start, n);
         if (inside >= 0) return piece.start + int(inside);
         if (end >= length || end <= at) return -1;
         // Matches that begin in this piece and end in a later one.
         if (m > 1) {
             const int first = std::max(at, end - m + 1);
             const int to = std::min(length, end + m - 1);
-            const qsizetype across = FirstIn(Window(text, first, to, window), to - first, 0, n);
+            const qsizetype across = firstIn(seamBytes(text, first, to, window), to - first, 0, n);
             if (across >= 0) return first + int(across);
         }
         at = end;
     }
 }
 
-int FindBackward(const TextModel& text, const QString& pattern, int last, bool folded) {
+int findBackward(const TextModel& text, const QString& pattern, int last, bool folded) {
     if (pattern.isEmpty() || !text.holdsOnlyCodePage())
-        return PlainSearch(text, pattern, last, folded, false);
+        return plainSearch(text, pattern, last, folded, false);
     const Needle n(pattern, folded);
     const int length = text.TextLength();
     const int m = int(n.size());
@@ -338,10 +338,10 @@ int FindBackward(const TextModel& text, const QString& pattern, int last, bool f
             const int first = std::max(piece.start, end - m + 1);
             const int to = std::min(length, last + m);
             const qsizetype across =
-                LastIn(Window(text, first, to, window), to - first, last - first, n);
+                lastIn(seamBytes(text, first, to, window), to - first, last - first, n);
             if (across >= 0) return first + int(across);
         }
-        const qsizetype inside = LastIn(Data(piece), piece.bytes.size(), last - piece.start, n);
+        const qsizetype inside = lastIn(data(piece), piece.bytes.size(), last - piece.start, n);
         if (inside >= 0) return piece.start + int(inside);
         if (piece.start <= 0) return -1;
         last = piece.start - 1;

@@ -10,6 +10,6 @@ class TextModel;
 // those of searching Text().
 
 // The first position at or after from where pattern begins; -1 for none.
-int FindForward(const TextModel& text, const QString& pattern, int from, bool folded);
+int findForward(const TextModel& text, const QString& pattern, int from, bool folded);
 // The last position at or before last where pattern begins; -1 for none.
-int FindBackward(const TextModel& text, const QString& pattern, int last, bool folded);
+int findBackward(const TextModel& text, const QString& pattern, int last, bool folded);

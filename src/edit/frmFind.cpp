@@ -24,15 +24,15 @@ QPointer<frmFind> g_find;
 std::function<TextArea*()> g_searchTarget;
 
 template <typename Control>
-Control* Place(Control* control, const char* name, const QString& accessibleName, int left, int top,
+Control* place(Control* control, const char* name, const QString& accessibleName, int left, int top,
                int width, int height) {
     control->setObjectName(QLatin1String(name));
     control->setAccessibleName(accessibleName);
-    control->setGeometry(Px(left), Px(top), Px(width), Px(height));
+    control->setGeometry(px(left), px(top), px(width), px(height));
     return control;
 }
 
-bool HasOpenDocument() {
+bool hasOpenDocument() {
     return searchTarget() != nullptr;
 }
 
@@ -46,28 +46,28 @@ frmFind::frmFind(QWidget* parent)
     setWindowTitle(QStringLiteral("Find"));
     setAccessibleName(QStringLiteral("Find"));
     setModal(false);
-    setFont(DesignFace(8.25, true));
-    move(Px(2655), Px(3585));
-    setFixedSize(Px(4950), Px(1395));
+    setFont(designFace(8.25, true));
+    move(px(2655), px(3585));
+    setFixedSize(px(4950), px(1395));
 
-    Label1 = Place(new QLabel(QStringLiteral("Fi&nd What:"), this), "Label1",
+    Label1 = place(new QLabel(QStringLiteral("Fi&nd What:"), this), "Label1",
                    QStringLiteral("Find What"), 120, 240, 975, 255);
-    Text1 = Place(new QLineEdit(this), "Text1", QStringLiteral("Find What"), 1200, 120, 2415, 500);
+    Text1 = place(new QLineEdit(this), "Text1", QStringLiteral("Find What"), 1200, 120, 2415, 500);
     // A selection of any length is carried in whole, or the first Find would not find it again.
     Text1->setMaxLength(std::numeric_limits<int>::max());
     Label1->setBuddy(Text1);
-    chkCase = Place(new QCheckBox(QStringLiteral("Match &Case"), this), "chkCase",
+    chkCase = place(new QCheckBox(QStringLiteral("Match &Case"), this), "chkCase",
                     QStringLiteral("Match Case"), 120, 720, 1335, 495);
-    Frame1 = Place(new QGroupBox(QStringLiteral("Direction"), this), "Frame1",
+    Frame1 = place(new QGroupBox(QStringLiteral("Direction"), this), "Frame1",
                    QStringLiteral("Direction"), 1560, 720, 2052, 612);
-    optDirection[0] = Place(new QRadioButton(QStringLiteral("&Up"), Frame1), "optDirection0",
+    optDirection[0] = place(new QRadioButton(QStringLiteral("&Up"), Frame1), "optDirection0",
                             QStringLiteral("Up"), 240, 240, 612, 252);
-    optDirection[1] = Place(new QRadioButton(QStringLiteral("&Down"), Frame1), "optDirection1",
+    optDirection[1] = place(new QRadioButton(QStringLiteral("&Down"), Frame1), "optDirection1",
                             QStringLiteral("Down"), 960, 240, 852, 252);
-    cmdFind = Place(new QPushButton(QStringLiteral("&Find"), this), "cmdFind",
+    cmdFind = place(new QPushButton(QStringLiteral("&Find"), this), "cmdFind",
                     QStringLiteral("Find"), 3720, 120, 1092, 372);
     cmdFind->setDefault(true);
-    cmdcancel = Place(new QPushButton(QStringLiteral("Cancel"), this), "cmdcancel",
+    cmdcancel = place(new QPushButton(QStringLiteral("Cancel"), this), "cmdcancel",
                       QStringLiteral("Cancel"), 3720, 600, 1092, 372);
     cmdcancel->setAutoDefault(false);
 
@@ -76,7 +76,7 @@ frmFind::frmFind(QWidget* parent)
     setTabOrder(optDirection[0], optDirection[1]);
     setTabOrder(optDirection[1], cmdFind);
     setTabOrder(cmdFind, cmdcancel);
-    FitCaptions(this);
+    fitCaptions(this);
     Text1->setFocus();
 
     Form_Load();
@@ -112,7 +112,7 @@ void frmFind::chkCase_Click() {
 
 void frmFind::cmdFind_Click() {
     // With no document open there is nothing to search.
-    if (!HasOpenDocument()) return;
+    if (!hasOpenDocument()) return;
     SearchText = Text1->text();
     SearchNext(searchTarget());
 }
@@ -134,7 +134,7 @@ void frmFind::keyPressEvent(QKeyEvent* event) {
 
 // ---- The commands of the document windows ----
 
-frmFind* FindDialog() {
+frmFind* findDialog() {
     return g_find;
 }
 
@@ -146,7 +146,7 @@ TextArea* searchTarget() {
     return g_searchTarget ? g_searchTarget() : nullptr;
 }
 
-void FindCommand(TextArea* text, QWidget* frame) {
+void findCommand(TextArea* text, QWidget* frame) {
     if (!text) return;
     if (!g_find) g_find = new frmFind(frame);
     frmFind* dialog = g_find;
@@ -160,14 +160,14 @@ void FindCommand(TextArea* text, QWidget* frame) {
     dialog->activateWindow();
 }
 
-void FindNextCommand(TextArea* text, QWidget* frame) {
+void findNextCommand(TextArea* text, QWidget* frame) {
     if (!SearchText.isEmpty())
         SearchNext(text);
     else
-        FindCommand(text, frame);
+        findCommand(text, frame);
 }
 
-void BringFindDialogToFront() {
+void bringFindDialogToFront() {
     // Raised, not activated: the typing focus stays in the document.
     if (g_find && g_find->isVisible()) g_find->raise();
 }

@@ -42,11 +42,11 @@ class frmFind : public QDialog {
 
 // The Find command of a document window, given its text area and the frame: fills the dialog
 // from the text's selection and shows it above the frame.
-void FindCommand(TextArea* text, QWidget* frame);
+void findCommand(TextArea* text, QWidget* frame);
 // Find Next: searches again, or acts as Find while there is nothing to search for.
-void FindNextCommand(TextArea* text, QWidget* frame);
+void findNextCommand(TextArea* text, QWidget* frame);
 // Keeps the find dialog above the frame when a document takes the focus.
-void BringFindDialogToFront();
+void bringFindDialogToFront();
 
 // How a press of Find finds the text area to search: the frame sets it as it starts, to give its
 // active document's (nullptr while none is open).
@@ -54,4 +54,4 @@ void setSearchTarget(std::function<TextArea*()> target);
 TextArea* searchTarget();
 
 // The find dialog while it exists; nullptr before the first Find and after it closes.
-frmFind* FindDialog();
+frmFind* findDialog();

@@ -9,13 +9,13 @@ class TextArea;
 // and whether that has edits not yet written. The document window provides it.
 class Document {
   public:
-    virtual QString Caption() const = 0;
-    virtual void SetCaption(const QString& caption) = 0;
+    virtual QString caption() const = 0;
+    virtual void setCaption(const QString& caption) = 0;
 
     // The file's path exactly as it was chosen or opened (the caption shows it in upper case), so
     // that a save reaches that file on a file system that tells case apart. Empty while untitled.
-    virtual QString FilePath() const = 0;
-    virtual void SetFilePath(const QString& path) = 0;
+    virtual QString filePath() const = 0;
+    virtual void setFilePath(const QString& path) = 0;
 
     // The Changed flag of the document's slot.
     virtual bool Changed() const = 0;
@@ -28,7 +28,7 @@ class Document {
     virtual void activate() = 0;
 
     // The first eight characters of the caption are "Untitled": no file yet.
-    bool IsUntitled() const { return Caption().left(8) == QLatin1String("Untitled"); }
+    bool isUntitled() const { return caption().left(8) == QLatin1String("Untitled"); }
 
   protected:
     ~Document() = default;

@@ -6,6 +6,6 @@
 QString AskSaveName(const QString& suggestion) {
     CommonDialog& dialog = fileHost()->commonDialog();
     dialog.FileName = suggestion;
-    if (dialog.ShowSave() == CommonDialog::CdlCancel) return QString();
+    if (dialog.ShowSave() == CommonDialog::cdlCancel) return QString();
     return dialog.FileName;
 }

@@ -16,39 +16,39 @@ namespace {
 
 enum class LoadOutcome { Opened, Failed, TooLarge };
 
-void SayTooLarge() {
+void sayTooLarge() {
     MsgBox(QStringLiteral("The file is too large to open."));
 }
 
 // LoadDocument, reading no more than limit bytes.
 LoadOutcome LoadWithin(const QString& path, qint64 limit) {
-    SetBusyPointer(true);
-    FileReadResult file = ReadWholeFile(path, limit);
+    setBusyPointer(true);
+    FileReadResult file = readWholeFile(path, limit);
     if (file.tooLarge) {
-        SetBusyPointer(false);
-        SayTooLarge();
+        setBusyPointer(false);
+        sayTooLarge();
         return LoadOutcome::TooLarge;
     }
     // A file that cannot be read whole opens no window: an empty one bearing the file's name
     // would write an empty file over it on the next Save.
     if (!file.opened || !file.complete) {
-        SetBusyPointer(false);
+        setBusyPointer(false);
         MsgBox(QStringLiteral("Can't open file: ") + path);
         return LoadOutcome::Failed;
     }
 
     Document* document = fileHost()->newDocument();
-    document->SetCaption(UpperCase(path));
-    document->SetFilePath(path);
+    document->setCaption(upperCase(path));
+    document->setFilePath(path);
     {
-        const QString text = DecodeBytes(file.bytes);
+        const QString text = decodeBytes(file.bytes);
         file.bytes = QByteArray(); // a large file is not kept twice over
         document->textArea()->SetText(text);
     }
     // Putting the text in marked the document changed; a freshly opened one is not.
     document->SetChanged(false);
     document->activate();
-    SetBusyPointer(false);
+    setBusyPointer(false);
     return LoadOutcome::Opened;
 }
 
@@ -57,31 +57,31 @@ LoadOutcome LoadWithin(const QString& path, qint64 limit) {
 void RunOpenCommand() {
     CommonDialog& dialog = fileHost()->commonDialog();
     dialog.FileName = QString();
-    if (dialog.ShowOpen() == CommonDialog::CdlCancel) return;
+    if (dialog.ShowOpen() == CommonDialog::cdlCancel) return;
     const QString path = dialog.FileName;
 
     // A name with no file behind it (or one that cannot be examined) is said to be what it is,
     // rather than too large, and nothing more happens.
-    const std::optional<qint64> size = FileLen(path);
+    const std::optional<qint64> size = fileLen(path);
     if (!size) {
         MsgBox(QStringLiteral("Can't open file: ") + path);
         return;
     }
-    if (*size > MaxOpenSize) {
-        SayTooLarge();
+    if (*size > maxOpenSize) {
+        sayTooLarge();
         return;
     }
 
     // The limit holds for what is actually read, which the size taken by name may not tell: the
     // file may say 0, or be another by now. Found too large, it is refused as above.
-    if (LoadWithin(path, MaxOpenSize) == LoadOutcome::TooLarge) return;
+    if (LoadWithin(path, maxOpenSize) == LoadOutcome::TooLarge) return;
     NoteRecentFile(path);
     if (EditButtonsHidden) {
-        ShowEditButtons();
+        showEditButtons();
         EditButtonsHidden = false;
     }
 }
 
 void LoadDocument(const QString& path) {
-    LoadWithin(path, MaxLoadSize);
+    LoadWithin(path, maxLoadSize);
 }

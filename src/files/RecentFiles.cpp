@@ -21,102 +21,102 @@ constexpr const char* kCaptionProperty = "recentCaption";
 // Whether this run has already said that the list cannot be kept.
 bool g_toldUnsaved = false;
 
-QString Key(int number) {
+QString recentKey(int number) {
     return QStringLiteral("RecentFile%1").arg(number);
 }
 
 // The listed paths, newest first: what the four keys hold, in their order. An entry that
 // cannot be read leaves no gap, and keys past the fourth have no item to go to.
-QStringList Entries(const SettingPairs& section) {
+QStringList listedEntries(const SettingPairs& section) {
     QStringList entries;
     for (int i = 1; i <= kItems; ++i)
         for (const auto& [key, value] : section)
-            if (key == Key(i) && !value.isEmpty()) entries << value;
+            if (key == recentKey(i) && !value.isEmpty()) entries << value;
     return entries;
 }
 
 // Once per run: the editor goes on working, but the user should know that files are not being
 // remembered, and where the store is that could not be written.
-void TellListNotSaved() {
+void tellListNotSaved() {
     if (g_toldUnsaved) return;
     g_toldUnsaved = true;
     MsgBox(QStringLiteral("The list of recent files could not be saved in %1.\nThe editor goes "
                           "on working, but the files opened now may not be listed next time.")
-               .arg(SettingsStorePath(kApplication)),
-           vbExclamation, AppTitle());
+               .arg(settingsStorePath(kApplication)),
+           vbExclamation, appTitle());
 }
 
-void FillItems(const RecentFileItems& items, int index, const QString& path) {
+void fillItems(const RecentFileItems& items, int index, const QString& path) {
     items[0]->setVisible(true);
-    SetRecentCaption(items[index], path);
+    setRecentCaption(items[index], path);
     items[index]->setVisible(true);
 }
 
 // With nothing listed no menu changes.
-void ShowEntries(const QStringList& entries) {
+void showEntries(const QStringList& entries) {
     if (entries.isEmpty()) return;
     const QList<RecentFileItems> menus = fileHost()->recentFileItems();
     for (int index = 1; index <= entries.size(); ++index)
         for (const RecentFileItems& items : menus)
-            FillItems(items, index, entries[index - 1]);
+            fillItems(items, index, entries[index - 1]);
 }
 
 // The path first, the listed ones after it, the fourth dropping off; all in one write of the
 // store. The list as the store holds it afterwards.
-QStringList Pushed(const QString& path) {
+QStringList pushed(const QString& path) {
     const SectionChange change =
         ChangeSection(kApplication, kSection, [&path](const SettingPairs& section) {
-            const QStringList entries = QStringList{path} + Entries(section);
+            const QStringList entries = QStringList{path} + listedEntries(section);
             SettingPairs values;
             for (int i = 1; i <= std::min<int>(kItems, entries.size()); ++i)
-                values.append({Key(i), entries[i - 1]});
+                values.append({recentKey(i), entries[i - 1]});
             return values;
         });
-    if (!change.written) TellListNotSaved();
-    return Entries(change.pairs);
+    if (!change.written) tellListNotSaved();
+    return listedEntries(change.pairs);
 }
 
 } // namespace
 
-void ResetRecentFilesState() {
+void resetRecentFilesState() {
     g_toldUnsaved = false;
 }
 
 void NoteRecentFile(const QString& path) {
     // One read of the store, and one write when the path is new to the list.
     if (IsListedRecent(path)) return ShowRecentFiles();
-    ShowEntries(Pushed(path));
+    showEntries(pushed(path));
 }
 
 bool IsListedRecent(const QString& path) {
     // The frame's own items: a document made by New shows none until the next refresh.
     const RecentFileItems items = fileHost()->recentFileItems().front();
     for (int i = 1; i <= kItems; ++i)
-        if (RecentCaption(items[i]) == path) return true;
+        if (recentCaption(items[i]) == path) return true;
     return false;
 }
 
 void PushRecentFile(const QString& path) {
-    Pushed(path);
+    pushed(path);
 }
 
 void ShowRecentFiles() {
-    ShowEntries(Entries(ListSection(kApplication, kSection)));
+    showEntries(listedEntries(ListSection(kApplication, kSection)));
 }
-void RecentFileClicked(const std::array<QAction*, 5>& items, int index) {
+void recentFileClicked(const std::array<QAction*, 5>& items, int index) {
     if (index < 1 || index > kItems) return;
     // No size test here, and the edit buttons stay as they are.
-    const QString path = RecentCaption(items[index]);
+    const QString path = recentCaption(items[index]);
     LoadDocument(path);
     ShowRecentFiles();
 }
 
-void SetRecentCaption(QAction* item, const QString& path) {
+void setRecentCaption(QAction* item, const QString& path) {
     item->setProperty(kCaptionProperty, path);
     QString shown = path;
     item->setText(shown.replace(u'&', QStringLiteral("&&")));
 }
 
-QString RecentCaption(const QAction* item) {
+QString recentCaption(const QAction* item) {
     return item->property(kCaptionProperty).toString();
 }

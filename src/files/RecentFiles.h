@@ -18,12 +18,12 @@ void PushRecentFile(const QString& path);
 void ShowRecentFiles();
 
 // A click on item index (1 to 4) of a menu's recent-file items.
-void RecentFileClicked(const std::array<QAction*, 5>& items, int index);
+void recentFileClicked(const std::array<QAction*, 5>& items, int index);
 
 // A recent-file item's caption is a path: shown as it is, with no access key taken from a '&' in
 // it, and read back exactly.
-void SetRecentCaption(QAction* item, const QString& path);
-QString RecentCaption(const QAction* item);
+void setRecentCaption(QAction* item, const QString& path);
+QString recentCaption(const QAction* item);
 
 // Frame start-up: a new run has told the user nothing yet.
-void ResetRecentFilesState();
+void resetRecentFilesState();

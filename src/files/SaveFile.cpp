@@ -11,34 +11,34 @@
 #include "platform/TextArea.h"
 #include "platform/TextCase.h"
 
-void SaveCommand(Document* document) {
-    SetWindowPointer(document->windowWidget(), true);
+void saveCommand(Document* document) {
+    setWindowPointer(document->windowWidget(), true);
     // The path as it was chosen, not the upper-case caption: on this file system they may name
     // two different files.
-    const QString name = document->IsUntitled() ? AskSaveName(QString()) : document->FilePath();
+    const QString name = document->isUntitled() ? AskSaveName(QString()) : document->filePath();
     if (!name.isEmpty()) WriteDocument(document, name);
-    SetWindowPointer(document->windowWidget(), false);
+    setWindowPointer(document->windowWidget(), false);
 }
 
-void SaveAsCommand(Document* document) {
+void saveAsCommand(Document* document) {
     const QString name =
-        AskSaveName(document->IsUntitled() ? QStringLiteral("Untitled.txt") : document->FilePath());
+        AskSaveName(document->isUntitled() ? QStringLiteral("Untitled.txt") : document->filePath());
     if (name.isEmpty()) return;
     WriteDocument(document, name);
     NoteRecentFile(name);
 }
 
 void WriteDocument(Document* document, const QString& path) {
-    QByteArray bytes = document->textArea()->EncodedText();
+    QByteArray bytes = document->textArea()->encodedText();
     bytes.append("\r\n", 2);
-    SetBusyPointer(true);
-    const QString failure = WriteWholeFile(path, bytes);
-    SetBusyPointer(false);
+    setBusyPointer(true);
+    const QString failure = writeWholeFile(path, bytes);
+    setBusyPointer(false);
     if (!failure.isEmpty()) {
-        MsgBox(failure, vbExclamation, AppTitle());
+        MsgBox(failure, vbExclamation, appTitle());
         return;
     }
-    document->SetCaption(UpperCase(path));
-    document->SetFilePath(path);
+    document->setCaption(upperCase(path));
+    document->setFilePath(path);
     document->SetChanged(false);
 }

@@ -4,8 +4,8 @@
 
 class Document;
 
-void SaveCommand(Document* document);
-void SaveAsCommand(Document* document);
+void saveCommand(Document* document);
+void saveAsCommand(Document* document);
 
 // Writes the document's text and CR LF to path; on success the caption names the file and the
 // document is unchanged. A failure is reported and changes nothing.

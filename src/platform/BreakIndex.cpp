@@ -5,7 +5,7 @@
 namespace {
 constexpr int kChunkTarget = 512;
 
-int CountCrLf(const LineBreak* first, const LineBreak* last) {
+int countCrLf(const LineBreak* first, const LineBreak* last) {
     return static_cast<int>(std::count(first, last, LineBreak::CrLf));
 }
 } // namespace
@@ -20,12 +20,12 @@ void BreakIndex::assign(const std::vector<LineBreak>& kinds) {
         Chunk chunk;
         const auto end = std::min(kinds.size(), at + kChunkTarget);
         chunk.kinds.assign(kinds.begin() + at, kinds.begin() + end);
-        chunk.crlf = CountCrLf(chunk.kinds.data(), chunk.kinds.data() + chunk.kinds.size());
+        chunk.crlf = countCrLf(chunk.kinds.data(), chunk.kinds.data() + chunk.kinds.size());
         chunks_.push_back(std::move(chunk));
     }
     if (chunks_.empty()) chunks_.emplace_back();
     size_ = static_cast<int>(kinds.size());
-    crlfTotal_ = CountCrLf(kinds.data(), kinds.data() + kinds.size());
+    crlfTotal_ = countCrLf(kinds.data(), kinds.data() + kinds.size());
     invalidateFrom(0);
 }
 
@@ -80,7 +80,7 @@ int BreakIndex::crlfUpTo(int block) const {
     if (crlfTotal_ == size_ - 1) return block;
     const Place p = locate(block);
     const LineBreak* kinds = chunks_[p.chunk].kinds.data();
-    return crlfStart_[p.chunk] + CountCrLf(kinds, kinds + p.offset + 1);
+    return crlfStart_[p.chunk] + countCrLf(kinds, kinds + p.offset + 1);
 }
 
 void BreakIndex::splitIfLarge(int chunk) {
@@ -92,7 +92,7 @@ void BreakIndex::splitIfLarge(int chunk) {
         Chunk piece;
         const auto end = std::min(all.size(), at + kChunkTarget);
         piece.kinds.assign(all.begin() + at, all.begin() + end);
-        piece.crlf = CountCrLf(piece.kinds.data(), piece.kinds.data() + piece.kinds.size());
+        piece.crlf = countCrLf(piece.kinds.data(), piece.kinds.data() + piece.kinds.size());
         pieces.push_back(std::move(piece));
     }
     chunks_.insert(chunks_.begin() + chunk, std::make_move_iterator(pieces.begin()),
@@ -109,7 +109,7 @@ void BreakIndex::replace(int first, int removeCount, std::span<const LineBreak> 
         Chunk& chunk = chunks_[p.chunk];
         const int n = std::min(removeCount, static_cast<int>(chunk.kinds.size()) - p.offset);
         auto from = chunk.kinds.begin() + p.offset;
-        const int crlf = CountCrLf(&*from, &*from + n);
+        const int crlf = countCrLf(&*from, &*from + n);
         chunk.kinds.erase(from, from + n);
         chunk.crlf -= crlf;
         crlfTotal_ -= crlf;
@@ -129,7 +129,7 @@ void BreakIndex::replace(int first, int removeCount, std::span<const LineBreak> 
     }
     Chunk& target = chunks_[chunk];
     target.kinds.insert(target.kinds.begin() + offset, inserted.begin(), inserted.end());
-    const int crlf = CountCrLf(inserted.data(), inserted.data() + inserted.size());
+    const int crlf = countCrLf(inserted.data(), inserted.data() + inserted.size());
     target.crlf += crlf;
     crlfTotal_ += crlf;
     size_ += static_cast<int>(inserted.size());

@@ -9,7 +9,7 @@
 enum class LineBreak : std::uint8_t { None, CrLf, Cr, Lf };
 
 // The characters a break stands for in the text, and how many.
-inline const char* BreakBytes(LineBreak kind) {
+inline const char* breakBytes(LineBreak kind) {
     switch (kind) {
     case LineBreak::CrLf:
         return "\r\n";
@@ -21,7 +21,7 @@ inline const char* BreakBytes(LineBreak kind) {
         return "";
     }
 }
-inline int BreakLength(LineBreak kind) {
+inline int breakLength(LineBreak kind) {
     return kind == LineBreak::None ? 0 : kind == LineBreak::CrLf ? 2 : 1;
 }
 

@@ -3,14 +3,14 @@
 #include <QApplication>
 #include <QWidget>
 
-void SetBusyPointer(bool busy) {
+void setBusyPointer(bool busy) {
     // One level only: "normal" always clears it, however often "busy" was asked for.
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
-void SetWindowPointer(QWidget* window, bool busy) {
+void setWindowPointer(QWidget* window, bool busy) {
     if (!window) return;
     if (busy)
         window->setCursor(Qt::WaitCursor);

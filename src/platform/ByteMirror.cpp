@@ -110,7 +110,7 @@ void ByteMirror::build(int index) const {
             piece.bytes.resize(at + (b - a));
             const QStringView line = QStringView(text).sliced(a, b - a);
             char* const first = piece.bytes.data() + at;
-            char* const end = EncodeInto(line, first);
+            char* const end = encodeInto(line, first);
             // A '?' that stands for a character the code page cannot hold.
             for (const char* q = first;
                  (q = static_cast<const char*>(std::memchr(q, '?', end - q))); ++q)
@@ -118,7 +118,7 @@ void ByteMirror::build(int index) const {
         }
         const int separator = start + int(text.size());
         if (separator < from || separator >= to) continue;
-        piece.bytes.append(BreakBytes(breaks_->at(number + 1)));
+        piece.bytes.append(breakBytes(breaks_->at(number + 1)));
         if (cut && piece.bytes.size() >= pieceSize_ && separator + 1 < to) {
             piece.documentLength = separator + 1 - madeFrom;
             piece.built = true;

@@ -14,7 +14,7 @@ namespace {
 constexpr double kSmallestPoints = 6;
 
 // The caption as drawn: an access key's "&" is not shown, "&&" shows one "&".
-QString ShownCaption(const QString& text) {
+QString shownCaption(const QString& text) {
     QString shown;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'&' && i + 1 < text.size()) ++i;
@@ -23,21 +23,21 @@ QString ShownCaption(const QString& text) {
     return shown;
 }
 
-QString CaptionOf(const QWidget* control) {
+QString captionOf(const QWidget* control) {
     if (auto* label = qobject_cast<const QLabel*>(control))
-        return label->buddy() ? ShownCaption(label->text()) : label->text();
-    if (auto* box = qobject_cast<const QGroupBox*>(control)) return ShownCaption(box->title());
+        return label->buddy() ? shownCaption(label->text()) : label->text();
+    if (auto* box = qobject_cast<const QGroupBox*>(control)) return shownCaption(box->title());
     if (auto* button = qobject_cast<const QAbstractButton*>(control))
-        return ShownCaption(button->text());
+        return shownCaption(button->text());
     return QString();
 }
 
-bool WordWraps(const QWidget* control) {
+bool wordWraps(const QWidget* control) {
     auto* label = qobject_cast<const QLabel*>(control);
     return label && label->wordWrap();
 }
 
-bool Fits(const QFont& font, const QRect& room, const QString& text, bool wraps) {
+bool fits(const QFont& font, const QRect& room, const QString& text, bool wraps) {
     const QFontMetrics metrics(font);
     const int flags = Qt::AlignLeft | Qt::AlignTop | (wraps ? Qt::TextWordWrap : 0);
     const QRect needed =
@@ -50,7 +50,7 @@ bool Fits(const QFont& font, const QRect& room, const QString& text, bool wraps)
 
 } // namespace
 
-QFont DesignFace(double points, bool bold) {
+QFont designFace(double points, bool bold) {
     QFont font;
     // The named face first, then faces of much its width where the machine lacks it.
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
@@ -62,7 +62,7 @@ QFont DesignFace(double points, bool bold) {
     return font;
 }
 
-QRect CaptionRoom(const QWidget* control) {
+QRect captionRoom(const QWidget* control) {
     QStyle* style = control->style();
     if (auto* label = qobject_cast<const QLabel*>(control)) return label->contentsRect();
     if (auto* box = qobject_cast<const QGroupBox*>(control)) {
@@ -90,24 +90,24 @@ QRect CaptionRoom(const QWidget* control) {
     return QRect();
 }
 
-void FitCaption(QWidget* control, QWidget* window) {
-    const QString text = CaptionOf(control);
+void fitCaption(QWidget* control, QWidget* window) {
+    const QString text = captionOf(control);
     if (text.trimmed().isEmpty()) return;
-    const bool wraps = WordWraps(control);
+    const bool wraps = wordWraps(control);
     const auto room = [&] {
         // Only the part of the control within the window can be seen.
         const QRect inWindow(control->mapTo(window, QPoint(0, 0)), control->size());
-        return CaptionRoom(control).translated(inWindow.topLeft()) & window->rect();
+        return captionRoom(control).translated(inWindow.topLeft()) & window->rect();
     };
     QFont font = control->font();
-    while (font.pointSizeF() > kSmallestPoints && !Fits(font, room(), text, wraps)) {
+    while (font.pointSizeF() > kSmallestPoints && !fits(font, room(), text, wraps)) {
         font.setPointSizeF(font.pointSizeF() - 0.25);
         control->setFont(font); // the style's room for it can change with the font
     }
 }
 
-void FitCaptions(QWidget* window) {
+void fitCaptions(QWidget* window) {
     // A frame comes before the controls in it, so they start from its fitted font.
     for (QWidget* control : window->findChildren<QWidget*>())
-        FitCaption(control, window);
+        fitCaption(control, window);
 }

@@ -11,13 +11,13 @@ class QWidget;
 // whole in the place the design gives its control.
 
 // The named face at this size, with the faces that can stand in for it.
-QFont DesignFace(double points, bool bold);
+QFont designFace(double points, bool bold);
 
 // Where a label, button, check box, option button or frame draws its caption, in the control's
 // own coordinates; an empty rect for other controls.
-QRect CaptionRoom(const QWidget* control);
+QRect captionRoom(const QWidget* control);
 
 // Shrinks the control's font while its caption would be cut off within the window.
-void FitCaption(QWidget* control, QWidget* window);
+void fitCaption(QWidget* control, QWidget* window);
 // Shrinks the font of every captioned control of the window whose caption would be cut off.
-void FitCaptions(QWidget* window);
+void fitCaptions(QWidget* window);

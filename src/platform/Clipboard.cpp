@@ -3,10 +3,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-QString GetClipboardText() {
+QString getClipboardText() {
     return QGuiApplication::clipboard()->text();
 }
 
-void SetClipboardText(const QString& text) {
+void setClipboardText(const QString& text) {
     QGuiApplication::clipboard()->setText(text);
 }

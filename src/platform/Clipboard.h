@@ -3,5 +3,5 @@
 #include <QString>
 
 // The system clipboard, as plain text. Empty text when it holds none.
-QString GetClipboardText();
-void SetClipboardText(const QString& text);
+QString getClipboardText();
+void setClipboardText(const QString& text);

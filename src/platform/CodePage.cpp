@@ -16,7 +16,7 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // -1 for characters of 0x80..0x9F that no byte stands for; otherwise the byte.
-int ByteOf(char16_t u) {
+int byteOf(char16_t u) {
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return u;
     for (int i = 0; i < 32; ++i)
         if (kHighControls[i] == u) return 0x80 + i;
@@ -25,20 +25,20 @@ int ByteOf(char16_t u) {
 
 } // namespace
 
-QChar CharForByte(unsigned char b) {
+QChar charForByte(unsigned char b) {
     return (b >= 0x80 && b <= 0x9F) ? QChar(kHighControls[b - 0x80]) : QChar(b);
 }
 
-bool CodePageHolds(QChar c) {
-    return ByteOf(c.unicode()) >= 0;
+bool codePageHolds(QChar c) {
+    return byteOf(c.unicode()) >= 0;
 }
 
-unsigned char ByteForOtherChar(QChar c) {
-    const int b = ByteOf(c.unicode());
+unsigned char byteForOtherChar(QChar c) {
+    const int b = byteOf(c.unicode());
     return b < 0 ? '?' : static_cast<unsigned char>(b);
 }
 
-QChar* DecodeInto(QByteArrayView bytes, QChar* out) {
+QChar* decodeInto(QByteArrayView bytes, QChar* out) {
     const char* in = bytes.data();
     const char* const end = in + bytes.size();
 #if defined(__SSE2__)
@@ -51,7 +51,7 @@ QChar* DecodeInto(QByteArrayView bytes, QChar* out) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(chunk, controlsMask), controls))) {
             for (const char* stop = in + 16; in < stop; ++in)
-                *wide++ = CharForByte(static_cast<unsigned char>(*in)).unicode();
+                *wide++ = charForByte(static_cast<unsigned char>(*in)).unicode();
             continue;
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(wide), _mm_unpacklo_epi8(chunk, zero));
@@ -62,17 +62,17 @@ QChar* DecodeInto(QByteArrayView bytes, QChar* out) {
     out = reinterpret_cast<QChar*>(wide);
 #endif
     for (; in < end; ++in)
-        *out++ = CharForByte(static_cast<unsigned char>(*in));
+        *out++ = charForByte(static_cast<unsigned char>(*in));
     return out;
 }
 
-QString DecodeBytes(const QByteArray& bytes) {
+QString decodeBytes(const QByteArray& bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
-    DecodeInto(bytes, text.data());
+    decodeInto(bytes, text.data());
     return text;
 }
 
-char* EncodeInto(QStringView text, char* out) {
+char* encodeInto(QStringView text, char* out) {
     const char16_t* in = text.utf16();
     const char16_t* const end = in + text.size();
 #if defined(__SSE2__)
@@ -94,7 +94,7 @@ char* EncodeInto(QStringView text, char* out) {
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyondLatin1, zero)) != 0xFFFF ||
             _mm_movemask_epi8(inControls) != 0) {
             for (const char16_t* stop = in + 16; in < stop; ++in)
-                *out++ = static_cast<char>(ByteForChar(QChar(*in)));
+                *out++ = static_cast<char>(byteForChar(QChar(*in)));
             continue;
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(a, b));
@@ -103,26 +103,26 @@ char* EncodeInto(QStringView text, char* out) {
     }
 #endif
     for (; in < end; ++in)
-        *out++ = static_cast<char>(ByteForChar(QChar(*in)));
+        *out++ = static_cast<char>(byteForChar(QChar(*in)));
     return out;
 }
 
-QByteArray EncodeText(const QString& text) {
+QByteArray encodeText(const QString& text) {
     QByteArray bytes(text.size(), Qt::Uninitialized);
-    EncodeInto(text, bytes.data());
+    encodeInto(text, bytes.data());
     return bytes;
 }
 
-QString ToCodePage(const QString& text) {
+QString toCodePage(const QString& text) {
     qsizetype i = 0;
-    while (i < text.size() && CodePageHolds(text[i]))
+    while (i < text.size() && codePageHolds(text[i]))
         ++i;
     if (i == text.size()) return text; // the usual case: nothing to replace, no copy
     QString result = text.left(i);
     result.reserve(text.size());
     for (; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (CodePageHolds(c)) {
+        if (codePageHolds(c)) {
             result += c;
             continue;
         }

@@ -9,30 +9,30 @@
 // always comes back byte for byte.
 
 // The character that byte b stands for.
-QChar CharForByte(unsigned char b);
+QChar charForByte(unsigned char b);
 
 // True when c is one of the 256 characters a document can hold.
-bool CodePageHolds(QChar c);
+bool codePageHolds(QChar c);
 
 // The byte for a character outside Latin-1's own range; '?' when the code page cannot hold it.
-unsigned char ByteForOtherChar(QChar c);
+unsigned char byteForOtherChar(QChar c);
 
 // The byte for c; '?' for a character the code page cannot hold. Inline, as a save turns every
 // character of the document with it.
-inline unsigned char ByteForChar(QChar c) {
+inline unsigned char byteForChar(QChar c) {
     const char16_t u = c.unicode();
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<unsigned char>(u);
-    return ByteForOtherChar(c);
+    return byteForOtherChar(c);
 }
 
 // Writes the byte for each character of text to out, text.size() bytes, and gives the end.
-char* EncodeInto(QStringView text, char* out);
+char* encodeInto(QStringView text, char* out);
 
 // Writes the character for each byte to out, bytes.size() characters, and gives the end.
-QChar* DecodeInto(QByteArrayView bytes, QChar* out);
+QChar* decodeInto(QByteArrayView bytes, QChar* out);
 
-QString DecodeBytes(const QByteArray& bytes);
-QByteArray EncodeText(const QString& text);
+QString decodeBytes(const QByteArray& bytes);
+QByteArray encodeText(const QString& text);
 
 // text with every character the code page cannot hold replaced by '?'.
-QString ToCodePage(const QString& text);
+QString toCodePage(const QString& text);

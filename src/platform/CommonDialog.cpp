@@ -14,7 +14,7 @@ namespace {
 
 // "Text Files (...)|*.txt; *.htm|All Files (*.*)|*.*" as Qt's name filters, each description
 // kept as it is given.
-QStringList NameFilters(const QString& filter) {
+QStringList nameFilters(const QString& filter) {
     QStringList result;
     const QStringList parts = filter.split(u'|');
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
@@ -31,7 +31,7 @@ QStringList NameFilters(const QString& filter) {
 
 // What a name typed into the field stands for: a full path, one from the user's home ("~/..."),
 // or one in the folder shown.
-QString TypedPath(const QString& typed, const QDir& folder) {
+QString typedPath(const QString& typed, const QDir& folder) {
     if (typed == u'~' || typed.startsWith(QLatin1String("~/")))
         return QDir::homePath() + typed.mid(1);
     return QFileInfo(folder, typed).absoluteFilePath();
@@ -54,10 +54,10 @@ class FileDialog : public QFileDialog {
     }
 
     // Empty when the field named no file of its own and Qt's answer stands.
-    QString Typed() const { return typed_; }
+    QString typed() const { return typed_; }
 
     // Called as each use starts: the accept button is made anew with each change of mode.
-    void Begin() {
+    void begin() {
         typed_.clear();
         if (QPushButton* button = acceptButton()) button->installEventFilter(this);
         keepOpenLater();
@@ -67,7 +67,7 @@ class FileDialog : public QFileDialog {
         const QString text = field_ ? field_->text().trimmed() : QString();
         const bool plainName = !text.isEmpty() && !text.contains(u'"') && !text.contains(u'*') &&
                                !text.contains(u'?') && text != QLatin1String("..");
-        const QString path = plainName ? TypedPath(text, directory()) : QString();
+        const QString path = plainName ? typedPath(text, directory()) : QString();
         if (path.isEmpty() || QFileInfo(path).isDir()) {
             QFileDialog::accept();
             return;
@@ -128,36 +128,36 @@ int CommonDialog::ShowSave() {
     return show(true);
 }
 
-QString CommonDialog::OpenedPath(const QString& given, const QString& defaultExt) {
+QString CommonDialog::openedPath(const QString& given, const QString& defaultExt) {
     const QFileInfo info(given);
     if (info.exists() && !info.isDir()) return given;
     if (defaultExt.isEmpty() || info.fileName().contains(u'.')) return given;
     return given + u'.' + defaultExt;
 }
 
-QString CommonDialog::SavedPath(const QString& given, const QString& defaultExt) {
+QString CommonDialog::savedPath(const QString& given, const QString& defaultExt) {
     if (defaultExt.isEmpty() || QFileInfo(given).fileName().contains(u'.')) return given;
     return given + u'.' + defaultExt;
 }
 
-std::optional<QString> CommonDialog::Answer(QFileDialog* dialog, bool save) const {
-    QString given = static_cast<FileDialog*>(dialog)->Typed();
+std::optional<QString> CommonDialog::answer(QFileDialog* dialog, bool save) const {
+    QString given = static_cast<FileDialog*>(dialog)->typed();
     if (given.isEmpty()) {
         // Picked in the list, or a name Qt resolved itself; Qt has added the extension for save.
         if (dialog->selectedFiles().isEmpty()) return std::nullopt;
         given = dialog->selectedFiles().front();
-        return save ? given : OpenedPath(given, DefaultExt);
+        return save ? given : openedPath(given, defaultExt);
     }
-    return save ? SavedPath(given, DefaultExt) : OpenedPath(given, DefaultExt);
+    return save ? savedPath(given, defaultExt) : openedPath(given, defaultExt);
 }
 
-QFileDialog* CommonDialog::Prepare(bool save) {
+QFileDialog* CommonDialog::prepare(bool save) {
     QFileDialog* d = dialog();
     d->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    static_cast<FileDialog*>(d)->Begin();
+    static_cast<FileDialog*>(d)->begin();
     // Open adds the extension itself, and only where the name as given names no file.
-    d->setDefaultSuffix(save ? DefaultExt : QString());
-    const QStringList filters = NameFilters(Filter);
+    d->setDefaultSuffix(save ? defaultExt : QString());
+    const QStringList filters = nameFilters(filter);
     d->setNameFilters(filters);
     if (!filters.isEmpty()) d->selectNameFilter(filters.front());
     d->setDirectory(QDir::currentPath());
@@ -174,17 +174,17 @@ int CommonDialog::show(bool save) {
     FileRequest request;
     request.mode = save ? FileRequest::Save : FileRequest::Open;
     request.fileName = FileName;
-    request.filter = Filter;
-    request.defaultExt = DefaultExt;
+    request.filter = filter;
+    request.defaultExt = defaultExt;
     request.directory = QDir::currentPath();
 
     std::optional<QString> chosen;
-    if (DialogSeam* seam = InstalledDialogSeam()) {
-        chosen = seam->File(request);
+    if (DialogSeam* seam = installedDialogSeam()) {
+        chosen = seam->file(request);
     } else {
-        QFileDialog* d = Prepare(save);
+        QFileDialog* d = prepare(save);
         if (d->exec() == QDialog::Accepted) {
-            if (const std::optional<QString> given = Answer(d, save)) chosen = *given;
+            if (const std::optional<QString> given = answer(d, save)) chosen = *given;
         }
         // Enter pressed while the name field's completion list is open closes the dialog but can
         // leave that list holding the keyboard: the next keystroke would vanish into the hidden
@@ -192,7 +192,7 @@ int CommonDialog::show(bool save) {
         while (QWidget* popup = QApplication::activePopupWidget())
             if (!popup->close()) break; // one that will not close must not hold us here
     }
-    if (!chosen) return CdlCancel;
+    if (!chosen) return cdlCancel;
     FileName = *chosen;
     // The next dialog, of either kind, starts in the folder of the file picked.
     const QString folder = QFileInfo(FileName).absolutePath();

@@ -6,7 +6,7 @@
 namespace {
 std::function<QDateTime()> g_clock;
 
-QString LongTimeFormatWithoutZone(const QLocale& locale) {
+QString longTimeFormatWithoutZone(const QLocale& locale) {
     QString format = locale.timeFormat(QLocale::LongFormat);
     // "t" (and "tt", "ttt", "tttt") name the zone; drop them with the space in front.
     static const QRegularExpression zone(QStringLiteral("\\s*t+"));
@@ -15,16 +15,16 @@ QString LongTimeFormatWithoutZone(const QLocale& locale) {
 }
 } // namespace
 
-QString GeneralDate(const QDateTime& when) {
+QString generalDate(const QDateTime& when) {
     const QLocale locale = QLocale::system();
     return locale.toString(when.date(), QLocale::ShortFormat) + u' ' +
-           locale.toString(when.time(), LongTimeFormatWithoutZone(locale));
+           locale.toString(when.time(), longTimeFormatWithoutZone(locale));
 }
 
-QString GeneralDateNow() {
-    return GeneralDate(g_clock ? g_clock() : QDateTime::currentDateTime());
+QString generalDateNow() {
+    return generalDate(g_clock ? g_clock() : QDateTime::currentDateTime());
 }
 
-void SetClockForTesting(std::function<QDateTime()> clock) {
+void setClockForTesting(std::function<QDateTime()> clock) {
     g_clock = std::move(clock);
 }

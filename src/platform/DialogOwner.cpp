@@ -6,15 +6,15 @@
 
 namespace {
 
-bool IsShownDialog(const QWidget* window) {
+bool isShownDialog(const QWidget* window) {
     return window && window->isVisible() && window->windowType() == Qt::Dialog;
 }
 
 } // namespace
 
-QWidget* DialogOwner() {
-    if (QWidget* modal = QApplication::activeModalWidget(); IsShownDialog(modal)) return modal;
-    if (QWidget* active = QApplication::activeWindow(); IsShownDialog(active)) return active;
+QWidget* dialogOwner() {
+    if (QWidget* modal = QApplication::activeModalWidget(); isShownDialog(modal)) return modal;
+    if (QWidget* active = QApplication::activeWindow(); isShownDialog(active)) return active;
     // The frame is the program's one main window. A hidden one would make the box transient for
     // a window nobody sees, so the box then stands alone.
     for (QWidget* widget : QApplication::topLevelWidgets())

@@ -4,9 +4,9 @@ namespace {
 DialogSeam* g_seam = nullptr;
 }
 
-void InstallDialogSeam(DialogSeam* seam) {
+void installDialogSeam(DialogSeam* seam) {
     g_seam = seam;
 }
-DialogSeam* InstalledDialogSeam() {
+DialogSeam* installedDialogSeam() {
     return g_seam;
 }

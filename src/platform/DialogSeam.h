@@ -25,11 +25,11 @@ class DialogSeam {
   public:
     virtual ~DialogSeam() = default;
     // The code of the button pressed: 1 OK, 2 Cancel, 6 Yes, 7 No.
-    virtual int Message(const MessageRequest& request) = 0;
+    virtual int message(const MessageRequest& request) = 0;
     // The chosen full path, or nothing for a cancel.
-    virtual std::optional<QString> File(const FileRequest& request) = 0;
+    virtual std::optional<QString> file(const FileRequest& request) = 0;
 };
 
 // nullptr puts the real dialogs back.
-void InstallDialogSeam(DialogSeam* seam);
-DialogSeam* InstalledDialogSeam();
+void installDialogSeam(DialogSeam* seam);
+DialogSeam* installedDialogSeam();

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::optional<qint64> FileLen(const QString& path) {
+std::optional<qint64> fileLen(const QString& path) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists() || !info.isFile()) return std::nullopt;
     return info.size();
@@ -25,19 +25,19 @@ struct OpenFd {
     }
 };
 
-QString Description(int code) {
+QString description(int code) {
     return code == ENOENT ? QStringLiteral("No such file.") : qt_error_string(code);
 }
 
 } // namespace
 
-FileReadResult ReadWholeFile(const QString& path, qint64 limit) {
+FileReadResult readWholeFile(const QString& path, qint64 limit) {
     FileReadResult result;
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     // A device is not even opened: opening one can have effects of its own.
     if (::stat(name.constData(), &st) != 0) {
-        result.error = Description(errno);
+        result.error = description(errno);
         return result;
     }
     if (!S_ISREG(st.st_mode)) {
@@ -48,11 +48,11 @@ FileReadResult ReadWholeFile(const QString& path, qint64 limit) {
     OpenFd file{retryInterrupted(
         [&] { return ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); })};
     if (file.fd < 0) {
-        result.error = Description(errno);
+        result.error = description(errno);
         return result;
     }
     if (::fstat(file.fd, &st) != 0) {
-        result.error = Description(errno);
+        result.error = description(errno);
         return result;
     }
     if (!S_ISREG(st.st_mode)) {

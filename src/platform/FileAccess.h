@@ -5,7 +5,7 @@
 #include <optional>
 
 // A file's size in bytes, or nothing when there is no such file or it cannot be examined.
-std::optional<qint64> FileLen(const QString& path);
+std::optional<qint64> fileLen(const QString& path);
 
 struct FileReadResult {
     bool opened = false; // false: the file could not be opened; error says why
@@ -19,7 +19,7 @@ struct FileReadResult {
 // size a file reports is not trusted (files under /proc say 0 and never end, and a file can be
 // replaced after its size was taken). Anything that is not a regular file (a folder, a device, a
 // pipe) is refused rather than read, so nothing can hang or run away.
-FileReadResult ReadWholeFile(const QString& path, qint64 limit);
+FileReadResult readWholeFile(const QString& path, qint64 limit);
 
 // Replaces the file with bytes, whole or not at all. Normally the new content goes to a temporary
 // file beside it that takes the old one's place only once it is complete and on the disk; the old
@@ -28,4 +28,4 @@ FileReadResult ReadWholeFile(const QString& path, qint64 limit);
 // place instead, once its new size is reserved on the disk, so a full disk still fails before the
 // old content is touched. Only regular files are written: a device or a pipe is refused. Empty on
 // success, otherwise a message for the user that names the file and says what went wrong.
-QString WriteWholeFile(const QString& path, const QByteArray& bytes);
+QString writeWholeFile(const QString& path, const QByteArray& bytes);

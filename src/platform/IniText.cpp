@@ -7,26 +7,26 @@ namespace {
 
 const QByteArrayView kByteOrderMark("\xef\xbb\xbf");
 
-bool IsLineSpace(char c) {
+bool isLineSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-bool IsSpecial(char c) {
+bool isSpecial(char c) {
     return c == '\n' || c == '\r' || c == '"' || c == ';' || c == '=' || c == '\\';
 }
 
-bool IsHexDigit(char16_t c) {
+bool isHexDigit(char16_t c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-int HexValue(char c) {
+int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
-int OctValue(char c) {
+int octValue(char c) {
     return c >= '0' && c <= '7' ? c - '0' : -1;
 }
 
@@ -38,17 +38,17 @@ struct Line {
 
 // One logical line: leading blanks and comments skipped, a quoted value or an escaped line end
 // running on over line breaks, a comment after the value cut off.
-bool NextLine(QByteArrayView data, qsizetype& pos, Line& line) {
+bool nextLine(QByteArrayView data, qsizetype& pos, Line& line) {
     const qsizetype size = data.size();
     bool inQuotes = false;
     qsizetype equals = -1;
     qsizetype start = pos;
-    while (start < size && IsLineSpace(data[start]))
+    while (start < size && isLineSpace(data[start]))
         ++start;
     qsizetype i = start;
     while (i < size) {
         const char c = data[i];
-        if (!IsSpecial(c)) {
+        if (!isSpecial(c)) {
             ++i;
             continue;
         }
@@ -75,7 +75,7 @@ bool NextLine(QByteArrayView data, qsizetype& pos, Line& line) {
         } else if (i == start + 1) { // ';' opening a comment line
             while (i < size && data[i] != '\n' && data[i] != '\r')
                 ++i;
-            while (i < size && IsLineSpace(data[i]))
+            while (i < size && isLineSpace(data[i]))
                 ++i;
             start = i;
         } else if (!inQuotes) {
@@ -89,7 +89,7 @@ bool NextLine(QByteArrayView data, qsizetype& pos, Line& line) {
 }
 
 // Keys and section names: "%XX" and "%UXXXX" stand for a character, '\' for '/'.
-QString UnescapedKey(QByteArrayView key) {
+QString unescapedKey(QByteArrayView key) {
     const QString decoded = QString::fromUtf8(key);
     const qsizetype size = decoded.size();
     QString result;
@@ -126,7 +126,7 @@ QString UnescapedKey(QByteArrayView key) {
     return result;
 }
 
-QByteArray EscapedKey(const QString& key) {
+QByteArray escapedKey(const QString& key) {
     QByteArray result;
     for (const QChar qc : key) {
         const char16_t c = qc.unicode();
@@ -144,7 +144,7 @@ QByteArray EscapedKey(const QString& key) {
     return result;
 }
 
-void ChopTrailingBlanks(QString& text, qsizetype limit) {
+void chopTrailingBlanks(QString& text, qsizetype limit) {
     qsizetype n = text.size();
     while (n > limit && (text[n - 1] == u' ' || text[n - 1] == u'\t'))
         --n;
@@ -153,7 +153,7 @@ void ChopTrailingBlanks(QString& text, qsizetype limit) {
 
 // The text of a value: quotes and backslash escapes resolved, blanks around it trimmed. A comma
 // outside quotes makes QSettings read a list; then the value is its raw text instead.
-QString UnescapedText(QByteArrayView raw) {
+QString unescapedText(QByteArrayView raw) {
     static const char kEscapes[][2] = {{'a', '\a'}, {'b', '\b'},  {'f', '\f'}, {'n', '\n'},
                                        {'r', '\r'}, {'t', '\t'},  {'v', '\v'}, {'"', '"'},
                                        {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
@@ -180,17 +180,17 @@ QString UnescapedText(QByteArrayView raw) {
                 chopLimit = result.size();
                 continue;
             }
-            if (e == 'x' || OctValue(e) != -1) {
+            if (e == 'x' || octValue(e) != -1) {
                 const bool hex = e == 'x';
-                if (hex && (i >= size || HexValue(raw[i]) == -1)) {
+                if (hex && (i >= size || hexValue(raw[i]) == -1)) {
                     if (i >= size) return result;
                     chopLimit = result.size();
                     continue;
                 }
-                char16_t value = hex ? 0 : char16_t(OctValue(e));
-                while (i < size && (hex ? HexValue(raw[i]) : OctValue(raw[i])) != -1)
+                char16_t value = hex ? 0 : char16_t(octValue(e));
+                while (i < size && (hex ? hexValue(raw[i]) : octValue(raw[i])) != -1)
                     value = char16_t((value << (hex ? 4 : 3)) +
-                                     (hex ? HexValue(raw[i++]) : OctValue(raw[i++])));
+                                     (hex ? hexValue(raw[i++]) : octValue(raw[i++])));
                 result += QChar(value);
                 chopLimit = result.size();
                 continue;
@@ -217,14 +217,14 @@ QString UnescapedText(QByteArrayView raw) {
             i = j;
         }
     }
-    if (!quoted) ChopTrailingBlanks(result, chopLimit);
+    if (!quoted) chopTrailingBlanks(result, chopLimit);
     return result;
 }
 
 // What QSettings makes of a value's text as a string: "@@" stands for "@", "@Invalid()" and the
 // other "@Type(...)" forms hold no text.
-QString UnescapedValue(QByteArrayView raw) {
-    const QString text = UnescapedText(raw);
+QString unescapedValue(QByteArrayView raw) {
+    const QString text = unescapedText(raw);
     if (!text.startsWith(u'@')) return text;
     if (text.endsWith(u')')) {
         if (text.startsWith(QLatin1String("@ByteArray("))) return text.sliced(11).chopped(1);
@@ -236,7 +236,7 @@ QString UnescapedValue(QByteArrayView raw) {
     return text.startsWith(QLatin1String("@@")) ? text.sliced(1) : text;
 }
 
-QByteArray EscapedValue(QString text) {
+QByteArray escapedValue(QString text) {
     if (text.contains(QChar(0)))
         text = QStringLiteral("@String(") + text + u')';
     else if (text.startsWith(u'@'))
@@ -252,7 +252,7 @@ QByteArray EscapedValue(QString text) {
     for (const QChar qc : text) {
         const char16_t c = qc.unicode();
         if (c == ';' || c == ',' || c == '=') needsQuotes = true;
-        if (escapeNextIfDigit && IsHexDigit(c)) {
+        if (escapeNextIfDigit && isHexDigit(c)) {
             result += "\\x" + QByteArray::number(c, 16);
             continue;
         }
@@ -310,12 +310,12 @@ QByteArray EscapedValue(QString text) {
     return result;
 }
 
-QString SectionName(QByteArrayView header) {
+QString sectionName(QByteArrayView header) {
     const QByteArrayView name = header.trimmed();
     if (name.compare("general", Qt::CaseInsensitive) == 0) return QString();
     if (name.compare("%general", Qt::CaseInsensitive) == 0)
         return QString::fromLatin1(name.sliced(1));
-    return UnescapedKey(name);
+    return unescapedKey(name);
 }
 
 // Where the section stands in the text and what it holds.
@@ -326,12 +326,12 @@ struct Scan {
     QHash<QString, QByteArray> lines;         // each key's last line
 };
 
-Scan ScanText(QByteArrayView data, const QString& section) {
+Scan scanText(QByteArrayView data, const QString& section) {
     Scan scan;
     bool inSection = false;
     qsizetype pos = 0;
     Line line;
-    while (NextLine(data, pos, line)) {
+    while (nextLine(data, pos, line)) {
         const QByteArrayView text = data.sliced(line.start, line.length);
         if (text.startsWith('[')) {
             if (inSection) scan.spans.back().second = line.start;
@@ -340,7 +340,7 @@ Scan ScanText(QByteArrayView data, const QString& section) {
                 scan.wellFormed = false;
                 close = text.size();
             }
-            inSection = SectionName(text.sliced(1, close - 1)) == section;
+            inSection = sectionName(text.sliced(1, close - 1)) == section;
             if (inSection) scan.spans.append({line.start, data.size()});
             continue;
         }
@@ -350,43 +350,43 @@ Scan ScanText(QByteArrayView data, const QString& section) {
             continue;
         }
         if (!inSection) continue;
-        const QString key = UnescapedKey(text.first(line.equals).trimmed());
+        const QString key = unescapedKey(text.first(line.equals).trimmed());
         if (!scan.lines.contains(key)) scan.keys.append(key);
         scan.lines.insert(key, text.toByteArray());
     }
     return scan;
 }
 
-QByteArrayView WithoutMark(QByteArrayView text) {
+QByteArrayView withoutMark(QByteArrayView text) {
     return text.startsWith(kByteOrderMark) ? text.sliced(kByteOrderMark.size()) : text;
 }
 
 } // namespace
 
-IniSection ReadIniSection(QByteArrayView text, const QString& section) {
-    const Scan scan = ScanText(WithoutMark(text), section);
+IniSection readIniSection(QByteArrayView text, const QString& section) {
+    const Scan scan = scanText(withoutMark(text), section);
     IniSection result;
     result.wellFormed = scan.wellFormed;
     for (const QString& key : scan.keys) {
         if (key.contains(u'/')) continue; // a key of a group below this section
         const QByteArray& line = scan.lines[key];
         result.pairs.append(
-            {key, UnescapedValue(QByteArrayView(line).sliced(line.indexOf('=') + 1))});
+            {key, unescapedValue(QByteArrayView(line).sliced(line.indexOf('=') + 1))});
     }
     return result;
 }
 
-QByteArray WithIniValues(QByteArrayView text, const QString& section, const IniPairs& values) {
-    const QByteArrayView data = WithoutMark(text);
-    Scan scan = ScanText(data, section);
+QByteArray withIniValues(QByteArrayView text, const QString& section, const IniPairs& values) {
+    const QByteArrayView data = withoutMark(text);
+    Scan scan = scanText(data, section);
     for (const auto& [key, value] : values) {
         if (!scan.lines.contains(key)) scan.keys.append(key);
-        scan.lines.insert(key, EscapedKey(key) + '=' + EscapedValue(value));
+        scan.lines.insert(key, escapedKey(key) + '=' + escapedValue(value));
     }
     // QSettings writes a section's keys in name order.
     std::sort(scan.keys.begin(), scan.keys.end());
 
-    QByteArray block = '[' + EscapedKey(section) + "]\n";
+    QByteArray block = '[' + escapedKey(section) + "]\n";
     for (const QString& key : scan.keys)
         block += scan.lines[key] + '\n';
 

@@ -22,8 +22,8 @@ struct IniSection {
     IniPairs pairs;
 };
 
-IniSection ReadIniSection(QByteArrayView text, const QString& section);
+IniSection readIniSection(QByteArrayView text, const QString& section);
 
 // The text with the section's keys set to the values, the section's keys in name order as
 // QSettings writes them. A byte-order mark is dropped, as QSettings drops it.
-QByteArray WithIniValues(QByteArrayView text, const QString& section, const IniPairs& values);
+QByteArray withIniValues(QByteArrayView text, const QString& section, const IniPairs& values);

@@ -8,7 +8,7 @@
 
 namespace {
 
-int Answer(int button, int style) {
+int answer(int button, int style) {
     switch (button) {
     case QMessageBox::Yes:
         return vbYes;
@@ -23,7 +23,7 @@ int Answer(int button, int style) {
 
 } // namespace
 
-QString ShownMessageText(const QString& text) {
+QString shownMessageText(const QString& text) {
     QString shown;
     shown.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -41,12 +41,12 @@ QString ShownMessageText(const QString& text) {
     return shown;
 }
 
-std::unique_ptr<QMessageBox> BuildMessageBox(const MessageRequest& request, QWidget* owner) {
+std::unique_ptr<QMessageBox> buildMessageBox(const MessageRequest& request, QWidget* owner) {
     auto box = std::make_unique<QMessageBox>(owner);
     box->setWindowTitle(request.title);
     // A file name or a search text is shown as typed, never read as markup.
     box->setTextFormat(Qt::PlainText);
-    box->setText(ShownMessageText(request.text));
+    box->setText(shownMessageText(request.text));
     if (owner) box->setWindowIcon(owner->window()->windowIcon());
     box->setIcon((request.style & vbExclamation) ? QMessageBox::Warning : QMessageBox::NoIcon);
     if ((request.style & 7) == vbYesNoCancel) {
@@ -60,8 +60,8 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const MessageRequest& request, QWid
 }
 
 int MsgBox(const QString& text, int style, const QString& title) {
-    const MessageRequest request{text, style, title.isEmpty() ? AppTitle() : title};
-    if (DialogSeam* seam = InstalledDialogSeam()) return seam->Message(request);
-    const std::unique_ptr<QMessageBox> box = BuildMessageBox(request, DialogOwner());
-    return Answer(box->exec(), style);
+    const MessageRequest request{text, style, title.isEmpty() ? appTitle() : title};
+    if (DialogSeam* seam = installedDialogSeam()) return seam->message(request);
+    const std::unique_ptr<QMessageBox> box = buildMessageBox(request, dialogOwner());
+    return answer(box->exec(), style);
 }

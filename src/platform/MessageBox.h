@@ -17,6 +17,6 @@ int MsgBox(const QString& text, int style = vbOKOnly, const QString& title = QSt
 
 // The box MsgBox shows, built but not shown: its text shown as plain text, line for line, over
 // the owner and with the owner's icon.
-std::unique_ptr<QMessageBox> BuildMessageBox(const MessageRequest& request, QWidget* owner);
+std::unique_ptr<QMessageBox> buildMessageBox(const MessageRequest& request, QWidget* owner);
 // The text as the box shows it: every line break (CR LF, LF CR, a lone CR or LF) one line break.
-QString ShownMessageText(const QString& text);
+QString shownMessageText(const QString& text);

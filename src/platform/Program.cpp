@@ -8,20 +8,20 @@ namespace {
 std::function<void()> g_endHook;
 }
 
-QString AppTitle() {
+QString appTitle() {
     return QStringLiteral("Ludwen");
 }
 
-QString ProgramDirectory() {
+QString programDirectory() {
     return QCoreApplication::applicationDirPath();
 }
 
-void EndAtOnce() {
+void endAtOnce() {
     if (g_endHook) return g_endHook();
     std::fflush(nullptr);
     std::_Exit(0);
 }
 
-void SetEndAtOnceHook(std::function<void()> hook) {
+void setEndAtOnceHook(std::function<void()> hook) {
     g_endHook = std::move(hook);
 }

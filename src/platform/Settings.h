@@ -31,11 +31,11 @@ SectionChange ChangeSection(const QString& application, const QString& section,
                             const std::function<SettingPairs(const SettingPairs&)>& change);
 
 // Where the application's store is kept, for telling the user.
-QString SettingsStorePath(const QString& application);
+QString settingsStorePath(const QString& application);
 
 // How many times the store was read whole and written whole, for tests.
 struct SettingsTraffic {
     int reads = 0;
     int writes = 0;
 };
-SettingsTraffic StoreTraffic();
+SettingsTraffic storeTraffic();

@@ -28,7 +28,7 @@ class FirstPaintWatch : public QObject {
 
 } // namespace
 
-void EndAfterFirstPaintIfAsked(QWidget* widget) {
+void endAfterFirstPaintIfAsked(QWidget* widget) {
     if (!widget || !qEnvironmentVariableIsSet("LUDWEN_EXIT_ON_FIRST_PAINT")) return;
     widget->installEventFilter(new FirstPaintWatch(widget));
 }

@@ -28,8 +28,8 @@ QString TextArea::Text() const {
     return model_.Text();
 }
 
-QByteArray TextArea::EncodedText() const {
-    return model_.EncodedText();
+QByteArray TextArea::encodedText() const {
+    return model_.encodedText();
 }
 
 void TextArea::SetText(const QString& text) {
@@ -77,8 +77,8 @@ void TextArea::SetSelText(const QString& text) {
     insertAtCursor(text);
 }
 
-QChar TextArea::CharAt(int position) const {
-    return model_.CharAt(position);
+QChar TextArea::charAt(int position) const {
+    return model_.charAt(position);
 }
 
 void TextArea::insertAtCursor(const QString& text) {
@@ -112,7 +112,7 @@ void TextArea::SetFontSize(double points) {
 
 // ---- Input ----
 
-void TextArea::SetMenuShortcuts(const QList<QKeySequence>& keys) {
+void TextArea::setMenuShortcuts(const QList<QKeySequence>& keys) {
     menuShortcuts_ = keys;
 }
 
@@ -155,7 +155,7 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
     }
     const QString typed = e->text();
     if (!typed.isEmpty() && (typed.front().isPrint() || typed.front() == u'\t') &&
-        ToCodePage(typed) != typed && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+        toCodePage(typed) != typed && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
         insertAtCursor(typed);
         ensureCursorVisible();
         return;
@@ -183,7 +183,7 @@ int TextArea::deletesInOwnStep(const QKeyEvent* e) const {
 void TextArea::inputMethodEvent(QInputMethodEvent* e) {
     const QString commit = e->commitString();
     const bool plain =
-        ToCodePage(commit) == commit && !commit.contains(u'\r') && !commit.contains(u'\n');
+        toCodePage(commit) == commit && !commit.contains(u'\r') && !commit.contains(u'\n');
     if (commit.isEmpty() || plain) return QPlainTextEdit::inputMethodEvent(e);
     // Let Qt end the composition, then put the composed text in as the code page holds it.
     QInputMethodEvent rest(e->preeditString(), e->attributes());

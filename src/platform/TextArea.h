@@ -19,7 +19,7 @@ class TextArea : public QPlainTextEdit {
 
     QString Text() const;
     // Text() as the code page's bytes, for a save.
-    QByteArray EncodedText() const;
+    QByteArray encodedText() const;
     void SetText(const QString& text);
     int TextLength() const;
 
@@ -31,7 +31,7 @@ class TextArea : public QPlainTextEdit {
     void SetSelText(const QString& text);
 
     // The character at a position of Text(), read without building the text; QChar() past the end.
-    QChar CharAt(int position) const;
+    QChar charAt(int position) const;
 
     // What the text area shows, for reading: its text, positions and the mirror a search reads.
     const TextModel& model() const { return model_; }
@@ -43,7 +43,7 @@ class TextArea : public QPlainTextEdit {
     void SetFontSize(double points);
 
     // Keys that belong to menu items: the text area leaves them to the menus.
-    void SetMenuShortcuts(const QList<QKeySequence>& keys);
+    void setMenuShortcuts(const QList<QKeySequence>& keys);
 
   signals:
     void Change();

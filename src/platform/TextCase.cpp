@@ -2,7 +2,7 @@
 
 namespace {
 
-std::array<char16_t, 256> MakeLowTable() {
+std::array<char16_t, 256> makeLowTable() {
     std::array<char16_t, 256> upper{};
     for (int i = 0; i < 256; ++i)
         upper[i] = QChar(char16_t(i)).toUpper().unicode();
@@ -11,11 +11,11 @@ std::array<char16_t, 256> MakeLowTable() {
 
 } // namespace
 
-const std::array<char16_t, 256> textcase_detail::kLowUpper = MakeLowTable();
+const std::array<char16_t, 256> textcase_detail::kLowUpper = makeLowTable();
 
-QString UpperCase(const QString& text) {
+QString upperCase(const QString& text) {
     QString result = text;
     for (QChar& c : result)
-        c = QChar(UpperChar(c.unicode()));
+        c = QChar(upperChar(c.unicode()));
     return result;
 }

@@ -10,10 +10,10 @@ extern const std::array<char16_t, 256> kLowUpper;
 
 // One character upper-cased, as UpperCase does it. Inline over a table for the code page's own
 // characters, as a search folds every character of a document through it.
-inline char16_t UpperChar(char16_t c) {
+inline char16_t upperChar(char16_t c) {
     return c < 256 ? textcase_detail::kLowUpper[c] : QChar(c).toUpper().unicode();
 }
 
 // Upper case one character at a time, so the length and every position stay as they were
 // ("ß" stays "ß" rather than becoming "SS").
-QString UpperCase(const QString& text);
+QString upperCase(const QString& text);

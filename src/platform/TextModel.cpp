@@ -14,19 +14,19 @@ namespace {
 // block formats with the blocks, so the kind survives them.
 constexpr int kBreakProperty = QTextFormat::UserProperty + 1;
 
-QTextBlockFormat FormatFor(LineBreak kind) {
+QTextBlockFormat formatFor(LineBreak kind) {
     QTextBlockFormat format;
     format.setProperty(kBreakProperty, static_cast<int>(kind));
     return format;
 }
 
 // The break that starts at text[i] (a CR or an LF).
-LineBreak BreakAt(const QString& text, qsizetype i) {
+LineBreak breakAt(const QString& text, qsizetype i) {
     if (text[i] == u'\n') return LineBreak::Lf;
     return (i + 1 < text.size() && text[i + 1] == u'\n') ? LineBreak::CrLf : LineBreak::Cr;
 }
 
-bool IsBreakChar(QChar c) {
+bool isBreakChar(QChar c) {
     return c == u'\r' || c == u'\n';
 }
 
@@ -123,14 +123,14 @@ void TextModel::updateIndex(int from, int added, bool newStep) {
     fix.joinPreviousEditBlock();
     if (wrongFormat) {
         fix.setPosition(first.position());
-        fix.setBlockFormat(FormatFor(kinds.front()));
+        fix.setBlockFormat(formatFor(kinds.front()));
     }
     // From the end, so that the numbers of the pairs still to join stay good. A caret that stood
     // between the two breaks ends up behind the CR LF.
     for (const int number : pairs) {
         fix.setPosition(doc->findBlockByNumber(number).position());
         fix.deleteChar();
-        fix.setBlockFormat(FormatFor(LineBreak::CrLf));
+        fix.setBlockFormat(formatFor(LineBreak::CrLf));
         const LineBreak joined = LineBreak::CrLf;
         breaks_.replace(number, 2, std::span(&joined, 1));
     }
@@ -199,7 +199,7 @@ QString TextModel::textBetween(int documentFrom, int documentTo) const {
         const int to = std::min(documentTo, textEnd);
         if (to > from) out += block.text().mid(from - start, to - from);
         if (textEnd >= documentFrom && textEnd < documentTo)
-            out += QLatin1StringView(BreakBytes(breaks_.at(number + 1)));
+            out += QLatin1StringView(breakBytes(breaks_.at(number + 1)));
     }
     return out;
 }
@@ -213,7 +213,7 @@ QString TextModel::Text() const {
         const ByteMirror::Piece piece = mirror_.pieceAt(at);
         if (piece.bytes.isEmpty() || piece.bytes.size() > end - to) break;
         if (piece.exact) {
-            to = DecodeInto(piece.bytes, to);
+            to = decodeInto(piece.bytes, to);
         } else {
             // The document holds a character no byte stands for: the bytes show '?' for it.
             const QString exact = textBetween(piece.documentStart, piece.documentEnd);
@@ -226,7 +226,7 @@ QString TextModel::Text() const {
     return out;
 }
 
-QByteArray TextModel::EncodedText() const {
+QByteArray TextModel::encodedText() const {
     const int length = TextLength();
     QByteArray out;
     // Room for the line break a save appends, so that a large text is not moved for it.
@@ -240,7 +240,7 @@ QByteArray TextModel::EncodedText() const {
     return out;
 }
 
-QChar TextModel::CharAt(int position) const {
+QChar TextModel::charAt(int position) const {
     if (position < 0 || position >= TextLength()) return QChar();
     const int documentPosition = documentFromPosition(position, false);
     const QChar c = document_->characterAt(documentPosition);
@@ -249,7 +249,7 @@ QChar TextModel::CharAt(int position) const {
     const LineBreak kind = breaks_.at(number);
     // Inside a CR LF the position names its LF.
     if (kind == LineBreak::CrLf && positionFromDocument(documentPosition) != position) return u'\n';
-    return QLatin1Char(BreakBytes(kind)[0]);
+    return QLatin1Char(breakBytes(kind)[0]);
 }
 
 // ---- Writing ----
@@ -265,28 +265,28 @@ void TextModel::SetText(const QString& text) {
 }
 
 void TextModel::insertAtCursor(QTextCursor& c, const QString& input) {
-    const QString text = ToCodePage(input);
+    const QString text = toCodePage(input);
     c.beginEditBlock();
     c.removeSelectedText();
     qsizetype pos = 0;
     const qsizetype n = text.size();
     while (pos < n) {
         qsizetype i = pos;
-        while (i < n && !IsBreakChar(text[i]))
+        while (i < n && !isBreakChar(text[i]))
             ++i;
         if (i > pos) c.insertText(text.mid(pos, i - pos));
         if (i == n) break;
-        const LineBreak kind = BreakAt(text, i);
-        c.insertBlock(FormatFor(kind));
-        pos = i + BreakLength(kind);
+        const LineBreak kind = breakAt(text, i);
+        c.insertBlock(formatFor(kind));
+        pos = i + breakLength(kind);
         // Qt gives the blocks that one insertText makes the format of the block it starts in, so a
         // run of lines with breaks of the same kind goes in as one piece.
         qsizetype runEnd = pos;
         for (qsizetype j = pos; j < n; ++j) {
-            if (!IsBreakChar(text[j])) continue;
-            const LineBreak next = BreakAt(text, j);
+            if (!isBreakChar(text[j])) continue;
+            const LineBreak next = breakAt(text, j);
             if (next != kind) break;
-            j += BreakLength(next) - 1;
+            j += breakLength(next) - 1;
             runEnd = j + 1;
         }
         if (runEnd > pos) {

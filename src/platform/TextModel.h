@@ -26,11 +26,11 @@ class TextModel : public QObject {
     int TextLength() const;
     QString Text() const;
     // Text() as the code page's bytes, read from the mirror.
-    QByteArray EncodedText() const;
+    QByteArray encodedText() const;
     // Replaces the whole text, like a file being loaded: no undo step.
     void SetText(const QString& text);
     // The character at a position of Text(), read without building the text; QChar() past the end.
-    QChar CharAt(int position) const;
+    QChar charAt(int position) const;
     // The text between two document positions, each break as its own characters.
     QString textBetween(int documentFrom, int documentTo) const;
     // Replaces the cursor's selection with text as the code page holds it, keeping each line

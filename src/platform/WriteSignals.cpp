@@ -3,7 +3,7 @@
 #include <csignal>
 #include <initializer_list>
 
-void IgnoreWriteSignals() {
+void ignoreWriteSignals() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);

@@ -17,7 +17,7 @@ namespace {
 
 // Why a call failed, from its own error code, in the editor's words where the cause is a common
 // one.
-QString ReasonFor(int code) {
+QString reasonFor(int code) {
     switch (code) {
     case ENOSPC:
     case EFBIG:
@@ -43,16 +43,16 @@ class Fd {
     explicit Fd(int fd) : fd_(fd) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
-    ~Fd() { Close(); }
+    ~Fd() { close(); }
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
-    void Reset(int fd) {
-        Close();
+    void reset(int fd) {
+        close();
         fd_ = fd;
     }
     // 0, or the error of the close, which on some file systems is the first word of a failed
     // write. Linux frees the descriptor even on EINTR, and the data was synced before.
-    int Close() {
+    int close() {
         if (fd_ < 0) return 0;
         const int result = ::close(fd_);
         const int code = errno;
@@ -71,7 +71,7 @@ struct WriteResult {
 
 // Every byte from the start of the file, or the error that stopped it. A short write goes on
 // from where it stopped.
-WriteResult WriteAll(int fd, const QByteArray& bytes) {
+WriteResult writeAll(int fd, const QByteArray& bytes) {
     WriteResult result;
     while (result.written < bytes.size()) {
         const size_t step =
@@ -93,14 +93,14 @@ WriteResult WriteAll(int fd, const QByteArray& bytes) {
 
 // 0, or the error of an fsync that failed; a file system that cannot sync says EINVAL, and that
 // is no failure of the save.
-int SyncError(int fd) {
+int syncError(int fd) {
     if (retryInterrupted([fd] { return ::fsync(fd); }) == 0) return 0;
     const int code = errno;
     return code == EINVAL ? 0 : code;
 }
 
 // The file a save writes: through a link, the file it points to, so the link stays a link.
-QString ResolvedTarget(const QString& path) {
+QString resolvedTarget(const QString& path) {
     const QFileInfo info(path);
     if (!info.isSymLink()) return path;
     if (info.exists()) return info.canonicalFilePath();
@@ -120,7 +120,7 @@ int openFolderAs(const QByteArray& name, int flags) {
 }
 
 // 0, or the error of the open that failed.
-int OpenFolder(Folder& folder, const QString& path) {
+int openFolder(Folder& folder, const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     int fd = openFolderAs(name, O_RDONLY);
     int code = fd < 0 ? errno : 0;
@@ -129,13 +129,13 @@ int OpenFolder(Folder& folder, const QString& path) {
         fd = openFolderAs(name, O_PATH);
         code = fd < 0 ? errno : 0;
     }
-    folder.fd.Reset(fd);
+    folder.fd.reset(fd);
     return code;
 }
 
 // Why the folder could not be opened. A name in the folder's path that is not a folder says
 // ENOTDIR whether it is the folder itself or one above it.
-QString FolderReason(const QString& path, int code) {
+QString folderReason(const QString& path, int code) {
     const auto missing = [&] { return QStringLiteral("The folder %1 does not exist.").arg(path); };
     if (code == ENOENT) return missing();
     if (code == ENOTDIR) {
@@ -143,12 +143,12 @@ QString FolderReason(const QString& path, int code) {
         const bool exists = ::stat(QFile::encodeName(path).constData(), &st) == 0;
         return exists ? QStringLiteral("%1 is not a folder.").arg(path) : missing();
     }
-    return ReasonFor(code);
+    return reasonFor(code);
 }
 
 // A new file of a short name of its own in the folder, whatever the length of the file's name;
 // -1 and the error of its open when none could be made.
-int CreateTemporary(int folder, mode_t mode, QByteArray& name, int& code) {
+int createTemporary(int folder, mode_t mode, QByteArray& name, int& code) {
     static constexpr char letters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     code = EEXIST;
@@ -185,19 +185,19 @@ struct ReplaceResult {
 
 // The new content in a temporary file that takes the old one's place once it is whole and on
 // the disk. old is null for a new file. On any failure the temporary file is removed.
-ReplaceResult Replace(Folder& folder, const QByteArray& name, const QByteArray& bytes,
+ReplaceResult replace(Folder& folder, const QByteArray& name, const QByteArray& bytes,
                       const struct stat* old) {
     QByteArray tempName;
     int openCode = 0;
     // A new file gets the usual mode less the umask; a replacing one only its owner's until it
     // has the old one's owner and mode.
-    Fd temp(CreateTemporary(folder.fd.get(), old ? 0600 : 0666, tempName, openCode));
+    Fd temp(createTemporary(folder.fd.get(), old ? 0600 : 0666, tempName, openCode));
     if (!temp.valid())
-        return {ReasonFor(openCode), old && (openCode == EACCES || openCode == EPERM)};
+        return {reasonFor(openCode), old && (openCode == EACCES || openCode == EPERM)};
     const auto discard = [&](int code, bool giveWay = false) {
-        temp.Close();
+        temp.close();
         ::unlinkat(folder.fd.get(), tempName.constData(), 0);
-        return ReplaceResult{ReasonFor(code), giveWay};
+        return ReplaceResult{reasonFor(code), giveWay};
     };
     if (old) {
         // Set before anything is written. Another owner or a group that may not be set would
@@ -205,20 +205,20 @@ ReplaceResult Replace(Folder& folder, const QByteArray& name, const QByteArray& 
         if (const int code = keepOwner(temp.get(), *old)) return discard(code, true);
         if (const int code = keepMode(temp.get(), *old)) return discard(code);
     }
-    if (const WriteResult write = WriteAll(temp.get(), bytes); write.code != 0)
+    if (const WriteResult write = writeAll(temp.get(), bytes); write.code != 0)
         return discard(write.code);
-    if (const int code = SyncError(temp.get())) return discard(code);
-    if (const int code = temp.Close()) return discard(code);
+    if (const int code = syncError(temp.get())) return discard(code);
+    if (const int code = temp.close()) return discard(code);
     if (::renameat(folder.fd.get(), tempName.constData(), folder.fd.get(), name.constData()) != 0)
         return discard(errno);
     // The new name itself reaches the disk.
     if (folder.canSync)
-        if (const int code = SyncError(folder.fd.get())) return {ReasonFor(code), false};
+        if (const int code = syncError(folder.fd.get())) return {reasonFor(code), false};
     return {};
 }
 
 // 0, or the error of a reservation of size bytes at the start of the file.
-int Reserve(int fd, off_t size) {
+int reserve(int fd, off_t size) {
     int code = 0;
     do
         code = ::posix_fallocate(fd, 0, size); // returns its error rather than setting errno
@@ -227,49 +227,49 @@ int Reserve(int fd, off_t size) {
 }
 
 // 0, or the error of the ftruncate.
-int Truncate(int fd, off_t size) {
+int truncate(int fd, off_t size) {
     return retryInterrupted([&] { return ::ftruncate(fd, size); }) == 0 ? 0 : errno;
 }
 
 // Over the old content, in the file itself, so that its links, owner and mode stay. Its new size
 // is reserved first: a disk without room fails there, before a byte of the old content changes.
-QString WriteInPlace(Folder& folder, const QByteArray& name, const QByteArray& bytes) {
+QString writeInPlace(Folder& folder, const QByteArray& name, const QByteArray& bytes) {
     Fd file(retryInterrupted([&] {
         return ::openat(folder.fd.get(), name.constData(),
                         O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     }));
-    if (!file.valid()) return ReasonFor(errno);
+    if (!file.valid()) return reasonFor(errno);
     struct stat before {};
-    if (::fstat(file.get(), &before) != 0) return ReasonFor(errno);
+    if (::fstat(file.get(), &before) != 0) return reasonFor(errno);
     if (!S_ISREG(before.st_mode))
         return QStringLiteral("It is a device or a pipe, not an ordinary file.");
     ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
 
     const off_t size = static_cast<off_t>(bytes.size());
     if (size > 0) {
-        if (const int code = Reserve(file.get(), size); code != 0) {
+        if (const int code = reserve(file.get(), size); code != 0) {
             // A reservation that stopped part way may have lengthened the file; cut back to its
             // old length, the old content is as it was.
             struct stat after {};
             if (::fstat(file.get(), &after) == 0 && after.st_size > before.st_size &&
-                Truncate(file.get(), before.st_size) != 0) {
+                truncate(file.get(), before.st_size) != 0) {
                 // Nothing more can be done; the old bytes themselves are untouched.
             }
             // Written without a reservation, a full disk would leave the file cut short.
             if (code == EOPNOTSUPP || code == EINVAL)
                 return QStringLiteral(
                     "This disk cannot reserve room for the file, so it was not written.");
-            return ReasonFor(code);
+            return reasonFor(code);
         }
     }
     const auto partly = [](int code) {
-        return ReasonFor(code) + QStringLiteral("\nPart of the file was already written over.");
+        return reasonFor(code) + QStringLiteral("\nPart of the file was already written over.");
     };
-    if (const WriteResult write = WriteAll(file.get(), bytes); write.code != 0)
-        return write.written > 0 ? partly(write.code) : ReasonFor(write.code);
-    if (const int code = Truncate(file.get(), size)) return partly(code);
-    if (const int code = SyncError(file.get())) return partly(code);
-    if (const int code = file.Close()) return partly(code);
+    if (const WriteResult write = writeAll(file.get(), bytes); write.code != 0)
+        return write.written > 0 ? partly(write.code) : reasonFor(write.code);
+    if (const int code = truncate(file.get(), size)) return partly(code);
+    if (const int code = syncError(file.get())) return partly(code);
+    if (const int code = file.close()) return partly(code);
     return QString();
 }
 
@@ -280,7 +280,7 @@ int writeAccessError(const QByteArray& name) {
 
 } // namespace
 
-QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
+QString writeWholeFile(const QString& path, const QByteArray& bytes) {
     const auto failed = [&path](const QString& reason) {
         return QStringLiteral("Can't save file: %1\n%2").arg(path, reason);
     };
@@ -296,29 +296,29 @@ QString WriteWholeFile(const QString& path, const QByteArray& bytes) {
         // A file its owner made read-only is not replaced behind their back.
         if (const int code = writeAccessError(named))
             return failed(code == EACCES ? QStringLiteral("The file is read-only.")
-                                         : ReasonFor(code));
+                                         : reasonFor(code));
     }
 
-    const QFileInfo target(ResolvedTarget(path));
+    const QFileInfo target(resolvedTarget(path));
     Folder folder;
-    if (const int code = OpenFolder(folder, target.absolutePath()))
-        return failed(FolderReason(target.absolutePath(), code));
+    if (const int code = openFolder(folder, target.absolutePath()))
+        return failed(folderReason(target.absolutePath(), code));
     const QByteArray name = QFile::encodeName(target.fileName());
     struct stat old {};
     const bool existed = ::fstatat(folder.fd.get(), name.constData(), &old, 0) == 0;
     if (!existed) {
         const int code = errno;
-        if (code != ENOENT) return failed(ReasonFor(code));
+        if (code != ENOENT) return failed(reasonFor(code));
     }
     if (existed && !S_ISREG(old.st_mode))
         return failed(QStringLiteral("It is a device or a pipe, not an ordinary file."));
 
     // A file with other names would be split from them by a replace.
     if (!existed || old.st_nlink == 1) {
-        const ReplaceResult replaced = Replace(folder, name, bytes, existed ? &old : nullptr);
+        const ReplaceResult replaced = replace(folder, name, bytes, existed ? &old : nullptr);
         if (!replaced.giveWay)
             return replaced.reason.isEmpty() ? QString() : failed(replaced.reason);
     }
-    const QString reason = WriteInPlace(folder, name, bytes);
+    const QString reason = writeInPlace(folder, name, bytes);
     return reason.isEmpty() ? QString() : failed(reason);
 }

@@ -7,19 +7,19 @@
 #include "shell/DocumentTable.h"
 #include "shell/frmNotePad.h"
 
-bool ClosePrompt(frmNotePad* window) {
-    const int slot = window->Slot();
+bool closePrompt(frmNotePad* window) {
+    const int slot = window->slot();
     if (slot == 0 || !SlotStates[slot].Changed) return false;
     // The two lines are joined by a line feed and then a carriage return, in that order.
-    const QString message = QStringLiteral("The text in [") + window->Caption() +
+    const QString message = QStringLiteral("The text in [") + window->caption() +
                             QStringLiteral("] has changed.") + QChar(10) + QChar(13) +
                             QStringLiteral("Do you want to save the changes?");
     // The program's own title: the frame's caption grows the document's name while one is
     // maximized.
-    switch (MsgBox(message, vbYesNoCancel | vbExclamation, AppTitle())) {
+    switch (MsgBox(message, vbYesNoCancel | vbExclamation, appTitle())) {
     case vbYes: {
         const QString name =
-            window->IsUntitled() ? AskSaveName(QStringLiteral("untitled.txt")) : window->FilePath();
+            window->isUntitled() ? AskSaveName(QStringLiteral("untitled.txt")) : window->filePath();
         // The user asked to keep the edits: without a name, or after a write that failed (and was
         // reported), closing would lose them, so the window stays and a frame close stops.
         if (name.isEmpty()) return true;

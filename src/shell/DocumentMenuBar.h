@@ -42,7 +42,7 @@ struct DocumentMenus : SharedMenus {
     QAction* mnuLine = nullptr;
 
     // The menus of the bar, in order.
-    QList<QMenu*> Bar() const { return {mnuFile, mnuEdit, mnuSearch, mnuOptions, mnuWindow}; }
+    QList<QMenu*> bar() const { return {mnuFile, mnuEdit, mnuSearch, mnuOptions, mnuWindow}; }
 };
 
-DocumentMenus BuildDocumentMenus(QWidget* owner);
+DocumentMenus buildDocumentMenus(QWidget* owner);

@@ -13,16 +13,16 @@ std::vector<quint64> g_openedAt;
 quint64 g_openings = 0;
 int g_activeSlot = 0;
 
-bool IsOpen(int slot) {
-    return slot >= 1 && slot <= SlotCount() && !SlotStates[slot].Closed;
+bool isOpen(int slot) {
+    return slot >= 1 && slot <= slotCount() && !SlotStates[slot].Closed;
 }
 } // namespace
 
-int SlotCount() {
+int slotCount() {
     return static_cast<int>(SlotStates.size()) - 1;
 }
 
-void CreateDocumentTable() {
+void createDocumentTable() {
     DocWindows.assign(2, nullptr);
     SlotStates.assign(2, SlotState{});
     g_openings = 1;
@@ -32,7 +32,7 @@ void CreateDocumentTable() {
 }
 
 int ClaimSlot() {
-    const int n = SlotCount();
+    const int n = slotCount();
     for (int slot = 1; slot <= n; ++slot) {
         if (SlotStates[slot].Closed) {
             SlotStates[slot].Closed = false;
@@ -47,24 +47,24 @@ int ClaimSlot() {
 }
 
 bool HasOpenDocuments() {
-    const int n = SlotCount();
+    const int n = slotCount();
     for (int slot = 1; slot <= n; ++slot)
         if (!SlotStates[slot].Closed) return true;
     return false;
 }
 
-int SlotFromTag(const QString& tag) {
+int slotFromTag(const QString& tag) {
     bool ok = false;
     const int slot = tag.toInt(&ok);
-    return (ok && slot >= 1 && slot <= SlotCount()) ? slot : 0;
+    return (ok && slot >= 1 && slot <= slotCount()) ? slot : 0;
 }
 
 void SetChanged(int slot, bool changed) {
-    if (slot >= 1 && slot <= SlotCount()) SlotStates[slot].Changed = changed;
+    if (slot >= 1 && slot <= slotCount()) SlotStates[slot].Changed = changed;
 }
 
 void closeSlot(int slot) {
-    if (slot < 1 || slot > SlotCount()) return;
+    if (slot < 1 || slot > slotCount()) return;
     SlotStates[slot].Closed = true;
     DocWindows[slot] = nullptr;
     if (g_activeSlot == slot) g_activeSlot = 0;
@@ -72,16 +72,16 @@ void closeSlot(int slot) {
 
 std::vector<int> openSlotsInOpeningOrder() {
     std::vector<int> open;
-    for (int slot = 1; slot <= SlotCount(); ++slot)
+    for (int slot = 1; slot <= slotCount(); ++slot)
         if (!SlotStates[slot].Closed) open.push_back(slot);
     std::sort(open.begin(), open.end(), [](int a, int b) { return g_openedAt[a] < g_openedAt[b]; });
     return open;
 }
 
 int activeSlot() {
-    return IsOpen(g_activeSlot) ? g_activeSlot : 0;
+    return isOpen(g_activeSlot) ? g_activeSlot : 0;
 }
 
 void setActiveSlot(int slot) {
-    if (IsOpen(slot)) g_activeSlot = slot;
+    if (isOpen(slot)) g_activeSlot = slot;
 }

@@ -20,10 +20,10 @@ extern std::vector<QPointer<frmNotePad>> DocWindows;
 extern std::vector<SlotState> SlotStates;
 
 // N, the number of slots.
-int SlotCount();
+int slotCount();
 
 // A fresh table holding slot 1, open, unchanged and active.
-void CreateDocumentTable();
+void createDocumentTable();
 
 // Hands out the lowest closed slot, or a new one at the end, marked not closed. The caller creates
 // the slot's window at once by setting its Tag.
@@ -32,7 +32,7 @@ int ClaimSlot();
 bool HasOpenDocuments();
 
 // The slot number a window keeps in its Tag, as decimal text; 0 for anything else.
-int SlotFromTag(const QString& tag);
+int slotFromTag(const QString& tag);
 
 // The one way a document's Changed flag is set; slot 0 (a window not yet tagged) is ignored.
 void SetChanged(int slot, bool changed);

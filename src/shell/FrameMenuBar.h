@@ -13,7 +13,7 @@ struct FrameMenus : SharedMenus {
     QAction* mnuFileSpace = nullptr;
     QAction* mnuSeparator = nullptr;
 
-    QList<QMenu*> Bar() const { return {mnuFile, mnuOptions, mnuWindow}; }
+    QList<QMenu*> bar() const { return {mnuFile, mnuOptions, mnuWindow}; }
 };
 
-FrameMenus BuildFrameMenus(QWidget* owner);
+FrameMenus buildFrameMenus(QWidget* owner);

@@ -6,25 +6,25 @@
 #include <QMenu>
 
 void buildSharedMenus(SharedMenus& m, QWidget* owner, const OwnMenuItems& own) {
-    m.mnuFile = AddMenu(owner, "mnuFile", QStringLiteral("&File"));
-    m.mnuFNew = AddItem(m.mnuFile, "mnuFNew", QStringLiteral("&New"),
+    m.mnuFile = addMenu(owner, "mnuFile", QStringLiteral("&File"));
+    m.mnuFNew = addItem(m.mnuFile, "mnuFNew", QStringLiteral("&New"),
                         QKeySequence(QStringLiteral("Ctrl+N")));
     m.mnuFOpen =
-        AddItem(m.mnuFile, "mnuFOpen", own.openCaption, QKeySequence(QStringLiteral("Ctrl+O")));
+        addItem(m.mnuFile, "mnuFOpen", own.openCaption, QKeySequence(QStringLiteral("Ctrl+O")));
     if (own.afterOpen) own.afterOpen(m.mnuFile);
-    m.mnuFExit = AddItem(m.mnuFile, "mnuFExit", QStringLiteral("E&xit"),
+    m.mnuFExit = addItem(m.mnuFile, "mnuFExit", QStringLiteral("E&xit"),
                          QKeySequence(QStringLiteral("Ctrl+Q")));
     if (own.afterExit) own.afterExit(m.mnuFile);
-    m.mnuRecentFile = AddRecentFileItems(m.mnuFile, own.recentSeparatorShown);
+    m.mnuRecentFile = addRecentFileItems(m.mnuFile, own.recentSeparatorShown);
     // With no recent files the frame's menu ends in two separator lines, both drawn.
     m.mnuFile->setSeparatorsCollapsible(false);
 
-    m.mnuOptions = AddMenu(owner, "mnuOptions", QStringLiteral("&Options"));
-    m.mnuOToolbar = AddItem(m.mnuOptions, "mnuOToolbar", QStringLiteral("&Toolbar"));
+    m.mnuOptions = addMenu(owner, "mnuOptions", QStringLiteral("&Options"));
+    m.mnuOToolbar = addItem(m.mnuOptions, "mnuOToolbar", QStringLiteral("&Toolbar"));
     m.mnuOToolbar->setCheckable(true);
     if (own.afterToolbar) own.afterToolbar(m.mnuOptions);
 
-    m.mnuWindow = AddMenu(owner, "mnuWindow", QStringLiteral("&Window"));
+    m.mnuWindow = addMenu(owner, "mnuWindow", QStringLiteral("&Window"));
     if (own.beforeAbout) own.beforeAbout(m.mnuWindow);
-    m.mnuAbout = AddItem(m.mnuWindow, "mnuAbout", QStringLiteral("About &Ludwen..."));
+    m.mnuAbout = addItem(m.mnuWindow, "mnuAbout", QStringLiteral("About &Ludwen..."));
 }

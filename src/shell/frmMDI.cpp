@@ -32,7 +32,7 @@ const char* const kFileFilter = "Text Files (txt, html, htm, shtml, stm, pl, cgi
                                 "All Files (*.*)|*.*";
 } // namespace
 
-frmMDI* MDIFrame() {
+frmMDI* mdiFrame() {
     return g_frame;
 }
 
@@ -40,33 +40,33 @@ frmMDI::frmMDI() : CMDialog1(this) {
     g_frame = this;
     setFileHost(this);
     setObjectName(QStringLiteral("frmMDI"));
-    setWindowTitle(AppTitle());
+    setWindowTitle(appTitle());
     setWindowIcon(QIcon(QStringLiteral(":/ludwen.ico")));
-    move(Px(1020), Px(1755));
-    resize(Px(7260), Px(5265));
+    move(px(1020), px(1755));
+    resize(px(7260), px(5265));
 
-    CMDialog1.Filter = QString::fromLatin1(kFileFilter);
-    CMDialog1.DefaultExt = QStringLiteral("TXT");
+    CMDialog1.filter = QString::fromLatin1(kFileFilter);
+    CMDialog1.defaultExt = QStringLiteral("TXT");
 
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    Toolbar = new picToolbar(client);
-    layout->addWidget(Toolbar);
-    Workspace = new QMdiArea(client);
-    Workspace->setObjectName(QStringLiteral("Workspace"));
-    Workspace->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    Workspace->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    layout->addWidget(Workspace, 1);
+    toolbar = new picToolbar(client);
+    layout->addWidget(toolbar);
+    workspace = new QMdiArea(client);
+    workspace->setObjectName(QStringLiteral("Workspace"));
+    workspace->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    workspace->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    layout->addWidget(workspace, 1);
     setCentralWidget(client);
-    connect(Workspace, &QMdiArea::subWindowActivated, this, &frmMDI::subWindowActivated);
+    connect(workspace, &QMdiArea::subWindowActivated, this, &frmMDI::subWindowActivated);
     connectToolbar();
     setSearchTarget([this] { return activeText(); });
 
-    Menus = BuildFrameMenus(this);
+    menus = buildFrameMenus(this);
     // The frame's bar has nothing of its own to connect.
-    connectSharedMenus(Menus, this);
+    connectSharedMenus(menus, this);
 
     Form_Load();
 }
@@ -77,29 +77,29 @@ frmMDI::~frmMDI() {
     setSearchTarget(nullptr);
     // The workspace outlives this body: as it hides and dies with the frame it still reports
     // activations, which must not reach a frame whose own members are gone.
-    disconnect(Workspace, nullptr, this, nullptr);
+    disconnect(workspace, nullptr, this, nullptr);
 }
 
 void frmMDI::Form_Load() {
     show();
-    QDir::setCurrent(ProgramDirectory());
-    CreateDocumentTable();
-    ResetToolbarState();
-    ResetRecentFilesState();
-    ResetSearchState();
-    frmNotePad* first = CreateDocumentWindow(1);
-    EndAfterFirstPaintIfAsked(first->Text1->viewport());
+    QDir::setCurrent(programDirectory());
+    createDocumentTable();
+    resetToolbarState();
+    resetRecentFilesState();
+    resetSearchState();
+    frmNotePad* first = createDocumentWindow(1);
+    endAfterFirstPaintIfAsked(first->Text1->viewport());
     SetChanged(1, false);
     ShowRecentFiles();
     SearchDirection = 1;
 }
 
 void frmMDI::Form_Unload() {
-    if (!HasOpenDocuments()) EndAtOnce();
+    if (!HasOpenDocuments()) endAtOnce();
 }
 
 void frmMDI::closeEvent(QCloseEvent* event) {
-    const QList<frmNotePad*> windows = DocumentWindows();
+    const QList<frmNotePad*> windows = documentWindows();
     // Every document may keep the frame open; the first Cancel ends the whole close.
     for (frmNotePad* window : windows) {
         if (window->Form_QueryUnload()) {
@@ -116,39 +116,39 @@ void frmMDI::closeEvent(QCloseEvent* event) {
 // The toolbar's buttons run the same commands as the menus; the clipboard ones on the active
 // document.
 void frmMDI::connectToolbar() {
-    connect(Toolbar, &picToolbar::newClicked, this, [] { CreateBlankDocument(); });
-    connect(Toolbar, &picToolbar::openClicked, this, [] { RunOpenCommand(); });
+    connect(toolbar, &picToolbar::newClicked, this, [] { CreateBlankDocument(); });
+    connect(toolbar, &picToolbar::openClicked, this, [] { RunOpenCommand(); });
     // Saving is not offered here: a notice points to the menu and the key.
-    connect(Toolbar, &picToolbar::saveClicked, this, [this] { ShowUnderConstruction(this); });
-    connect(Toolbar, &picToolbar::cutClicked, this, [this] { CutSelection(activeText()); });
-    connect(Toolbar, &picToolbar::copyClicked, this, [this] { CopySelection(activeText()); });
-    connect(Toolbar, &picToolbar::pasteClicked, this, [this] { PasteText(activeText()); });
+    connect(toolbar, &picToolbar::saveClicked, this, [this] { showUnderConstruction(this); });
+    connect(toolbar, &picToolbar::cutClicked, this, [this] { CutSelection(activeText()); });
+    connect(toolbar, &picToolbar::copyClicked, this, [this] { CopySelection(activeText()); });
+    connect(toolbar, &picToolbar::pasteClicked, this, [this] { PasteText(activeText()); });
 }
 
 // ---- Document windows ----
 
-QList<frmNotePad*> frmMDI::DocumentWindows() const {
+QList<frmNotePad*> frmMDI::documentWindows() const {
     QList<frmNotePad*> windows;
     for (int slot : openSlotsInOpeningOrder())
         if (frmNotePad* window = DocWindows[slot]) windows << window;
     return windows;
 }
 
-frmNotePad* frmMDI::ActiveDocument() const {
+frmNotePad* frmMDI::activeDocument() const {
     const int slot = activeSlot();
     return slot ? DocWindows[slot].data() : nullptr;
 }
 
-void frmMDI::AddDocument(frmNotePad* window) {
-    Workspace->addSubWindow(window);
+void frmMDI::addDocument(frmNotePad* window) {
+    workspace->addSubWindow(window);
     window->show();
-    ActivateDocument(window);
+    activateDocument(window);
 }
 
-void frmMDI::ActivateDocument(frmNotePad* window) {
-    Workspace->setActiveSubWindow(window);
+void frmMDI::activateDocument(frmNotePad* window) {
+    workspace->setActiveSubWindow(window);
     // The subwindow may not get activated while the frame itself is not the active window.
-    setActiveSlot(window->Slot());
+    setActiveSlot(window->slot());
     updateMenuBar();
 }
 
@@ -157,33 +157,33 @@ void frmMDI::subWindowActivated(QMdiSubWindow* window) {
     // last stays the one the user works in.
     auto* doc = qobject_cast<frmNotePad*>(window);
     if (!doc) return;
-    setActiveSlot(doc->Slot());
+    setActiveSlot(doc->slot());
     // A window whose close was accepted is in no list, and cannot become the active document.
-    if (activeSlot() == doc->Slot()) updateMenuBar();
+    if (activeSlot() == doc->slot()) updateMenuBar();
 }
 
-void frmMDI::DocumentClosing() {
-    if (!ActiveDocument()) {
+void frmMDI::documentClosing() {
+    if (!activeDocument()) {
         // The active one has gone and the workspace made none of the rest active: the newest
         // takes its place.
-        const QList<frmNotePad*> rest = DocumentWindows();
-        if (!rest.isEmpty()) setActiveSlot(rest.back()->Slot());
+        const QList<frmNotePad*> rest = documentWindows();
+        if (!rest.isEmpty()) setActiveSlot(rest.back()->slot());
     }
     updateMenuBar();
 }
 
 // The active document's menu bar, or the frame's own while no document is open.
 void frmMDI::updateMenuBar() {
-    frmNotePad* active = ActiveDocument();
-    const QList<QMenu*> wanted = active ? active->Menus.Bar() : Menus.Bar();
-    if (MenusOnScreen() == wanted) return;
+    frmNotePad* active = activeDocument();
+    const QList<QMenu*> wanted = active ? active->menus.bar() : menus.bar();
+    if (menusOnScreen() == wanted) return;
     QMenuBar* bar = menuBar();
     bar->clear();
     for (QMenu* menu : wanted)
         bar->addMenu(menu);
 }
 
-QList<QMenu*> frmMDI::MenusOnScreen() const {
+QList<QMenu*> frmMDI::menusOnScreen() const {
     QList<QMenu*> menus;
     for (QAction* item : menuBar()->actions())
         if (item->menu()) menus << item->menu();
@@ -191,23 +191,23 @@ QList<QMenu*> frmMDI::MenusOnScreen() const {
 }
 
 TextArea* frmMDI::activeText() const {
-    frmNotePad* active = ActiveDocument();
+    frmNotePad* active = activeDocument();
     return active ? active->Text1 : nullptr;
 }
 
 // ---- What the file commands need of the frame ----
 
 Document* frmMDI::newDocument() {
-    return CreateDocumentWindow(ClaimSlot());
+    return createDocumentWindow(ClaimSlot());
 }
 
 // By slot, every open document's after the frame's.
 QList<RecentFileItems> frmMDI::recentFileItems() {
-    QList<RecentFileItems> menus{Menus.mnuRecentFile};
-    for (int slot = 1; slot <= SlotCount(); ++slot)
+    QList<RecentFileItems> items{menus.mnuRecentFile};
+    for (int slot = 1; slot <= slotCount(); ++slot)
         if (!SlotStates[slot].Closed && DocWindows[slot])
-            menus << DocWindows[slot]->Menus.mnuRecentFile;
-    return menus;
+            items << DocWindows[slot]->menus.mnuRecentFile;
+    return items;
 }
 
 // ---- Arranging ----
@@ -215,7 +215,7 @@ QList<RecentFileItems> frmMDI::recentFileItems() {
 void frmMDI::Arrange(ArrangeCode code) {
     switch (code) {
     case ArrangeCascade:
-        Workspace->cascadeSubWindows();
+        workspace->cascadeSubWindows();
         break;
     case ArrangeTile:
         tile();
@@ -229,10 +229,10 @@ void frmMDI::Arrange(ArrangeCode code) {
 // One above another over the whole client area.
 void frmMDI::tile() {
     QList<frmNotePad*> windows;
-    for (frmNotePad* w : DocumentWindows())
+    for (frmNotePad* w : documentWindows())
         if (!w->isMinimized()) windows << w;
     if (windows.isEmpty()) return;
-    const QRect area = Workspace->viewport()->rect();
+    const QRect area = workspace->viewport()->rect();
     const int count = static_cast<int>(windows.size());
     const int height = area.height() / count;
     for (int i = 0; i < count; ++i) {
@@ -246,11 +246,11 @@ void frmMDI::tile() {
 
 // Minimized windows in a row along the bottom, wrapping upwards when the row is full.
 void frmMDI::arrangeIcons() {
-    const QRect area = Workspace->viewport()->rect();
+    const QRect area = workspace->viewport()->rect();
     int x = area.left();
     int y = area.bottom() + 1;
     int rowHeight = 0;
-    for (frmNotePad* w : DocumentWindows()) {
+    for (frmNotePad* w : documentWindows()) {
         if (!w->isMinimized()) continue;
         const QSize size = w->size();
         if (x > area.left() && x + size.width() > area.right() + 1) {
@@ -273,17 +273,17 @@ void frmMDI::mnuFOpen_Click() {
     RunOpenCommand();
 }
 void frmMDI::mnuFExit_Click() {
-    EndAtOnce();
+    endAtOnce();
 }
 void frmMDI::mnuRecentFile_Click(int index) {
-    RecentFileClicked(Menus.mnuRecentFile, index);
+    recentFileClicked(menus.mnuRecentFile, index);
 }
 void frmMDI::mnuOptions_Click() {
-    RefreshToolbarMark(Menus.mnuOToolbar);
+    RefreshToolbarMark(menus.mnuOToolbar);
 }
 void frmMDI::mnuOToolbar_Click() {
-    ToggleToolbar(Menus.mnuOToolbar, Menus.mnuOToolbar);
+    ToggleToolbar(menus.mnuOToolbar, menus.mnuOToolbar);
 }
 void frmMDI::mnuAbout_Click() {
-    ShowAbout(this);
+    showAbout(this);
 }

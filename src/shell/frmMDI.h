@@ -23,23 +23,23 @@ class frmMDI : public QMainWindow, public FileHost {
     frmMDI();
     ~frmMDI() override;
 
-    FrameMenus Menus;
-    picToolbar* Toolbar = nullptr;
+    FrameMenus menus;
+    picToolbar* toolbar = nullptr;
     CommonDialog CMDialog1;
-    QMdiArea* Workspace = nullptr;
+    QMdiArea* workspace = nullptr;
 
     // Open document windows, oldest first, from the document table.
-    QList<frmNotePad*> DocumentWindows() const;
+    QList<frmNotePad*> documentWindows() const;
     // The document window the user works in: the active one, or while another window (the find
     // dialog) has the focus, the one that was active last.
-    frmNotePad* ActiveDocument() const;
-    void AddDocument(frmNotePad* window);
-    void ActivateDocument(frmNotePad* window);
+    frmNotePad* activeDocument() const;
+    void addDocument(frmNotePad* window);
+    void activateDocument(frmNotePad* window);
     // A document window's close has been accepted and its slot freed: the menu bar moves to what
     // remains.
-    void DocumentClosing();
+    void documentClosing();
     // The menus on screen: the active document's, or the frame's own when no document exists.
-    QList<QMenu*> MenusOnScreen() const;
+    QList<QMenu*> menusOnScreen() const;
     // The text area of the active document; nullptr while none is open.
     TextArea* activeText() const;
 
@@ -71,4 +71,4 @@ class frmMDI : public QMainWindow, public FileHost {
 };
 
 // The one frame of the running program; nullptr before it is built.
-frmMDI* MDIFrame();
+frmMDI* mdiFrame();

@@ -24,7 +24,7 @@ namespace {
 
 // The text area the Edit menu's commands work on: the frame's active document's.
 TextArea* activeText() {
-    frmMDI* frame = MDIFrame();
+    frmMDI* frame = mdiFrame();
     return frame ? frame->activeText() : nullptr;
 }
 
@@ -40,15 +40,15 @@ frmNotePad::frmNotePad(QWidget* parent) : QMdiSubWindow(parent) {
     font.setPointSizeF(9.75);
     Text1->setFont(font);
     setWidget(Text1);
-    resize(Px(6150), Px(3990));
+    resize(px(6150), px(3990));
 
-    Menus = BuildDocumentMenus(this);
+    menus = buildDocumentMenus(this);
     connectMenus();
     QList<QKeySequence> keys;
-    for (QMenu* menu : Menus.Bar())
+    for (QMenu* menu : menus.bar())
         for (QAction* item : menu->findChildren<QAction*>())
             if (!item->shortcut().isEmpty()) keys << item->shortcut();
-    Text1->SetMenuShortcuts(keys);
+    Text1->setMenuShortcuts(keys);
     releaseMenuKeys(keys);
 
     connect(Text1, &TextArea::Change, this, &frmNotePad::Text1_Change);
@@ -56,21 +56,21 @@ frmNotePad::frmNotePad(QWidget* parent) : QMdiSubWindow(parent) {
     Form_Load();
 }
 
-int frmNotePad::Slot() const {
-    return SlotFromTag(tag_);
+int frmNotePad::slot() const {
+    return slotFromTag(tag_);
 }
 
 bool frmNotePad::Changed() const {
-    const int slot = Slot();
+    const int slot = this->slot();
     return slot && SlotStates[slot].Changed;
 }
 
 void frmNotePad::SetChanged(bool changed) {
-    ::SetChanged(Slot(), changed);
+    ::SetChanged(slot(), changed);
 }
 
 void frmNotePad::activate() {
-    if (frmMDI* frame = MDIFrame()) frame->ActivateDocument(this);
+    if (frmMDI* frame = mdiFrame()) frame->activateDocument(this);
 }
 
 // Qt's window menu of a subwindow binds keys of its own (Close takes Ctrl+W on X11 as well as
@@ -84,7 +84,7 @@ void frmNotePad::releaseMenuKeys(const QList<QKeySequence>& keys) {
 }
 
 void frmNotePad::connectMenus() {
-    DocumentMenus& m = Menus;
+    DocumentMenus& m = menus;
     connectSharedMenus(m, this);
     connect(m.mnuFClose, &QAction::triggered, this, &frmNotePad::mnuFClose_Click);
     connect(m.mnuFSave, &QAction::triggered, this, &frmNotePad::mnuFSave_Click);
@@ -117,27 +117,27 @@ void frmNotePad::connectMenus() {
 // costs nothing however many are open.
 void frmNotePad::fillWindowList() {
     for (QAction* entry : windowList_) {
-        Menus.mnuFile->removeAction(entry);
+        menus.mnuFile->removeAction(entry);
         delete entry;
     }
     windowList_.clear();
-    frmMDI* frame = MDIFrame();
+    frmMDI* frame = mdiFrame();
     if (!frame) return;
-    const QList<frmNotePad*> windows = frame->DocumentWindows();
+    const QList<frmNotePad*> windows = frame->documentWindows();
     if (windows.isEmpty()) return;
-    windowList_ << Menus.mnuFile->addSeparator();
-    frmNotePad* active = frame->ActiveDocument();
+    windowList_ << menus.mnuFile->addSeparator();
+    frmNotePad* active = frame->activeDocument();
     int number = 1;
     for (frmNotePad* window : windows) {
-        QString caption = window->Caption();
-        auto* entry = Menus.mnuFile->addAction(QStringLiteral("&%1 %2").arg(number++).arg(
+        QString caption = window->caption();
+        auto* entry = menus.mnuFile->addAction(QStringLiteral("&%1 %2").arg(number++).arg(
             caption.replace(u'&', QStringLiteral("&&"))));
         entry->setObjectName(QStringLiteral("windowListEntry"));
         entry->setCheckable(true);
         entry->setChecked(window == active);
         QPointer<frmNotePad> target = window;
         connect(entry, &QAction::triggered, this, [target] {
-            if (target && MDIFrame()) MDIFrame()->ActivateDocument(target);
+            if (target && mdiFrame()) mdiFrame()->activateDocument(target);
         });
         windowList_ << entry;
     }
@@ -146,7 +146,7 @@ void frmNotePad::fillWindowList() {
 // ---- The window's own handlers ----
 
 void frmNotePad::Form_Load() {
-    MarkInitialFont(Menus.mnuFontName, Menus.mnuFontSize);
+    markInitialFont(menus.mnuFontName, menus.mnuFontSize);
 }
 
 void frmNotePad::Form_Resize() {
@@ -165,19 +165,19 @@ void frmNotePad::Text1_Change() {
 }
 
 void frmNotePad::Text1_GotFocus() {
-    BringFindDialogToFront();
+    bringFindDialogToFront();
 }
 
 bool frmNotePad::Form_QueryUnload() {
-    return ClosePrompt(this);
+    return closePrompt(this);
 }
 
 void frmNotePad::Form_Unload() {
     // From here on the window is in no list: not the window list, not the active document.
-    closeSlot(Slot());
+    closeSlot(slot());
     if (HasOpenDocuments()) return;
     // The last document has closed.
-    HideEditButtons();
+    hideEditButtons();
     EditButtonsHidden = true;
     ShowRecentFiles();
 }
@@ -191,7 +191,7 @@ void frmNotePad::closeEvent(QCloseEvent* event) {
     Form_Unload();
     QMdiSubWindow::closeEvent(event);
     if (!event->isAccepted()) return;
-    if (frmMDI* frame = MDIFrame()) frame->DocumentClosing();
+    if (frmMDI* frame = mdiFrame()) frame->documentClosing();
 }
 
 void frmNotePad::UnloadWithoutPrompt() {
@@ -211,16 +211,16 @@ void frmNotePad::mnuFClose_Click() {
     close();
 }
 void frmNotePad::mnuFSave_Click() {
-    SaveCommand(this);
+    saveCommand(this);
 }
 void frmNotePad::mnuFSaveAs_Click() {
-    SaveAsCommand(this);
+    saveAsCommand(this);
 }
 void frmNotePad::mnuFExit_Click() {
-    if (frmMDI* frame = MDIFrame()) frame->close();
+    if (frmMDI* frame = mdiFrame()) frame->close();
 }
 void frmNotePad::mnuRecentFile_Click(int index) {
-    RecentFileClicked(Menus.mnuRecentFile, index);
+    recentFileClicked(menus.mnuRecentFile, index);
 }
 void frmNotePad::mnuECut_Click() {
     CutSelection(activeText());
@@ -232,61 +232,61 @@ void frmNotePad::mnuEPaste_Click() {
     PasteText(activeText());
 }
 void frmNotePad::mnuEDelete_Click() {
-    DeleteCommand(activeText());
+    deleteCommand(activeText());
 }
 void frmNotePad::mnuESelectAll_Click() {
-    SelectAllCommand(activeText());
+    selectAllCommand(activeText());
 }
 void frmNotePad::mnuETime_Click() {
-    TimeDateCommand(Text1);
+    timeDateCommand(Text1);
 }
 void frmNotePad::mnuSFind_Click() {
-    FindCommand(Text1, MDIFrame());
+    findCommand(Text1, mdiFrame());
 }
 void frmNotePad::mnuSFindNext_Click() {
-    FindNextCommand(Text1, MDIFrame());
+    findNextCommand(Text1, mdiFrame());
 }
 void frmNotePad::mnuOptions_Click() {
-    RefreshToolbarMark(Menus.mnuOToolbar);
+    RefreshToolbarMark(menus.mnuOToolbar);
 }
 void frmNotePad::mnuOToolbar_Click() {
-    if (frmMDI* frame = MDIFrame()) ToggleToolbar(Menus.mnuOToolbar, frame->Menus.mnuOToolbar);
+    if (frmMDI* frame = mdiFrame()) ToggleToolbar(menus.mnuOToolbar, frame->menus.mnuOToolbar);
 }
 void frmNotePad::mnuFontName_Click(int index, bool checked) {
-    FontNameClicked(*Text1, Menus.mnuFontName, index, checked);
+    FontNameClicked(*Text1, menus.mnuFontName, index, checked);
 }
 void frmNotePad::mnuFontSize_Click(int index, bool checked) {
-    FontSizeClicked(*Text1, Menus.mnuFontSize, index, checked);
+    FontSizeClicked(*Text1, menus.mnuFontSize, index, checked);
 }
 void frmNotePad::mnuWCascade_Click() {
-    MDIFrame()->Arrange(ArrangeCascade);
+    mdiFrame()->Arrange(ArrangeCascade);
 }
 void frmNotePad::mnuWTile_Click() {
-    MDIFrame()->Arrange(ArrangeTile);
+    mdiFrame()->Arrange(ArrangeTile);
 }
 void frmNotePad::mnuWArrange_Click() {
-    MDIFrame()->Arrange(ArrangeIcons);
+    mdiFrame()->Arrange(ArrangeIcons);
 }
 void frmNotePad::mnuAbout_Click() {
-    ShowAbout(MDIFrame());
+    showAbout(mdiFrame());
 }
 
 // ---- Making document windows ----
 
-frmNotePad* CreateDocumentWindow(int slot) {
-    frmMDI* frame = MDIFrame();
+frmNotePad* createDocumentWindow(int slot) {
+    frmMDI* frame = mdiFrame();
     auto* window = new frmNotePad();
     window->SetTag(QString::number(slot));
     DocWindows[slot] = window;
-    frame->AddDocument(window);
+    frame->addDocument(window);
     return window;
 }
 
 void CreateBlankDocument() {
     const int slot = ClaimSlot();
-    frmNotePad* window = CreateDocumentWindow(slot);
+    frmNotePad* window = createDocumentWindow(slot);
     ::SetChanged(slot, false);
-    window->SetCaption(QStringLiteral("Untitled:%1").arg(slot));
-    MDIFrame()->ActivateDocument(window);
-    ShowEditButtons();
+    window->setCaption(QStringLiteral("Untitled:%1").arg(slot));
+    mdiFrame()->activateDocument(window);
+    showEditButtons();
 }

@@ -18,12 +18,12 @@ class frmNotePad : public QMdiSubWindow, public Document {
     // The slot number, as decimal text; the first thing set on a new window.
     QString Tag() const { return tag_; }
     void SetTag(const QString& tag) { tag_ = tag; }
-    int Slot() const;
+    int slot() const;
 
-    QString Caption() const override { return windowTitle(); }
-    void SetCaption(const QString& caption) override { setWindowTitle(caption); }
-    QString FilePath() const override { return filePath_; }
-    void SetFilePath(const QString& path) override { filePath_ = path; }
+    QString caption() const override { return windowTitle(); }
+    void setCaption(const QString& caption) override { setWindowTitle(caption); }
+    QString filePath() const override { return filePath_; }
+    void setFilePath(const QString& path) override { filePath_ = path; }
     bool Changed() const override;
     void SetChanged(bool changed) override;
     TextArea* textArea() const override { return Text1; }
@@ -31,7 +31,7 @@ class frmNotePad : public QMdiSubWindow, public Document {
     void activate() override;
 
     TextArea* Text1 = nullptr;
-    DocumentMenus Menus;
+    DocumentMenus menus;
 
     // Closes the window without its close prompt: a frame close has already asked.
     void UnloadWithoutPrompt();
@@ -88,4 +88,4 @@ class frmNotePad : public QMdiSubWindow, public Document {
 void CreateBlankDocument();
 
 // Creates the document window of a claimed slot, its Tag set first, shown in the frame.
-frmNotePad* CreateDocumentWindow(int slot);
+frmNotePad* createDocumentWindow(int slot);

@@ -8,10 +8,10 @@ enum class ButtonFace { Raised, Pressed };
 // Whether the pointer, at x, y in twips from a button's top-left corner, is off a button of that
 // width and height, as a drag shows it. The left edge itself counts as off, the top edge as on,
 // and so do the first column and row past the right and bottom edges.
-bool PointerOutside(double x, double y, double width, double height);
+bool pointerOutside(double x, double y, double width, double height);
 
 // Whether x, y lies within the button's own rectangle, the place where letting go clicks it.
-bool PointerOnButton(double x, double y, double width, double height);
+bool pointerOnButton(double x, double y, double width, double height);
 
 // The face of one toolbar button through a press: pressed by any mouse button, raised as any
 // is let go, and while the left button alone is held, raised off the button and pressed on it.
@@ -19,11 +19,11 @@ bool PointerOnButton(double x, double y, double width, double height);
 // its rectangle, whatever face a drag would show there.
 class ButtonPress {
   public:
-    ButtonFace Face() const { return face_; }
+    ButtonFace face() const { return face_; }
 
-    void MouseDown(int button);
-    void MouseMove(int buttonState, double x, double y, double width, double height);
-    bool MouseUp(int button, double x, double y, double width, double height);
+    void mouseDown(int button);
+    void mouseMove(int buttonState, double x, double y, double width, double height);
+    bool mouseUp(int button, double x, double y, double width, double height);
 
   private:
     ButtonFace face_ = ButtonFace::Raised;

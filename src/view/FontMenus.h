@@ -6,7 +6,7 @@ class QAction;
 class TextArea;
 
 // A new document window ticks "Arial" and "10".
-void MarkInitialFont(const std::array<QAction*, 4>& names, const std::array<QAction*, 5>& sizes);
+void markInitialFont(const std::array<QAction*, 4>& names, const std::array<QAction*, 5>& sizes);
 
 // The Font Style and Font Size items of a window: the text area takes the chosen face or size,
 // and the ticks follow what it reports back in use. A report that names none of the items leaves
@@ -16,4 +16,4 @@ void FontNameClicked(TextArea& text, const std::array<QAction*, 4>& items, int i
 void FontSizeClicked(TextArea& text, const std::array<QAction*, 5>& items, int index, bool checked);
 
 // A size in points to the nearest whole number, a half going to the even neighbour.
-int NearestWholePoints(double points);
+int nearestWholePoints(double points);

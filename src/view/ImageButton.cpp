@@ -9,7 +9,7 @@
 
 namespace {
 
-int ButtonBit(Qt::MouseButton button) {
+int buttonBit(Qt::MouseButton button) {
     switch (button) {
     case Qt::LeftButton:
         return LeftButtonBit;
@@ -22,7 +22,7 @@ int ButtonBit(Qt::MouseButton button) {
     }
 }
 
-int ButtonState(Qt::MouseButtons buttons) {
+int buttonState(Qt::MouseButtons buttons) {
     int state = 0;
     if (buttons & Qt::LeftButton) state |= LeftButtonBit;
     if (buttons & Qt::RightButton) state |= RightButtonBit;
@@ -42,7 +42,7 @@ class ImageButtonAccessible : public QAccessibleWidget {
     }
 };
 
-QAccessibleInterface* ImageButtonAccessibleFactory(const QString& className, QObject* object) {
+QAccessibleInterface* imageButtonAccessibleFactory(const QString& className, QObject* object) {
     if (className == QLatin1String("ImageButton") && object && object->isWidgetType())
         return new ImageButtonAccessible(static_cast<ImageButton*>(object));
     return nullptr;
@@ -71,33 +71,33 @@ void Image::paintEvent(QPaintEvent*) {
 
 ImageButton::ImageButton(QWidget* parent, const QString& name, const QString& caption, Image* up,
                          Image* dn)
-    : Image(parent, name), Up(up), Dn(dn) {
+    : Image(parent, name), up(up), dn(dn) {
     static const bool factoryInstalled = [] {
-        QAccessible::installFactory(ImageButtonAccessibleFactory);
+        QAccessible::installFactory(imageButtonAccessibleFactory);
         return true;
     }();
     Q_UNUSED(factoryInstalled);
     setAccessibleName(caption);
     setToolTip(caption);
-    SetPicture(Up->Picture());
+    SetPicture(up->Picture());
 }
 
 void ImageButton::showFace() {
-    SetPicture(press_.Face() == ButtonFace::Pressed ? Dn->Picture() : Up->Picture());
+    SetPicture(press_.face() == ButtonFace::Pressed ? dn->Picture() : up->Picture());
 }
 
 // Qt hands the press's widget every move and the release until the last button lets go, which is
 // the hold on the mouse a button needs. Places go to the logic in twips.
 void ImageButton::mousePressEvent(QMouseEvent* event) {
-    press_.MouseDown(ButtonBit(event->button()));
+    press_.mouseDown(buttonBit(event->button()));
     showFace();
     event->accept();
 }
 
 void ImageButton::mouseMoveEvent(QMouseEvent* event) {
     const QPointF at = event->position();
-    press_.MouseMove(ButtonState(event->buttons()), TwipsFromPixels(at.x()),
-                     TwipsFromPixels(at.y()), TwipsFromPixels(width()), TwipsFromPixels(height()));
+    press_.mouseMove(buttonState(event->buttons()), twipsFromPixels(at.x()),
+                     twipsFromPixels(at.y()), twipsFromPixels(width()), twipsFromPixels(height()));
     showFace();
     event->accept();
 }
@@ -105,8 +105,8 @@ void ImageButton::mouseMoveEvent(QMouseEvent* event) {
 void ImageButton::mouseReleaseEvent(QMouseEvent* event) {
     const QPointF at = event->position();
     const bool click =
-        press_.MouseUp(ButtonBit(event->button()), TwipsFromPixels(at.x()), TwipsFromPixels(at.y()),
-                       TwipsFromPixels(width()), TwipsFromPixels(height()));
+        press_.mouseUp(buttonBit(event->button()), twipsFromPixels(at.x()), twipsFromPixels(at.y()),
+                       twipsFromPixels(width()), twipsFromPixels(height()));
     showFace();
     event->accept();
     if (click) emit Click();

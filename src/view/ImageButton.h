@@ -34,8 +34,8 @@ class ImageButton : public Image {
     // up and dn are hidden images that only hold the two pictures.
     ImageButton(QWidget* parent, const QString& name, const QString& caption, Image* up, Image* dn);
 
-    Image* const Up;
-    Image* const Dn;
+    Image* const up;
+    Image* const dn;
 
   signals:
     // The left button was pressed and let go on the button, or a screen reader pressed it.

@@ -10,7 +10,7 @@ namespace {
 QPointer<frmAbout> g_about;
 QPointer<frmUnderConstruction> g_notice;
 
-template <typename Window> void ShowOnce(QPointer<Window>& window, QWidget* frame) {
+template <typename Window> void showOnce(QPointer<Window>& window, QWidget* frame) {
     // Owned by the frame, so it goes with it, yet a window of its own.
     if (!window) window = new Window(frame);
     window->show();
@@ -20,16 +20,16 @@ template <typename Window> void ShowOnce(QPointer<Window>& window, QWidget* fram
 
 } // namespace
 
-void ShowAbout(QWidget* frame) {
-    ShowOnce(g_about, frame);
+void showAbout(QWidget* frame) {
+    showOnce(g_about, frame);
 }
-void ShowUnderConstruction(QWidget* frame) {
-    ShowOnce(g_notice, frame);
+void showUnderConstruction(QWidget* frame) {
+    showOnce(g_notice, frame);
 }
 
-frmAbout* AboutDialog() {
+frmAbout* aboutDialog() {
     return g_about;
 }
-frmUnderConstruction* UnderConstructionNotice() {
+frmUnderConstruction* underConstructionNotice() {
     return g_notice;
 }

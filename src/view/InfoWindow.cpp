@@ -15,26 +15,26 @@ InfoWindow::InfoWindow(QWidget* parent, const QString& name, const QString& capt
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption);
     setWindowIcon(QIcon(iconFile));
-    setFont(SansSerif(8.25, false));
-    move(Px(left), Px(top));
-    setFixedSize(Px(width), Px(height));
+    setFont(sansSerif(8.25, false));
+    move(px(left), px(top));
+    setFixedSize(px(width), px(height));
 }
 
-QFont InfoWindow::SansSerif(double points, bool bold) {
-    return DesignFace(points, bold);
+QFont InfoWindow::sansSerif(double points, bool bold) {
+    return designFace(points, bold);
 }
 
-QLabel* InfoWindow::AddLabel(const char* name, int left, int top, int width, int height,
+QLabel* InfoWindow::addLabel(const char* name, int left, int top, int width, int height,
                              const QString& text, const QFont* font, bool grey) {
     auto* label = new QLabel(text, this);
     label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(Px(left), Px(top), Px(width), Px(height));
+    label->setGeometry(px(left), px(top), px(width), px(height));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     if (font) label->setFont(*font);
     // The boxes are drawn for the faces named; a wider face would cut the text off.
-    FitCaption(label, this);
+    fitCaption(label, this);
     if (grey) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::Window, QColor(192, 192, 192));
@@ -44,9 +44,9 @@ QLabel* InfoWindow::AddLabel(const char* name, int left, int top, int width, int
     return label;
 }
 
-QLabel* InfoWindow::AddIcon(const char* name, int left, int top, int width, int height,
+QLabel* InfoWindow::addIcon(const char* name, int left, int top, int width, int height,
                             const QString& description) {
-    QLabel* image = AddLabel(name, left, top, width, height);
+    QLabel* image = addLabel(name, left, top, width, height);
     image->setPixmap(QIcon(iconFile_).pixmap(32, 32));
     image->setAccessibleName(description);
     return image;

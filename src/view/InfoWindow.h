@@ -15,15 +15,15 @@ class InfoWindow : public QWidget {
 
   protected:
     // A label of word-wrapped text from its top-left corner; a grey one paints its own background.
-    QLabel* AddLabel(const char* name, int left, int top, int width, int height,
+    QLabel* addLabel(const char* name, int left, int top, int width, int height,
                      const QString& text = QString(), const QFont* font = nullptr,
                      bool grey = false);
     // A 32 x 32 picture of the window's icon.
-    QLabel* AddIcon(const char* name, int left, int top, int width, int height,
+    QLabel* addIcon(const char* name, int left, int top, int width, int height,
                     const QString& description);
 
     // The labels' face, as the window's design names it.
-    static QFont SansSerif(double points, bool bold);
+    static QFont sansSerif(double points, bool bold);
 
   private:
     QString iconFile_;

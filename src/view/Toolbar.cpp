@@ -21,7 +21,7 @@ QPointer<picToolbar> g_strip;
 picToolbar::picToolbar(QWidget* parent) : QWidget(parent) {
     g_strip = this;
     setObjectName(QStringLiteral("picToolbar"));
-    setFixedHeight(Px(405));
+    setFixedHeight(px(405));
     imgFileNewButton =
         addButton("imgFileNewButton", "FileNew", "New", 0, &picToolbar::imgFileNewButton_Click);
     imgFileOpenButton = addButton("imgFileOpenButton", "FileOpen", "Open", 360,
@@ -44,23 +44,23 @@ ImageButton* picToolbar::addButton(const char* name, const char* picture, const 
         holders[i] = new Image(this, control + QLatin1String(faces[i]));
         holders[i]->SetPicture(QPixmap(
             QStringLiteral(":/%1%2.bmp").arg(QLatin1String(picture), QLatin1String(faces[i]))));
-        holders[i]->setGeometry(Px(kFirstHolderLeft + kButtonWidth * holders_++), 0,
-                                Px(kButtonWidth), Px(kButtonHeight));
+        holders[i]->setGeometry(px(kFirstHolderLeft + kButtonWidth * holders_++), 0,
+                                px(kButtonWidth), px(kButtonHeight));
         holders[i]->hide();
     }
     auto* button =
         new ImageButton(this, control, QString::fromLatin1(caption), holders[0], holders[1]);
-    button->setGeometry(Px(left), 0, Px(kButtonWidth), Px(kButtonHeight));
+    button->setGeometry(px(left), 0, px(kButtonWidth), px(kButtonHeight));
     connect(button, &ImageButton::Click, this, click);
     return button;
 }
 
-QList<ImageButton*> picToolbar::Buttons() const {
+QList<ImageButton*> picToolbar::buttons() const {
     return {imgFileNewButton, imgFileOpenButton, imgSaveButton,
             imgCutButton,     imgCopyButton,     imgPasteButton};
 }
 
-QList<ImageButton*> picToolbar::EditButtons() const {
+QList<ImageButton*> picToolbar::editButtons() const {
     return {imgSaveButton, imgCutButton, imgCopyButton, imgPasteButton};
 }
 
@@ -96,19 +96,19 @@ void picToolbar::imgPasteButton_Click() {
     emit pasteClicked();
 }
 
-void ResetToolbarState() {
+void resetToolbarState() {
     EditButtonsHidden = false;
 }
 
-void ShowEditButtons() {
+void showEditButtons() {
     if (g_strip)
-        for (ImageButton* button : g_strip->EditButtons())
+        for (ImageButton* button : g_strip->editButtons())
             button->show();
 }
 
-void HideEditButtons() {
+void hideEditButtons() {
     if (g_strip)
-        for (ImageButton* button : g_strip->EditButtons())
+        for (ImageButton* button : g_strip->editButtons())
             button->hide();
 }
 

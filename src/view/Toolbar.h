@@ -24,9 +24,9 @@ class picToolbar : public QWidget {
     ImageButton* imgPasteButton = nullptr;
 
     // The six, left to right.
-    QList<ImageButton*> Buttons() const;
+    QList<ImageButton*> buttons() const;
     // Save, Cut, Copy and Paste: the ones that go while no document is open.
-    QList<ImageButton*> EditButtons() const;
+    QList<ImageButton*> editButtons() const;
 
     void imgFileNewButton_Click();
     void imgFileOpenButton_Click();
@@ -56,10 +56,10 @@ extern bool EditButtonsHidden;
 
 // The functions below work on the strip of the running program, the last one built.
 
-void ResetToolbarState();
+void resetToolbarState();
 // Save, Cut, Copy and Paste, in that order.
-void ShowEditButtons();
-void HideEditButtons();
+void showEditButtons();
+void hideEditButtons();
 
 // After the Toolbar item of a window was clicked (it has flipped its own mark): the frame's item
 // takes the same mark (it may be that item itself), and the strip shows or hides to match.

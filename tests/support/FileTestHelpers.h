@@ -23,29 +23,29 @@ class PointerWatchingDialogs : public ScriptedDialogs {
     QWidget* watched = nullptr;
     QList<Qt::CursorShape> windowPointerDuringDialog;
 
-    int Message(const MessageRequest& request) override {
+    int message(const MessageRequest& request) override {
         busyDuringMessage << (QApplication::overrideCursor() != nullptr);
-        return ScriptedDialogs::Message(request);
+        return ScriptedDialogs::message(request);
     }
-    std::optional<QString> File(const FileRequest& request) override {
+    std::optional<QString> file(const FileRequest& request) override {
         if (watched) windowPointerDuringDialog << watched->cursor().shape();
-        return ScriptedDialogs::File(request);
+        return ScriptedDialogs::file(request);
     }
 };
 
-inline QByteArray ReadBytes(const QString& path) {
+inline QByteArray readBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
     return file.readAll();
 }
 
-inline bool WriteBytes(const QString& path, const QByteArray& bytes) {
+inline bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // Every byte value once, in order.
-inline QByteArray AllByteValues() {
+inline QByteArray allByteValues() {
     QByteArray bytes(256, Qt::Uninitialized);
     for (int i = 0; i < 256; ++i)
         bytes[i] = static_cast<char>(i);
@@ -53,19 +53,19 @@ inline QByteArray AllByteValues() {
 }
 
 // The Open command with the dialog answering path; the document it opened, if any.
-inline frmNotePad* OpenThroughCommand(ScriptedDialogs& dialogs, const QString& path) {
-    const QList<frmNotePad*> before = MDIFrame()->DocumentWindows();
+inline frmNotePad* openThroughCommand(ScriptedDialogs& dialogs, const QString& path) {
+    const QList<frmNotePad*> before = mdiFrame()->documentWindows();
     dialogs.fileAnswers.push_back(path);
     RunOpenCommand();
-    for (frmNotePad* window : MDIFrame()->DocumentWindows())
+    for (frmNotePad* window : mdiFrame()->documentWindows())
         if (!before.contains(window)) return window;
     return nullptr;
 }
 
 // The paths a recent-file menu shows, top to bottom.
-inline QStringList ShownRecent(const std::array<QAction*, 5>& items) {
+inline QStringList shownRecent(const std::array<QAction*, 5>& items) {
     QStringList paths;
     for (int i = 1; i <= 4; ++i)
-        if (items[i]->isVisible()) paths << RecentCaption(items[i]);
+        if (items[i]->isVisible()) paths << recentCaption(items[i]);
     return paths;
 }

@@ -5,13 +5,13 @@
 #include <QSettings>
 
 ScriptedDialogs::ScriptedDialogs() {
-    InstallDialogSeam(this);
+    installDialogSeam(this);
 }
 ScriptedDialogs::~ScriptedDialogs() {
-    InstallDialogSeam(nullptr);
+    installDialogSeam(nullptr);
 }
 
-int ScriptedDialogs::Message(const MessageRequest& request) {
+int ScriptedDialogs::message(const MessageRequest& request) {
     messages << request;
     if (messageAnswers.empty()) return 1;
     const int answer = messageAnswers.front();
@@ -19,7 +19,7 @@ int ScriptedDialogs::Message(const MessageRequest& request) {
     return answer;
 }
 
-std::optional<QString> ScriptedDialogs::File(const FileRequest& request) {
+std::optional<QString> ScriptedDialogs::file(const FileRequest& request) {
     files << request;
     if (fileAnswers.empty()) return std::nullopt;
     // Taken apart, as g++ 12 wrongly warns that a copied optional<QString> may be uninitialized.
@@ -32,13 +32,13 @@ std::optional<QString> ScriptedDialogs::File(const FileRequest& request) {
 
 TestSandbox::TestSandbox() {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-    SetEndAtOnceHook([this] { ++endCount; });
+    setEndAtOnceHook([this] { ++endCount; });
 }
 
 TestSandbox::~TestSandbox() {
-    SetEndAtOnceHook(nullptr);
+    setEndAtOnceHook(nullptr);
 }
 
-QString TestSandbox::SettingsFile() const {
+QString TestSandbox::settingsFile() const {
     return dir.filePath(QStringLiteral("Brantel.ini"));
 }

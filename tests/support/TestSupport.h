@@ -21,8 +21,8 @@ class ScriptedDialogs : public DialogSeam {
     QList<MessageRequest> messages;
     QList<FileRequest> files;
 
-    int Message(const MessageRequest& request) override;
-    std::optional<QString> File(const FileRequest& request) override;
+    int message(const MessageRequest& request) override;
+    std::optional<QString> file(const FileRequest& request) override;
 };
 
 // Points the settings store and the working folder at a fresh temporary folder, and catches the
@@ -32,8 +32,8 @@ class TestSandbox {
     TestSandbox();
     ~TestSandbox();
 
-    QString Path(const QString& name) const { return dir.filePath(name); }
-    QString SettingsFile() const;
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString settingsFile() const;
     int endCount = 0;
 
     QTemporaryDir dir;
@@ -49,8 +49,8 @@ template <typename Dialogs = ScriptedDialogs> struct EditorFixtureWith {
     std::unique_ptr<frmMDI> frame;
     frmNotePad* document = nullptr;
 
-    ~EditorFixtureWith() { StopEditor(); }
-    void StartEditor() {
+    ~EditorFixtureWith() { stopEditor(); }
+    void startEditor() {
         prepareSandbox();
         startFrame();
     }
@@ -60,14 +60,14 @@ template <typename Dialogs = ScriptedDialogs> struct EditorFixtureWith {
     }
     void startFrame() {
         frame = std::make_unique<frmMDI>();
-        document = frame->ActiveDocument();
+        document = frame->activeDocument();
     }
     // The editor ended and started again on the same sandbox and dialogs, as a user's next run.
     void restartFrame() {
         frame.reset();
         startFrame();
     }
-    void StopEditor() {
+    void stopEditor() {
         frame.reset();
         dialogs.reset();
         sandbox.reset();
