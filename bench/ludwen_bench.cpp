@@ -524,7 +524,7 @@ void Bench::typeKey() {
     const QString name = QStringLiteral("one key typed in the middle of 10 MB");
     if (!wanted(name)) return;
     TextArea* text = largeDocument->Text1;
-    text->SetSelStart(text->TextLength() / 2);
+    text->SetSelStart(text->textLength() / 2);
     QTextCursor c = largeFloor->textCursor();
     c.setPosition(largeFloor->document()->characterCount() / 2);
     largeFloor->setTextCursor(c);
@@ -568,7 +568,7 @@ void Bench::readSelection() {
         const QString text = decodeBytes(makeDocumentBytes(size.bytes, size.breaks, 3));
         TextArea ours;
         ours.SetText(text);
-        ours.SetSelStart(ours.TextLength() - 10);
+        ours.SetSelStart(ours.textLength() - 10);
         ours.SetSelLength(10);
         QPlainTextEdit bare;
         bare.setPlainText(text);
@@ -602,7 +602,7 @@ void Bench::readSelection() {
         if (size.bytes != kLargeFile) continue;
         // The first read after the caret moved, where nothing kept from the last read helps.
         constexpr int kMoves = 200;
-        const int oursEnd = ours.TextLength();
+        const int oursEnd = ours.textLength();
         const int bareEnd = bare.document()->characterCount() - 1;
         compare(
             base + QStringLiteral(", first read after the caret moved (%1)")
@@ -658,7 +658,7 @@ void Bench::search() {
             way.matchCase ? QStringLiteral("at most 3") : QStringLiteral("at most 10"), way.limit,
             plan,
             [&] {
-                text->SetSelStart(way.direction == 1 ? 0 : text->TextLength());
+                text->SetSelStart(way.direction == 1 ? 0 : text->textLength());
                 SearchText = QString::fromLatin1(kAbsentWord);
                 MatchCase = way.matchCase;
                 SearchDirection = way.direction;
@@ -688,7 +688,7 @@ void Bench::search() {
                        .arg(QLatin1String(way.label)),
             QStringLiteral("at most 1.3 x a repeated search"), 1.3, plan,
             [&] {
-                text->SetSelStart(text->TextLength() / 2);
+                text->SetSelStart(text->textLength() / 2);
                 QTest::keyClick(text, Qt::Key_A);
                 QTest::keyClick(text, Qt::Key_Backspace);
                 QCoreApplication::processEvents();

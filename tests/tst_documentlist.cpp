@@ -63,7 +63,7 @@ QList<QAction*> windowList(frmNotePad* window) {
     return entries;
 }
 
-QStringList Texts(const QList<QAction*>& entries) {
+QStringList texts(const QList<QAction*>& entries) {
     QStringList texts;
     for (QAction* a : entries)
         texts << a->text();
@@ -123,7 +123,7 @@ void tst_documentlist::reusedSlotsKeepOpeningOrder() {
 
     for (frmNotePad* window : frame->documentWindows()) {
         const QList<QAction*> entries = windowList(window);
-        QCOMPARE(Texts(entries),
+        QCOMPARE(texts(entries),
                  (QStringList{"&1 Untitled:2", "&2 Untitled:4", "&3 Untitled:1", "&4 Untitled:3"}));
         for (int i = 0; i < entries.size(); ++i)
             QCOMPARE(entries[i]->isChecked(), i == 3);
@@ -178,7 +178,7 @@ void tst_documentlist::closingWindowIsGoneAtOnce() {
     frmNotePad* active = frame->activeDocument();
     QVERIFY(active && active != closing);
     QCOMPARE(frame->menusOnScreen(), active->menus.bar());
-    QCOMPARE(Texts(windowList(active)), (QStringList{"&1 Untitled", "&2 Untitled:2"}));
+    QCOMPARE(texts(windowList(active)), (QStringList{"&1 Untitled", "&2 Untitled:2"}));
 }
 
 // The find dialog takes the focus, and no document window is active in the workspace: the one
@@ -208,7 +208,7 @@ void tst_documentlist::findDialogKeepsTheActiveDocument() {
     ImageButton* copy = frame->toolbar->imgCopyButton;
     QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
     QCOMPARE(getClipboardText(), QStringLiteral("word"));
-    QCOMPARE(Texts(windowList(second)), (QStringList{"&1 Untitled", "&2 Untitled:2"}));
+    QCOMPARE(texts(windowList(second)), (QStringList{"&1 Untitled", "&2 Untitled:2"}));
     QVERIFY(windowList(second)[0]->isChecked());
 }
 

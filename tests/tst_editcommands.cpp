@@ -222,7 +222,7 @@ void tst_editcommands::paste() {
     document->menus.mnuEPaste->trigger();
 
     QCOMPARE(area->Text(), expected);
-    QCOMPARE(area->TextLength(), expected.size());
+    QCOMPARE(area->textLength(), expected.size());
     QCOMPARE(area->SelStart(), caret);
     QCOMPARE(area->SelLength(), 0);
     QCOMPARE(Changed(), expected != text);

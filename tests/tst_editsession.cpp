@@ -246,7 +246,7 @@ void tst_editsession::session(TextArea* area, quint32 seed, int steps, bool inFr
     };
     auto check = [&](int step) {
         QVERIFY2(area->Text() == text, where(step).constData());
-        QCOMPARE(area->TextLength(), text.size());
+        QCOMPARE(area->textLength(), text.size());
         QVERIFY2(area->encodedText() == text.toLatin1(), where(step).constData());
         QVERIFY2(doc->blockCount() == linesOf(text), where(step).constData());
         const int start = std::min(anchor, caret);

@@ -241,7 +241,7 @@ void tst_menus::sharedItemRunsOnce_data() {
 }
 
 // Opens the menu by its title on the frame's bar and clicks the item, as a user does.
-static void ClickItem(frmMDI& frame, QMenu* menu, QAction* item) {
+static void clickItem(frmMDI& frame, QMenu* menu, QAction* item) {
     QMenuBar* bar = frame.menuBar();
     const QRect title = bar->actionGeometry(menu->menuAction());
     QVERIFY(!title.isEmpty());
@@ -273,16 +273,16 @@ void tst_menus::sharedItemRunsOnce() {
 
     switch (effect) {
     case NewWindow:
-        ClickItem(*frame, m.mnuFile, m.mnuFNew);
+        clickItem(*frame, m.mnuFile, m.mnuFNew);
         break;
     case OpenDialog:
-        ClickItem(*frame, m.mnuFile, m.mnuFOpen);
+        clickItem(*frame, m.mnuFile, m.mnuFOpen);
         break;
     case OpensRecent:
-        ClickItem(*frame, m.mnuFile, m.mnuRecentFile[recentIndex]);
+        clickItem(*frame, m.mnuFile, m.mnuRecentFile[recentIndex]);
         break;
     case TogglesToolbar:
-        ClickItem(*frame, m.mnuOptions, m.mnuOToolbar);
+        clickItem(*frame, m.mnuOptions, m.mnuOToolbar);
         break;
     }
     if (QTest::currentTestFailed()) return;

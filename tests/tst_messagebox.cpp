@@ -20,7 +20,7 @@
 
 namespace {
 
-QLabel* TextLabel(QMessageBox* box) {
+QLabel* textLabel(QMessageBox* box) {
     return box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
 }
 
@@ -88,7 +88,7 @@ void tst_messagebox::textShowsAsBuilt() {
     QFETCH(QStringList, lines);
     const auto box = buildMessageBox(
         MessageRequest{text, vbYesNoCancel | vbExclamation, QStringLiteral("Ludwen")}, frame.get());
-    QLabel* label = TextLabel(box.get());
+    QLabel* label = textLabel(box.get());
     QVERIFY(label);
     QCOMPARE(shownLines(label), lines);
     // What a screen reader is told is what the eye sees.

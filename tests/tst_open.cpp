@@ -110,11 +110,11 @@ void tst_open::opensWithinTheLimit() {
     QVERIFY(window);
     QVERIFY(dialogs->messages.isEmpty());
     QCOMPARE(encodeText(window->Text1->Text()), bytes);
-    QCOMPARE(window->Text1->TextLength(), bytes.size());
+    QCOMPARE(window->Text1->textLength(), bytes.size());
 }
 
 void tst_open::refusesOverTheLimit() {
-    frame->documentWindows().front()->UnloadWithoutPrompt();
+    frame->documentWindows().front()->unloadWithoutPrompt();
     QVERIFY(EditButtonsHidden);
     const QString path = sandbox->path(QStringLiteral("big.txt"));
     QVERIFY(writeBytes(path, QByteArray(maxOpenSize + 1, 'x')));
@@ -141,7 +141,7 @@ void tst_open::nameWithoutFile() {
     QVERIFY(QDir(sandbox->dir.path()).mkdir(QStringLiteral("folder")));
     QCOMPARE(::mkfifo(QFile::encodeName(sandbox->path(QStringLiteral("pipe"))).constData(), 0600),
              0);
-    frame->documentWindows().front()->UnloadWithoutPrompt();
+    frame->documentWindows().front()->unloadWithoutPrompt();
     const QString path = sandbox->path(name);
     QVERIFY(!openThroughCommand(*dialogs, path));
     QCOMPARE(dialogs->messages.size(), 1);
@@ -157,7 +157,7 @@ void tst_open::nameWithoutFile() {
 void tst_open::fileThatCannotBeOpened() {
     const QString path = unreadableFile(*sandbox);
     if (path.isEmpty()) QSKIP("no file here that this user cannot read");
-    frame->documentWindows().front()->UnloadWithoutPrompt();
+    frame->documentWindows().front()->unloadWithoutPrompt();
     const int slotCount = ::slotCount();
     QVERIFY(!openThroughCommand(*dialogs, path));
     QCOMPARE(dialogs->messages.size(), 1);
@@ -189,7 +189,7 @@ void tst_open::openedDocumentState() {
     const QString path = sandbox->path(QStringLiteral("Mixed Case/notes-ß.txt"));
     QVERIFY(writeBytes(path, "line one\r\nline two\r\n"));
     CreateBlankDocument();                                   // slot 2
-    frame->documentWindows().front()->UnloadWithoutPrompt(); // slot 1 is free again
+    frame->documentWindows().front()->unloadWithoutPrompt(); // slot 1 is free again
     frmNotePad* window = openThroughCommand(*dialogs, path);
     QVERIFY(window);
     QCOMPARE(window->slot(), 1);
@@ -225,7 +225,7 @@ void tst_open::openBringsBackEditButtons() {
     const QString path = sandbox->path(QStringLiteral("a.txt"));
     QVERIFY(writeBytes(path, "a"));
     QVERIFY(!EditButtonsHidden);
-    frame->documentWindows().front()->UnloadWithoutPrompt();
+    frame->documentWindows().front()->unloadWithoutPrompt();
     QVERIFY(EditButtonsHidden);
     // Open from the frame's own menu, the one on screen while no document is open.
     dialogs->fileAnswers.push_back(path);
@@ -244,7 +244,7 @@ void tst_open::recentItemSkipsTheSizeTest() {
     QVERIFY(dialogs->messages.isEmpty());
     frmNotePad* reopened = frame->activeDocument();
     QVERIFY(reopened != window);
-    QCOMPARE(reopened->Text1->TextLength(), maxOpenSize + 1);
+    QCOMPARE(reopened->Text1->textLength(), maxOpenSize + 1);
     QVERIFY(!SlotStates[reopened->slot()].Changed);
 }
 
@@ -260,12 +260,12 @@ void tst_open::recentItemOfLargeFileOpens() {
     QVERIFY(WriteSetting(QStringLiteral("Brantel"), QStringLiteral("Recent Files"),
                          QStringLiteral("RecentFile1"), path));
     ShowRecentFiles();
-    frame->documentWindows().front()->UnloadWithoutPrompt();
+    frame->documentWindows().front()->unloadWithoutPrompt();
     frame->menus.mnuRecentFile[1]->trigger();
     QVERIFY(dialogs->messages.isEmpty());
     frmNotePad* window = frame->activeDocument();
     QVERIFY(window);
-    QCOMPARE(window->Text1->TextLength(), bytes.size());
+    QCOMPARE(window->Text1->textLength(), bytes.size());
     QCOMPARE(window->Text1->charAt(bytes.size() - 1), QChar(u'\n'));
     QVERIFY(!SlotStates[window->slot()].Changed);
     // A recent item does not bring the edit buttons back.
@@ -361,7 +361,7 @@ void tst_open::readStopsAtItsLimit() {
 void tst_open::openCommandLimitsWhatIsRead() {
     const QString path = endlessFile(*sandbox);
     QCOMPARE(fileLen(path), std::optional<qint64>(0));
-    frame->documentWindows().front()->UnloadWithoutPrompt();
+    frame->documentWindows().front()->unloadWithoutPrompt();
     QVERIFY(EditButtonsHidden);
     QVERIFY(!openThroughCommand(*dialogs, path));
     QCOMPARE(dialogs->messages.size(), 1);

@@ -207,7 +207,7 @@ void tst_recentfiles::itemClickOpensWithoutMoving() {
     QVERIFY(openThroughCommand(*dialogs, a));
     QVERIFY(openThroughCommand(*dialogs, b));
     for (frmNotePad* window : frame->documentWindows())
-        window->UnloadWithoutPrompt();
+        window->unloadWithoutPrompt();
     QVERIFY(EditButtonsHidden);
 
     frame->menus.mnuRecentFile[2]->trigger(); // a, the older one

@@ -351,7 +351,7 @@ void tst_textarea::loneCrMeetingLoneLfBecomesCrLf() {
     }
     }
     QCOMPARE(area.Text(), after);
-    QCOMPARE(area.TextLength(), after.size());
+    QCOMPARE(area.textLength(), after.size());
     QCOMPARE(area.encodedText(), encodeText(after));
     QCOMPARE(area.document()->blockCount(), linesOf(after));
     QCOMPARE(area.SelStart(), caret);
@@ -472,7 +472,7 @@ void tst_textarea::randomEdits(quint32 seed) {
             model = after;
         }
         QCOMPARE(area.Text(), model);
-        QCOMPARE(area.TextLength(), model.size());
+        QCOMPARE(area.textLength(), model.size());
         // What a save writes follows every edit too.
         if (step % 7 == 0) QCOMPARE(area.encodedText(), encodeText(model));
         history << model;

@@ -35,7 +35,7 @@ QString fromDocument(const TextModel& model) {
 // The mirror's pieces one after another; empty, with a note in fault, if they do not join up.
 QByteArray joinedPieces(const TextModel& model, QString* fault) {
     QByteArray all;
-    const int length = model.TextLength();
+    const int length = model.textLength();
     for (int at = 0;;) {
         const ByteMirror::Piece piece = model.pieceAt(at);
         if (piece.start != at) {
@@ -112,12 +112,12 @@ void tst_textmodel::roundTrip() {
         model.setPieceSize(pieceSize);
         model.SetText(text);
         QCOMPARE(model.Text(), text);
-        QCOMPARE(model.TextLength(), text.size());
+        QCOMPARE(model.textLength(), text.size());
         QCOMPARE(encodeText(model.Text()), encodeText(text));
         QCOMPARE(model.encodedText(), encodeText(text));
         QCOMPARE(decodeBytes(encodeText(text)), text);
         QCOMPARE(model.textBetween(model.documentFromPosition(0, false),
-                                   model.documentFromPosition(model.TextLength(), true)),
+                                   model.documentFromPosition(model.textLength(), true)),
                  text);
         QVERIFY(!document.isUndoAvailable());
     }
@@ -222,7 +222,7 @@ void tst_textmodel::breakKindsThroughEditUndoRedo() {
     const auto check = [&](const QString& expected) {
         QCOMPARE(model.Text(), expected);
         QCOMPARE(fromDocument(model), expected);
-        QCOMPARE(model.TextLength(), expected.size());
+        QCOMPARE(model.textLength(), expected.size());
         QCOMPARE(model.encodedText(), encodeText(expected));
         QCOMPARE(document.blockCount(), linesOf(expected));
         for (int p = 0; p < expected.size(); ++p)
@@ -288,7 +288,7 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
                                                    "\" for \"" + shown(plain) + '"'));
         QVERIFY2(model.encodedText() == encodeText(plain), qPrintable(story));
         QVERIFY2(fromDocument(model) == plain, qPrintable(story));
-        QVERIFY2(model.TextLength() == plain.size(), qPrintable(story));
+        QVERIFY2(model.textLength() == plain.size(), qPrintable(story));
     };
 
     for (int step = 0; step < 400; ++step) {

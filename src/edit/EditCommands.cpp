@@ -26,7 +26,7 @@ void deleteCommand(TextArea* document) {
     if (!text) text = document;
     if (!text) return;
     const int start = text->SelStart();
-    if (start == text->TextLength()) return;
+    if (start == text->textLength()) return;
     if (text->SelLength() == 0) {
         text->SetSelLength(1);
         // A CR LF break goes as one; a lone CR that came from a file goes alone, so the character
@@ -39,7 +39,7 @@ void deleteCommand(TextArea* document) {
 void selectAllCommand(TextArea* text) {
     if (!text) return;
     text->SetSelStart(0);
-    text->SetSelLength(text->TextLength());
+    text->SetSelLength(text->textLength());
 }
 
 void timeDateCommand(TextArea* text) {

@@ -300,7 +300,7 @@ int findForward(const TextModel& text, const QString& pattern, int from, bool fo
     if (pattern.isEmpty() || !text.holdsOnlyCodePage())
         return plainSearch(text, pattern, from, folded, true);
     const Needle n(pattern, folded);
-    const int length = text.TextLength();
+    const int length = text.textLength();
     const int m = int(n.size());
     from = std::max(from, 0);
     if (!n.possible || qint64(from) + m > length) return -1;
@@ -326,7 +326,7 @@ int findBackward(const TextModel& text, const QString& pattern, int last, bool f
     if (pattern.isEmpty() || !text.holdsOnlyCodePage())
         return plainSearch(text, pattern, last, folded, false);
     const Needle n(pattern, folded);
-    const int length = text.TextLength();
+    const int length = text.textLength();
     const int m = int(n.size());
     if (!n.possible || m > length) return -1;
     for (last = std::min(last, length - m); last >= 0;) {

@@ -21,7 +21,7 @@ void sayTooLarge() {
 }
 
 // LoadDocument, reading no more than limit bytes.
-LoadOutcome LoadWithin(const QString& path, qint64 limit) {
+LoadOutcome loadWithin(const QString& path, qint64 limit) {
     setBusyPointer(true);
     FileReadResult file = readWholeFile(path, limit);
     if (file.tooLarge) {
@@ -74,7 +74,7 @@ void RunOpenCommand() {
 
     // The limit holds for what is actually read, which the size taken by name may not tell: the
     // file may say 0, or be another by now. Found too large, it is refused as above.
-    if (LoadWithin(path, maxOpenSize) == LoadOutcome::TooLarge) return;
+    if (loadWithin(path, maxOpenSize) == LoadOutcome::TooLarge) return;
     NoteRecentFile(path);
     if (EditButtonsHidden) {
         showEditButtons();
@@ -83,5 +83,5 @@ void RunOpenCommand() {
 }
 
 void LoadDocument(const QString& path) {
-    LoadWithin(path, maxLoadSize);
+    loadWithin(path, maxLoadSize);
 }

@@ -65,7 +65,7 @@ void showEntries(const QStringList& entries) {
 // store. The list as the store holds it afterwards.
 QStringList pushed(const QString& path) {
     const SectionChange change =
-        ChangeSection(kApplication, kSection, [&path](const SettingPairs& section) {
+        changeSection(kApplication, kSection, [&path](const SettingPairs& section) {
             const QStringList entries = QStringList{path} + listedEntries(section);
             SettingPairs values;
             for (int i = 1; i <= std::min<int>(kItems, entries.size()); ++i)

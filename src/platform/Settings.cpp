@@ -100,14 +100,14 @@ SettingPairs ListSection(const QString& application, const QString& section) {
 
 bool WriteSetting(const QString& application, const QString& section, const QString& key,
                   const QString& value) {
-    return ChangeSection(application, section,
+    return changeSection(application, section,
                          [&](const SettingPairs&) {
                              return SettingPairs{{key, value}};
                          })
         .written;
 }
 
-SectionChange ChangeSection(const QString& application, const QString& section,
+SectionChange changeSection(const QString& application, const QString& section,
                             const std::function<SettingPairs(const SettingPairs&)>& change) {
     const QString file = storeFile(application);
     const QFileInfo info(file);

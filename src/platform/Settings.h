@@ -27,7 +27,7 @@ struct SectionChange {
 };
 // Reads the section once, and writes the pairs that change makes of it in one write of the store,
 // with other writers of the store kept out in between. Nothing to write counts as written.
-SectionChange ChangeSection(const QString& application, const QString& section,
+SectionChange changeSection(const QString& application, const QString& section,
                             const std::function<SettingPairs(const SettingPairs&)>& change);
 
 // Where the application's store is kept, for telling the user.

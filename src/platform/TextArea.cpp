@@ -37,8 +37,8 @@ void TextArea::SetText(const QString& text) {
     setTextCursor(QTextCursor(document()));
 }
 
-int TextArea::TextLength() const {
-    return model_.TextLength();
+int TextArea::textLength() const {
+    return model_.textLength();
 }
 
 int TextArea::SelStart() const {

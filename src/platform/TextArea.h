@@ -21,7 +21,7 @@ class TextArea : public QPlainTextEdit {
     // Text() as the code page's bytes, for a save.
     QByteArray encodedText() const;
     void SetText(const QString& text);
-    int TextLength() const;
+    int textLength() const;
 
     int SelStart() const;
     void SetSelStart(int start);

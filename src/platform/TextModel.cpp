@@ -161,7 +161,7 @@ int TextModel::documentFromPosition(int position, bool roundUp) const {
     const int documentEnd = doc->characterCount() - 1;
     if (position <= 0) return 0;
     if (breaks_.crlfTotal() == 0) return std::min(position, documentEnd);
-    if (position >= TextLength()) return documentEnd;
+    if (position >= textLength()) return documentEnd;
     // The last block that starts at or before position.
     int lo = 0;
     int hi = doc->blockCount() - 1;
@@ -183,7 +183,7 @@ int TextModel::documentFromPosition(int position, bool roundUp) const {
 
 // ---- Reading ----
 
-int TextModel::TextLength() const {
+int TextModel::textLength() const {
     return document_->characterCount() - 1 + breaks_.crlfTotal();
 }
 
@@ -205,7 +205,7 @@ QString TextModel::textBetween(int documentFrom, int documentTo) const {
 }
 
 QString TextModel::Text() const {
-    const int length = TextLength();
+    const int length = textLength();
     QString out(length, Qt::Uninitialized);
     QChar* to = out.data();
     QChar* const end = to + length;
@@ -227,7 +227,7 @@ QString TextModel::Text() const {
 }
 
 QByteArray TextModel::encodedText() const {
-    const int length = TextLength();
+    const int length = textLength();
     QByteArray out;
     // Room for the line break a save appends, so that a large text is not moved for it.
     out.reserve(length + 2);
@@ -241,7 +241,7 @@ QByteArray TextModel::encodedText() const {
 }
 
 QChar TextModel::charAt(int position) const {
-    if (position < 0 || position >= TextLength()) return QChar();
+    if (position < 0 || position >= textLength()) return QChar();
     const int documentPosition = documentFromPosition(position, false);
     const QChar c = document_->characterAt(documentPosition);
     if (c != QChar::ParagraphSeparator) return c;

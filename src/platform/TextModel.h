@@ -23,7 +23,7 @@ class TextModel : public QObject {
 
     QTextDocument* document() const { return document_; }
 
-    int TextLength() const;
+    int textLength() const;
     QString Text() const;
     // Text() as the code page's bytes, read from the mirror.
     QByteArray encodedText() const;

@@ -108,7 +108,7 @@ void frmMDI::closeEvent(QCloseEvent* event) {
         }
     }
     for (frmNotePad* window : windows)
-        window->UnloadWithoutPrompt();
+        window->unloadWithoutPrompt();
     Form_Unload();
     event->accept();
 }
@@ -279,7 +279,7 @@ void frmMDI::mnuRecentFile_Click(int index) {
     recentFileClicked(menus.mnuRecentFile, index);
 }
 void frmMDI::mnuOptions_Click() {
-    RefreshToolbarMark(menus.mnuOToolbar);
+    refreshToolbarMark(menus.mnuOToolbar);
 }
 void frmMDI::mnuOToolbar_Click() {
     ToggleToolbar(menus.mnuOToolbar, menus.mnuOToolbar);

@@ -194,7 +194,7 @@ void frmNotePad::closeEvent(QCloseEvent* event) {
     if (frmMDI* frame = mdiFrame()) frame->documentClosing();
 }
 
-void frmNotePad::UnloadWithoutPrompt() {
+void frmNotePad::unloadWithoutPrompt() {
     promptDone_ = true;
     close();
 }
@@ -247,16 +247,16 @@ void frmNotePad::mnuSFindNext_Click() {
     findNextCommand(Text1, mdiFrame());
 }
 void frmNotePad::mnuOptions_Click() {
-    RefreshToolbarMark(menus.mnuOToolbar);
+    refreshToolbarMark(menus.mnuOToolbar);
 }
 void frmNotePad::mnuOToolbar_Click() {
     if (frmMDI* frame = mdiFrame()) ToggleToolbar(menus.mnuOToolbar, frame->menus.mnuOToolbar);
 }
 void frmNotePad::mnuFontName_Click(int index, bool checked) {
-    FontNameClicked(*Text1, menus.mnuFontName, index, checked);
+    fontNameClicked(*Text1, menus.mnuFontName, index, checked);
 }
 void frmNotePad::mnuFontSize_Click(int index, bool checked) {
-    FontSizeClicked(*Text1, menus.mnuFontSize, index, checked);
+    fontSizeClicked(*Text1, menus.mnuFontSize, index, checked);
 }
 void frmNotePad::mnuWCascade_Click() {
     mdiFrame()->Arrange(ArrangeCascade);

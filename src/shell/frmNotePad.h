@@ -34,7 +34,7 @@ class frmNotePad : public QMdiSubWindow, public Document {
     DocumentMenus menus;
 
     // Closes the window without its close prompt: a frame close has already asked.
-    void UnloadWithoutPrompt();
+    void unloadWithoutPrompt();
 
     // Handlers.
     void Form_Load();

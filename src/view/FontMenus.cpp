@@ -36,7 +36,7 @@ int nearestWholePoints(double points) {
     return std::fmod(below, 2.0) == 0 ? static_cast<int>(below) : static_cast<int>(below) + 1;
 }
 
-void FontNameClicked(TextArea& text, const std::array<QAction*, 4>& items, int index,
+void fontNameClicked(TextArea& text, const std::array<QAction*, 4>& items, int index,
                      bool checked) {
     // Item 0 is a placeholder that is never chosen.
     if (index < 1 || index > 3) return;
@@ -51,7 +51,7 @@ void FontNameClicked(TextArea& text, const std::array<QAction*, 4>& items, int i
         }
 }
 
-void FontSizeClicked(TextArea& text, const std::array<QAction*, 5>& items, int index,
+void fontSizeClicked(TextArea& text, const std::array<QAction*, 5>& items, int index,
                      bool checked) {
     if (index < 0 || index > 4) return;
     undoOwnFlip(items[index], checked);

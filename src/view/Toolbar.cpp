@@ -120,6 +120,6 @@ void ToggleToolbar(QAction* mnuOToolbar, QAction* frameToolbarItem) {
 }
 
 // The strip's own visibility, so a minimized or not yet shown frame does not unmark it.
-void RefreshToolbarMark(QAction* mnuOToolbar) {
+void refreshToolbarMark(QAction* mnuOToolbar) {
     mnuOToolbar->setChecked(g_strip && !g_strip->isHidden());
 }

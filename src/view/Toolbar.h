@@ -65,4 +65,4 @@ void hideEditButtons();
 // takes the same mark (it may be that item itself), and the strip shows or hides to match.
 void ToggleToolbar(QAction* mnuOToolbar, QAction* frameToolbarItem);
 // As an Options menu opens: its Toolbar mark says whether the strip shows.
-void RefreshToolbarMark(QAction* mnuOToolbar);
+void refreshToolbarMark(QAction* mnuOToolbar);
