@@ -8,5 +8,5 @@ enum class Breaks { CrLf, Mixed };
 
 QByteArray makeDocumentBytes(qsizetype size, Breaks breaks, unsigned seed = 1);
 
-// A piece of text that MakeDocumentBytes never produces: a search for it finds nothing.
+// A piece of text that makeDocumentBytes never produces: a search for it finds nothing.
 constexpr const char* kAbsentWord = "Xylophone!";

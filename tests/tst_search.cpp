@@ -104,7 +104,7 @@ int plainLast(const QString& s, const QString& p, int from) {
     return -1;
 }
 
-// FindForward and FindBackward from every start, matched and folded, against the plain reading.
+// findForward and findBackward from every start, matched and folded, against the plain reading.
 void checkEveryStart(const TextModel& model, const QString& text, const QString& pattern,
                      const QString& story) {
     for (const bool folded : {false, true}) {

@@ -39,7 +39,7 @@ void tst_textarea::everyPositionMatchesText_data() {
     QTest::newRow("LF only") << QStringLiteral("x\ny\n\nz");
 }
 
-// CharAt and the caret agree with Text() at every position; inside a CR LF the caret goes in front.
+// charAt and the caret agree with Text() at every position; inside a CR LF the caret goes in front.
 void tst_textarea::everyPositionMatchesText() {
     QFETCH(QString, text);
     TextArea area;

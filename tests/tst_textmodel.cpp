@@ -162,7 +162,7 @@ void tst_textmodel::positionsAroundBreaks_data() {
 }
 
 // Every position of Text() goes to the document and back to itself, but for one inside a CR LF,
-// which goes in front of the break or, rounded up, behind it; CharAt reads Text() at each.
+// which goes in front of the break or, rounded up, behind it; charAt reads Text() at each.
 void tst_textmodel::positionsAroundBreaks() {
     QFETCH(QString, text);
     QTextDocument document;
@@ -249,7 +249,7 @@ void tst_textmodel::mirrorFollowsRandomSessions_data() {
 
 // Inserts of breaks of every kind, deletions of ranges, undo to the end and redo to the end, with
 // reads of the mirror between some edits and none between others: after every step the mirror,
-// Text(), EncodedText() and the document itself read as the plain string.
+// Text(), encodedText() and the document itself read as the plain string.
 void tst_textmodel::mirrorFollowsRandomSessions() {
     QFETCH(int, pieceSize);
     QFETCH(quint32, seed);

@@ -15,7 +15,7 @@ int lastMatchStart = 0;
 bool FreshSearch = false;
 
 namespace {
-// The text area LastMatchStart belongs to: another document's caret at LastFoundStart moves on
+// The text area lastMatchStart belongs to: another document's caret at LastFoundStart moves on
 // from its own caret.
 QPointer<TextArea> lastSearched;
 } // namespace

@@ -13,5 +13,5 @@ constexpr qint64 maxLoadSize = qint64(64) * 1024 * 1024;
 void RunOpenCommand();
 
 // Reads a file whole into a new document window; reports its own failure. A file of more than
-// MaxLoadSize bytes opens nothing.
+// maxLoadSize bytes opens nothing.
 void LoadDocument(const QString& path);

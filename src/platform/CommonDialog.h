@@ -8,7 +8,7 @@ class QFileDialog;
 class QWidget;
 
 // The open and save dialog of the frame. Callers set FileName, show it, and read FileName back;
-// a cancel is the distinct result CdlCancel.
+// a cancel is the distinct result cdlCancel.
 class CommonDialog {
   public:
     static constexpr int cdlCancel = 32755;
@@ -20,7 +20,7 @@ class CommonDialog {
     QString filter;     // "description|patterns|description|patterns", the first entry selected
     QString defaultExt; // added after a dot to a name typed without an extension
 
-    // 0 when a name was chosen (then in FileName), CdlCancel when the user cancelled.
+    // 0 when a name was chosen (then in FileName), cdlCancel when the user cancelled.
     int ShowOpen();
     int ShowSave();
 

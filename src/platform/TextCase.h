@@ -8,7 +8,7 @@ namespace textcase_detail {
 extern const std::array<char16_t, 256> kLowUpper;
 } // namespace textcase_detail
 
-// One character upper-cased, as UpperCase does it. Inline over a table for the code page's own
+// One character upper-cased, as upperCase does it. Inline over a table for the code page's own
 // characters, as a search folds every character of a document through it.
 inline char16_t upperChar(char16_t c) {
     return c < 256 ? textcase_detail::kLowUpper[c] : QChar(c).toUpper().unicode();

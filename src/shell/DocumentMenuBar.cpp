@@ -77,7 +77,7 @@ DocumentMenus buildDocumentMenus(QWidget* owner) {
     own.afterToolbar = [&m](QMenu* options) { addFontMenus(m, options); };
     own.beforeAbout = [&m](QMenu* window) { addArrangeItems(m, window); };
     buildSharedMenus(m, owner, own);
-    // Edit and Search sit between File and Options on the bar; see Bar().
+    // Edit and Search sit between File and Options on the bar; see bar().
     addEditMenu(m, owner);
     addSearchMenu(m, owner);
     return m;

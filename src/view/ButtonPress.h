@@ -15,7 +15,7 @@ bool pointerOnButton(double x, double y, double width, double height);
 
 // The face of one toolbar button through a press: pressed by any mouse button, raised as any
 // is let go, and while the left button alone is held, raised off the button and pressed on it.
-// MouseUp tells whether a click follows: the left button, pressed on the button, let go within
+// mouseUp tells whether a click follows: the left button, pressed on the button, let go within
 // its rectangle, whatever face a drag would show there.
 class ButtonPress {
   public:

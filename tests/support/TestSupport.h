@@ -40,7 +40,7 @@ class TestSandbox {
 };
 
 // A running editor for one test: the sandbox, scripted dialogs (of a kind that may record more),
-// and a fresh frame with its first document. StartEditor in init(), StopEditor in cleanup().
+// and a fresh frame with its first document. startEditor in init(), stopEditor in cleanup().
 // A test that must prepare the sandbox before the frame starts (a settings store the frame reads
 // as it starts) calls prepareSandbox, does its work, then startFrame.
 template <typename Dialogs = ScriptedDialogs> struct EditorFixtureWith {
