@@ -169,7 +169,7 @@ struct Editor {
     }
     ~Editor() {
         for (frmNotePad* w : frame->documentWindows())
-            if (w->slot()) SlotStates[w->slot()].Changed = false;
+            SetChanged(w->slot(), false);
         frame.reset();
         installDialogSeam(nullptr);
         setEndAtOnceHook(nullptr);
@@ -177,7 +177,7 @@ struct Editor {
     QString path(const QString& name) const { return dir.filePath(name); }
 
     void closeDocument(frmNotePad* window) {
-        if (window->slot()) SlotStates[window->slot()].Changed = false;
+        SetChanged(window->slot(), false);
         window->close();
         settle();
     }

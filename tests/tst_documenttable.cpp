@@ -33,7 +33,7 @@ void tst_documenttable::claims() {
         ClaimSlot();
     for (int slot : closed) {
         SlotStates[slot].Closed = true;
-        SlotStates[slot].Changed = true; // a document dropped unsaved
+        SetChanged(slot, true); // a document dropped unsaved
     }
     QCOMPARE(HasOpenDocuments(), closed.size() < size);
     for (int expected : claims) {

@@ -61,7 +61,7 @@ TextArea* tst_editcommands::prepare(const QString& text, int selStart, int selLe
     area->SetText(text);
     area->SetSelStart(selStart);
     area->SetSelLength(selLength);
-    SlotStates[document->slot()].Changed = false;
+    SetChanged(document->slot(), false);
     return area;
 }
 
@@ -348,7 +348,7 @@ void tst_editcommands::timeDateGoesToTheWindowWhoseMenuWasUsed() {
 // With every document window closed, the toolbar can still ask for Cut, Copy and Paste.
 void tst_editcommands::clipboardCommandsWithNoDocumentDoNothing() {
     document->Text1->SetText(QStringLiteral("abc"));
-    SlotStates[document->slot()].Changed = false;
+    SetChanged(document->slot(), false);
     document->close();
     QCoreApplication::processEvents();
     QVERIFY(!frame->activeDocument());

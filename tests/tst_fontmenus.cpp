@@ -203,7 +203,7 @@ void tst_fontmenus::faceTicksFollowTheReportedFace() {
 void tst_fontmenus::eachWindowKeepsItsOwnFont() {
     frmNotePad* first = frame->activeDocument();
     first->Text1->SetText(QStringLiteral("kept as it is"));
-    SlotStates[first->slot()].Changed = false;
+    SetChanged(first->slot(), false);
     CreateBlankDocument();
     frmNotePad* second = frame->activeDocument();
     const QString secondFace = second->Text1->FontName();

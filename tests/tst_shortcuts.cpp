@@ -119,7 +119,7 @@ void tst_shortcuts::documentBar() {
     text->SetText(kText);
     text->SetSelStart(1);
     text->SetSelLength(2);
-    SlotStates[slot].Changed = effect == AsksBeforeClosing;
+    SetChanged(slot, effect == AsksBeforeClosing);
     setClipboardText(QStringLiteral("XY"));
     SearchText = QStringLiteral("b");
     if (effect == FindsNext) text->SetSelLength(0);

@@ -384,7 +384,7 @@ void tst_toolbar::clickRunsTheCommand() {
         text->SetText(QStringLiteral("hello world"));
         text->SetSelStart(0);
         text->SetSelLength(5);
-        SlotStates[document->slot()].Changed = false;
+        SetChanged(document->slot(), false);
         setClipboardText(QStringLiteral("XY"));
     };
     // What the command did, in a line.

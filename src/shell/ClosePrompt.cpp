@@ -4,12 +4,10 @@
 #include "files/SaveFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Program.h"
-#include "shell/DocumentTable.h"
 #include "shell/frmNotePad.h"
 
 bool closePrompt(frmNotePad* window) {
-    const int slot = window->slot();
-    if (slot == 0 || !SlotStates[slot].Changed) return false;
+    if (!window->Changed()) return false;
     // The two lines are joined by a line feed and then a carriage return, in that order.
     const QString message = QStringLiteral("The text in [") + window->caption() +
                             QStringLiteral("] has changed.") + QChar(10) + QChar(13) +
@@ -24,7 +22,7 @@ bool closePrompt(frmNotePad* window) {
         // reported), closing would lose them, so the window stays and a frame close stops.
         if (name.isEmpty()) return true;
         WriteDocument(window, name);
-        return SlotStates[slot].Changed;
+        return window->Changed();
     }
     case vbNo:
         return false;

@@ -59,6 +59,10 @@ int slotFromTag(const QString& tag) {
     return (ok && slot >= 1 && slot <= slotCount()) ? slot : 0;
 }
 
+bool Changed(int slot) {
+    return slot >= 1 && slot <= slotCount() && SlotStates[slot].Changed;
+}
+
 void SetChanged(int slot, bool changed) {
     if (slot >= 1 && slot <= slotCount()) SlotStates[slot].Changed = changed;
 }

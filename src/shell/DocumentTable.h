@@ -34,7 +34,9 @@ bool HasOpenDocuments();
 // The slot number a window keeps in its Tag, as decimal text; 0 for anything else.
 int slotFromTag(const QString& tag);
 
-// The one way a document's Changed flag is set; slot 0 (a window not yet tagged) is ignored.
+// The one way a document's Changed flag is read and set; slot 0 (a window not yet tagged) is
+// never changed.
+bool Changed(int slot);
 void SetChanged(int slot, bool changed);
 
 // The slot's window has closed: the slot is free again, holds no window, and is no longer the

@@ -61,8 +61,7 @@ int frmNotePad::slot() const {
 }
 
 bool frmNotePad::Changed() const {
-    const int slot = this->slot();
-    return slot && SlotStates[slot].Changed;
+    return ::Changed(slot());
 }
 
 void frmNotePad::SetChanged(bool changed) {
