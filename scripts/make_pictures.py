@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the editor's toolbar faces, icons and desktop pictures into resources/.
 
-Every picture is kept here as a pixel map, one character per pixel, so it can be read and
-changed as text. Run from anywhere: python3 scripts/make_pictures.py
+The toolbar faces and the 16 and 32 pixel icons are kept here as pixel maps, one character per
+pixel, so they can be read and changed as text. The launcher's larger sizes are drawn from
+shapes laid out anew for each size, so every edge falls on a whole pixel there.
+Run from anywhere: python3 scripts/make_pictures.py
 The output is the same, byte for byte, on every run.
 """
 
@@ -311,6 +313,164 @@ ICONS = {
 }
 
 
+# The program's icon at the launcher's sizes: the notebook and pen of the small icons, laid out
+# for each size, so rectangles sit on whole pixels and outlines stay one or two pixels wide
+# however large the picture. Only the pen's slanted edges are smoothed, from 4 x 4 samples a
+# pixel.
+LARGE_SIZES = (48, 64, 128, 256)
+SAMPLES = 4
+
+
+class Canvas:
+    """Premultiplied RGBA pixels, all transparent to start."""
+
+    def __init__(self, size):
+        self.size = size
+        self.px = [[(0.0, 0.0, 0.0, 0.0)] * size for _ in range(size)]
+
+    def rect(self, x0, y0, x1, y1, ch):
+        """Fills whole pixels from (x0, y0) up to but not including (x1, y1)."""
+        r, g, b = COLOUR[ch]
+        for y in range(max(0, y0), min(self.size, y1)):
+            row = self.px[y]
+            for x in range(max(0, x0), min(self.size, x1)):
+                row[x] = (float(r), float(g), float(b), 1.0)
+
+    def shade(self, box, colour_at):
+        """Paints over the box (x0, y0, x1, y1) with colour_at(x, y) at each sample point; a
+        None from it leaves what is under that sample."""
+        x0, y0, x1, y1 = box
+        n = SAMPLES * SAMPLES
+        for y in range(max(0, y0), min(self.size, y1)):
+            for x in range(max(0, x0), min(self.size, x1)):
+                sr = sg = sb = 0.0
+                hit = 0
+                for j in range(SAMPLES):
+                    for i in range(SAMPLES):
+                        ch = colour_at(x + (i + 0.5) / SAMPLES, y + (j + 0.5) / SAMPLES)
+                        if ch is None:
+                            continue
+                        r, g, b = COLOUR[ch]
+                        sr += r
+                        sg += g
+                        sb += b
+                        hit += 1
+                if hit:
+                    dr, dg, db, da = self.px[y][x]
+                    keep = (n - hit) / n
+                    self.px[y][x] = (sr / n + dr * keep, sg / n + dg * keep,
+                                     sb / n + db * keep, hit / n + da * keep)
+
+    def rgba_rows(self):
+        rows = []
+        for row in self.px:
+            out = bytearray()
+            for r, g, b, a in row:
+                if a <= 0.0:
+                    out += bytes(4)
+                else:
+                    out += bytes((min(255, round(r / a)), min(255, round(g / a)),
+                                  min(255, round(b / a)), round(a * 255)))
+            rows.append(bytes(out))
+        return rows
+
+
+def word_lengths(seed):
+    """Lengths of made-up words, the same for the same seed on every run."""
+    state = seed
+    while True:
+        state = (state * 1103515245 + 12345) % 2147483648
+        yield 2 + (state >> 16) % 5
+
+
+def draw_notebook(size):
+    u = size / 32  # one pixel of the 32 pixel icon
+    line = 1 if size < 64 else 2  # outline width
+    edge = max(1, round(0.75 * u))  # the cover showing round the pages
+    canvas = Canvas(size)
+
+    left, top, right, bottom = round(u), round(9 * u), round(26 * u), round(31 * u)
+    canvas.rect(left, top, right, bottom, "k")
+    il, it, ir, ib = left + line, top + line, right - line, bottom - line
+    canvas.rect(il, it, ir, ib, "w")
+    canvas.rect(il, it, il + edge, ib, "r")
+    canvas.rect(ir - edge, it, ir, ib, "r")
+    canvas.rect(il, ib - edge, ir, ib, "R")
+    canvas.rect(il + edge, ib - 2 * edge, ir - edge, ib - edge, "g")
+    middle = (left + right) // 2
+    spine = max(1, round(0.75 * u))
+    canvas.rect(middle - spine // 2, it, middle - spine // 2 + spine, ib - edge, "R")
+
+    # The pen runs from its point on the right page up past the book's top right corner.
+    tip_x, tip_y = 19.5 * u, 20.5 * u
+    end_x, end_y = 29.5 * u, 1.5 * u
+    length = ((end_x - tip_x) ** 2 + (end_y - tip_y) ** 2) ** 0.5
+    ax, ay = (end_x - tip_x) / length, (end_y - tip_y) / length  # along the pen
+    bx, by = -ay, ax  # across it, towards its lower right side
+    half = 1.6 * u
+    nib = 0.2 * length
+    cap = 0.86 * length
+    band = max(line, 0.35 * u)
+
+    # Writing: text on each page, the right page's last line stopping at the pen's point.
+    margin = max(1, round(u))
+    bar = max(1, round(0.75 * u))
+    rule = max(1, round(0.5 * u))
+    pitch = max(bar + rule + 1, round(3 * u))
+    gap = max(1, round(0.75 * u))
+    pages = [(il + edge + margin, middle - spine // 2 - margin),
+             (middle - spine // 2 + spine + margin, ir - edge - margin)]
+    written_to = int(tip_y)
+    for page, (x0, x1) in enumerate(pages):
+        words = word_lengths(7 + page)
+        y = it + round(2 * u)
+        while y + bar + rule <= ib - 2 * edge - margin:
+            canvas.rect(x0, y + bar, x1, y + bar + rule, "c")
+            stop = x1
+            if page == 1:
+                if y > written_to:
+                    y += pitch
+                    continue
+                if y + bar > written_to:
+                    stop = int(tip_x)
+            x = x0 + (gap if (y // pitch) % 3 == 0 else 0)
+            while x < stop:
+                w = round(next(words) * u)
+                # Whole words only, but for the one the pen is writing.
+                if x + w > stop and stop == x1:
+                    break
+                canvas.rect(x, y, min(stop, x + w), y + bar, "B")
+                x += w + gap
+            y += pitch
+
+    def pen(px, py):
+        dx, dy = px - tip_x, py - tip_y
+        a = dx * ax + dy * ay
+        b = dx * bx + dy * by
+        if a < -line or a > length + line:
+            return None
+        width = half if a >= nib else half * max(a, 0.0) / nib
+        if abs(b) > width + line:
+            return None
+        if a < 0 or a > length or abs(b) > width:
+            return "k"
+        if a < nib:
+            return "k" if a < 0.25 * nib else ("g" if b < 0 else "d")
+        if a < nib + band or (cap - band / 2 < a < cap + band / 2):
+            return "k"
+        if a > cap:
+            return "M"
+        return "m" if b < 0.25 * half else "M"
+
+    xs = [tip_x, end_x, tip_x + bx * (half + line), end_x + bx * (half + line),
+          tip_x - bx * (half + line), end_x - bx * (half + line)]
+    ys = [tip_y, end_y, tip_y + by * (half + line), end_y + by * (half + line),
+          tip_y - by * (half + line), end_y - by * (half + line)]
+    box = (int(min(xs)) - line - 1, int(min(ys)) - line - 1,
+           int(max(xs)) + line + 2, int(max(ys)) + line + 2)
+    canvas.shade(box, pen)
+    return canvas.rgba_rows()
+
 
 def check_map(name, rows, width, height):
     if len(rows) != height:
@@ -418,13 +578,19 @@ def ico_4bit(images):
     return out + b"".join(blob for _, _, blob in blobs)
 
 
+def map_rows(rows):
+    """A pixel map's rows as RGBA bytes, clear where the map has '.'."""
+    return [b"".join(bytes((0, 0, 0, 0)) if ch == "." else bytes(COLOUR[ch] + (255,))
+                     for ch in row) for row in rows]
+
+
 def png_rgba(rows):
-    h, w = len(rows), len(rows[0])
+    """A PNG of rows of RGBA bytes."""
+    h, w = len(rows), len(rows[0]) // 4
     raw = bytearray()
     for row in rows:
         raw.append(0)  # no filter
-        for ch in row:
-            raw += bytes((0, 0, 0, 0)) if ch == "." else bytes(COLOUR[ch] + (255,))
+        raw += row
 
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data
@@ -461,8 +627,10 @@ def main():
         for size, rows in sizes.items():
             check_map(f"{name} {size}", rows, size, size)
         write(folder, f"{name}.ico", ico_4bit([sizes[32], sizes[16]]), made)
-    write(folder, "ludwen.png", png_rgba(ICONS["ludwen"][32]), made)
-    write(folder, "ludwen-16.png", png_rgba(ICONS["ludwen"][16]), made)
+    write(folder, "ludwen.png", png_rgba(map_rows(ICONS["ludwen"][32])), made)
+    write(folder, "ludwen-16.png", png_rgba(map_rows(ICONS["ludwen"][16])), made)
+    for size in LARGE_SIZES:
+        write(folder, f"ludwen-{size}.png", png_rgba(draw_notebook(size)), made)
     # The resource list is written last so it always names exactly what was made.
     write(folder, "resources.qrc", qrc(made), [])
 

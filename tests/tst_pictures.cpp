@@ -1,5 +1,11 @@
 // The toolbar faces and icons compiled into the program: their file layout, the button bevels,
-// and that a pressed face is the raised one with its symbol pushed one pixel down and right.
+// that a pressed face is the raised one with its symbol pushed one pixel down and right, and the
+// program's icon at every size its windows offer.
+
+#include "TestSupport.h"
+
+#include "view/InfoDialogs.h"
+#include "view/frmAbout.h"
 
 #include <QFile>
 #include <QImage>
@@ -126,6 +132,38 @@ QImage decodeIconImage(const QByteArray& ico, const IconEntry& e) {
 
 const QStringList buttons = {"FileNew", "FileOpen", "Save", "Cut", "Copy", "Paste"};
 
+// The program's picture at this size as its file holds it: the ICO's for 16 and 32, the
+// launcher's PNG above that.
+QImage programPicture(int size) {
+    if (size > 32) return QImage(QStringLiteral(":/ludwen-%1.png").arg(size));
+    const QByteArray ico = readResource(":/ludwen.ico");
+    for (const IconEntry& e : iconDirectory(ico))
+        if (e.width == size) return decodeIconImage(ico, e);
+    return {};
+}
+
+// Empty when the first pixel that is not clear, going from (x, y) by (dx, dy), is fully opaque
+// and starts a black outline one or two pixels wide.
+QString expectOutlineFrom(const QImage& img, int x, int y, int dx, int dy) {
+    while (img.valid(x, y) && qAlpha(img.pixel(x, y)) == 0) {
+        x += dx;
+        y += dy;
+    }
+    if (!img.valid(x, y)) return QStringLiteral("nothing drawn");
+    if (qAlpha(img.pixel(x, y)) != 255)
+        return QStringLiteral("(%1,%2) is part covered: the edge is off the pixel grid")
+            .arg(x)
+            .arg(y);
+    int run = 0;
+    while (img.valid(x, y) && img.pixel(x, y) == qRgba(0, 0, 0, 255)) {
+        ++run;
+        x += dx;
+        y += dy;
+    }
+    if (run < 1 || run > 2) return QStringLiteral("the outline is %1 pixels wide").arg(run);
+    return {};
+}
+
 } // namespace
 
 class tst_pictures : public QObject {
@@ -150,6 +188,10 @@ class tst_pictures : public QObject {
     void iconTransparency();
     void desktopPictureMatchesIcon_data();
     void desktopPictureMatchesIcon();
+    void largePicturesAreDrawnAtTheirSize_data();
+    void largePicturesAreDrawnAtTheirSize();
+    void windowIconOffersEachSize_data();
+    void windowIconOffersEachSize();
 
   private:
     static void buttonRows() {
@@ -369,6 +411,54 @@ void tst_pictures::desktopPictureMatchesIcon() {
                                           .arg(hex(i))
                                           .arg(qAlpha(i))));
         }
+}
+
+void tst_pictures::largePicturesAreDrawnAtTheirSize_data() {
+    QTest::addColumn<int>("size");
+    for (int size : {48, 64, 128, 256})
+        QTest::newRow(qPrintable(QString::number(size))) << size;
+}
+
+// Drawn for the size, not a small picture stretched: the notebook's edges sit on whole pixels and
+// its outline stays thin.
+void tst_pictures::largePicturesAreDrawnAtTheirSize() {
+    QFETCH(int, size);
+    const QImage img = programPicture(size).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(img.size(), QSize(size, size));
+    QCOMPARE(qAlpha(img.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(img.pixel(0, size - 1)), 0);
+    QCOMPARE(qAlpha(img.pixel(size / 2, size * 3 / 4)), 255);
+    for (const QString& e : {expectOutlineFrom(img, 0, size * 3 / 4, 1, 0),
+                             expectOutlineFrom(img, size / 4, size - 1, 0, -1),
+                             expectOutlineFrom(img, size / 4, size / 8, 0, 1)})
+        QVERIFY2(e.isEmpty(), qPrintable(e));
+}
+
+void tst_pictures::windowIconOffersEachSize_data() {
+    QTest::addColumn<int>("size");
+    for (int size : {16, 32, 48, 64, 128, 256})
+        QTest::newRow(qPrintable(QString::number(size))) << size;
+}
+
+// The frame's icon and the About dialog's, which is the same, hold the picture drawn for each
+// size, so nothing shows them stretched.
+void tst_pictures::windowIconOffersEachSize() {
+    QFETCH(int, size);
+    const QImage want = programPicture(size).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(want.size(), QSize(size, size));
+    EditorFixture editor;
+    editor.startEditor();
+    showAbout(editor.frame.get());
+    QVERIFY(aboutDialog());
+    for (QWidget* window :
+         {static_cast<QWidget*>(editor.frame.get()), static_cast<QWidget*>(aboutDialog())}) {
+        const QIcon icon = window->windowIcon();
+        QVERIFY2(icon.availableSizes().contains(QSize(size, size)),
+                 qPrintable(window->objectName()));
+        const QImage shown =
+            icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY2(shown == want, qPrintable(window->objectName()));
+    }
 }
 
 QTEST_MAIN(tst_pictures)

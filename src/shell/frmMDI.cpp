@@ -13,6 +13,7 @@
 #include "shell/SharedMenuWiring.h"
 #include "shell/frmNotePad.h"
 #include "view/InfoDialogs.h"
+#include "view/ProgramIcon.h"
 #include "view/Toolbar.h"
 
 #include <QAction>
@@ -41,7 +42,7 @@ frmMDI::frmMDI() : CMDialog1(this) {
     setFileHost(this);
     setObjectName(QStringLiteral("frmMDI"));
     setWindowTitle(appTitle());
-    setWindowIcon(QIcon(QStringLiteral(":/ludwen.ico")));
+    setWindowIcon(programIcon());
     move(px(1020), px(1755));
     resize(px(7260), px(5265));
 

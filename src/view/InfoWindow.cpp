@@ -7,14 +7,14 @@
 #include <QLabel>
 
 InfoWindow::InfoWindow(QWidget* parent, const QString& name, const QString& caption,
-                       const QString& iconFile, int left, int top, int width, int height)
+                       const QIcon& icon, int left, int top, int width, int height)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      iconFile_(iconFile) {
+      icon_(icon) {
     setObjectName(name);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption);
-    setWindowIcon(QIcon(iconFile));
+    setWindowIcon(icon);
     setFont(sansSerif(8.25, false));
     move(px(left), px(top));
     setFixedSize(px(width), px(height));
@@ -47,7 +47,7 @@ QLabel* InfoWindow::addLabel(const char* name, int left, int top, int width, int
 QLabel* InfoWindow::addIcon(const char* name, int left, int top, int width, int height,
                             const QString& description) {
     QLabel* image = addLabel(name, left, top, width, height);
-    image->setPixmap(QIcon(iconFile_).pixmap(32, 32));
+    image->setPixmap(icon_.pixmap(32, 32));
     image->setAccessibleName(description);
     return image;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QWidget>
 
 class QLabel;
@@ -10,8 +11,8 @@ class InfoWindow : public QWidget {
     Q_OBJECT
 
   public:
-    InfoWindow(QWidget* parent, const QString& name, const QString& caption,
-               const QString& iconFile, int left, int top, int width, int height);
+    InfoWindow(QWidget* parent, const QString& name, const QString& caption, const QIcon& icon,
+               int left, int top, int width, int height);
 
   protected:
     // A label of word-wrapped text from its top-left corner; a grey one paints its own background.
@@ -26,5 +27,5 @@ class InfoWindow : public QWidget {
     static QFont sansSerif(double points, bool bold);
 
   private:
-    QString iconFile_;
+    QIcon icon_;
 };

@@ -1,12 +1,14 @@
 #include "view/frmAbout.h"
 
+#include "view/ProgramIcon.h"
+
 #include <QLabel>
 
 // No request for payment and no postal, e-mail or web address: the editor asks nothing of its
 // users and names no address it cannot vouch for.
 frmAbout::frmAbout(QWidget* parent)
     : InfoWindow(parent, QStringLiteral("frmAbout"), QStringLiteral("About Ludwen..."),
-                 QStringLiteral(":/ludwen.ico"), 1515, 1800, 3945, 3750) {
+                 programIcon(), 1515, 1800, 3945, 3750) {
     const QFont title = sansSerif(13.5, true);
     const QFont tagline = sansSerif(8.25, true);
     const QFont credit = sansSerif(9.75, false);

@@ -4,8 +4,8 @@
 
 frmUnderConstruction::frmUnderConstruction(QWidget* parent)
     : InfoWindow(parent, QStringLiteral("frmUnderConstruction"),
-                 QStringLiteral("Under Construction!"), QStringLiteral(":/cone.ico"), 1770, 2520,
-                 3255, 1860) {
+                 QStringLiteral("Under Construction!"), QIcon(QStringLiteral(":/cone.ico")), 1770,
+                 2520, 3255, 1860) {
     const QFont heading = sansSerif(12, true);
     const QFont body = sansSerif(9.75, false);
     Label2 = addLabel("Label2", 0, 0, 3375, 2055);

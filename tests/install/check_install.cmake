@@ -71,8 +71,8 @@ if(DESKTOP_FILE_VALIDATE)
   endif()
 endif()
 
-# The icon, named as the entry names it, a PNG of the size of its theme folder.
-foreach(size 32 16)
+# The icon at each size, named as the entry names it, a PNG of the size of its theme folder.
+foreach(size 256 128 64 48 32 16)
   set(icon "${PREFIX}/${DATADIR}/icons/hicolor/${size}x${size}/apps/${key_Icon}.png")
   require_file("${icon}")
   file(READ "${icon}" signature LIMIT 8 HEX)
@@ -89,4 +89,4 @@ foreach(size 32 16)
   endif()
 endforeach()
 
-message(STATUS "installed: ${program}, ${entry} and the ${key_Icon} icon at 32 and 16 pixels")
+message(STATUS "installed: ${program}, ${entry} and the ${key_Icon} icon at 256, 128, 64, 48, 32 and 16 pixels")
