@@ -36,8 +36,11 @@ QLabel* InfoWindow::addLabel(const char* name, int left, int top, int width, int
     // The boxes are drawn for the faces named; a wider face would cut the text off.
     fitCaption(label, this);
     if (grey) {
+        // The grey is fixed, so its text is too: a dark desktop palette's light text would not
+        // show on it.
         QPalette palette = label->palette();
         palette.setColor(QPalette::Window, QColor(192, 192, 192));
+        palette.setColor(QPalette::WindowText, Qt::black);
         label->setPalette(palette);
         label->setAutoFillBackground(true);
     }

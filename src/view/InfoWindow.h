@@ -15,7 +15,8 @@ class InfoWindow : public QWidget {
                int left, int top, int width, int height);
 
   protected:
-    // A label of word-wrapped text from its top-left corner; a grey one paints its own background.
+    // A label of word-wrapped text from its top-left corner; a grey one paints its own background,
+    // black text on light grey.
     QLabel* addLabel(const char* name, int left, int top, int width, int height,
                      const QString& text = QString(), const QFont* font = nullptr,
                      bool grey = false);
