@@ -159,7 +159,8 @@ void tst_infodialogs::labels_data() {
                                   << false << true;
     QTest::newRow("About Label6") << "About"
                                   << "Label6" << QRect(960, 3480, 2415, 255)
-                                  << "Copyright \u00a9 2026 Brantel" << 8.25 << false << true;
+                                  << "\u00a9 2026 Brantel, GPL-3.0-or-later" << 8.25 << false
+                                  << true;
     QTest::newRow("notice Label1")
         << "notice"
         << "Label1" << QRect(600, 240, 2895, 375) << "Under Construction!" << 12.0 << true << false;

@@ -5,7 +5,8 @@
 #include <QLabel>
 
 // No request for payment and no postal, e-mail or web address: the editor asks nothing of its
-// users and names no address it cannot vouch for.
+// users and names no address it cannot vouch for. The rights line names the licence; the sign
+// stands for the word "Copyright" so the line fits its box at the face's own size.
 frmAbout::frmAbout(QWidget* parent)
     : InfoWindow(parent, QStringLiteral("frmAbout"), QStringLiteral("About Ludwen..."),
                  programIcon(), 1515, 1800, 3945, 3750) {
@@ -19,5 +20,5 @@ frmAbout::frmAbout(QWidget* parent)
                       QStringLiteral("A Text Editor for Programmers!"), &tagline);
     Label7 = addLabel("Label7", 960, 840, 1815, 255, QStringLiteral("by Brantel"), &credit, true);
     Label6 = addLabel("Label6", 960, 3480, 2415, 255,
-                      QStringLiteral("Copyright \u00a9 2026 Brantel"), nullptr, true);
+                      QStringLiteral("\u00a9 2026 Brantel, GPL-3.0-or-later"), nullptr, true);
 }
