@@ -224,15 +224,14 @@ void tst_contrast::textIsReadable_data() {
 QWidget* tst_contrast::open(const QString& which) {
     frame->show();
     if (!QTest::qWaitForWindowActive(frame.get())) return nullptr;
+    if (which == "frame with none") {
+        document->close();
+        return frame->documentWindows().isEmpty() ? frame.get() : nullptr;
+    }
     QTest::keyClicks(document->Text1, "Some text to read");
     if (which == "frame with documents") {
         QTest::mouseClick(frame->toolbar->imgFileNewButton, Qt::LeftButton);
         QTest::keyClicks(frame->activeDocument()->Text1, "and another document");
-        return frame.get();
-    }
-    if (which == "frame with none") {
-        document->Text1->clear();
-        document->close();
         return frame.get();
     }
     if (which == "find") {
