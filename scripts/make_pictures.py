@@ -3,7 +3,7 @@
 
 The toolbar faces and the 16 and 32 pixel icons are kept here as pixel maps, one character per
 pixel, so they can be read and changed as text. The launcher's larger sizes are drawn from
-shapes laid out anew for each size, so every edge falls on a whole pixel there.
+shapes laid out anew for each size, so the notebook's edges fall on whole pixels at each one.
 Run from anywhere: python3 scripts/make_pictures.py
 The output is the same, byte for byte, on every run.
 """
