@@ -58,8 +58,10 @@ void RunOpenCommand() {
     CommonDialog& dialog = fileHost()->commonDialog();
     dialog.FileName = QString();
     if (dialog.ShowOpen() == CommonDialog::cdlCancel) return;
-    const QString path = dialog.FileName;
+    openChosenFile(dialog.FileName);
+}
 
+void openChosenFile(const QString& path) {
     // A name with no file behind it (or one that cannot be examined) is said to be what it is,
     // rather than too large, and nothing more happens.
     const std::optional<qint64> size = fileLen(path);
@@ -79,6 +81,17 @@ void RunOpenCommand() {
     if (EditButtonsHidden) {
         showEditButtons();
         EditButtonsHidden = false;
+    }
+}
+
+void openDroppedFiles(const QStringList& paths) {
+    for (const QString& path : paths) {
+        // Open would only say it cannot open the name; a folder dropped by mistake is common
+        // enough to be named for what it is.
+        if (isFolder(path))
+            MsgBox(QStringLiteral("Can't open file: %1\nIt is a folder, not a file.").arg(path));
+        else
+            openChosenFile(path);
     }
 }
 

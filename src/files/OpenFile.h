@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The largest file the Open command takes, in bytes.
 constexpr qint64 maxOpenSize = 65000;
@@ -9,8 +10,15 @@ constexpr qint64 maxOpenSize = 65000;
 // one cannot make the editor read without end.
 constexpr qint64 maxLoadSize = qint64(64) * 1024 * 1024;
 
-// The Open command: asks for a file, refuses one over the size limit, loads it and lists it.
+// The Open command: asks for a file, then opens it as openChosenFile does.
 void RunOpenCommand();
+// Opens a file the user has chosen: refuses one over the size limit, loads it into a window of
+// its own, lists it among the recent files and brings back the edit buttons. The current folder
+// stays as it is.
+void openChosenFile(const QString& path);
+// Files dropped on the editor, each opened as a chosen file in the order given; a folder among
+// them is refused with a message of its own. One that fails does not stop the rest.
+void openDroppedFiles(const QStringList& paths);
 
 // Reads a file whole into a new document window; reports its own failure. A file of more than
 // maxLoadSize bytes opens nothing.

@@ -15,6 +15,10 @@ std::optional<qint64> fileLen(const QString& path) {
     return info.size();
 }
 
+bool isFolder(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
 namespace {
 
 // Closes the file however the read ends.

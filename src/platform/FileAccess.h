@@ -6,6 +6,8 @@
 
 // A file's size in bytes, or nothing when there is no such file or it cannot be examined.
 std::optional<qint64> fileLen(const QString& path);
+// True when the path names a folder (or a link to one).
+bool isFolder(const QString& path);
 
 struct FileReadResult {
     bool opened = false; // false: the file could not be opened; error says why

@@ -1,6 +1,7 @@
 #include "platform/TextArea.h"
 
 #include "platform/CodePage.h"
+#include "platform/FileDrop.h"
 
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -20,6 +21,9 @@ TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent), model_(document())
                p.brush(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
     connect(&model_, &TextModel::changed, this, &TextArea::Change);
+    // Drops arrive at the viewport; the target sees them before the text area does.
+    auto* drops = new FileDropTarget(viewport());
+    connect(drops, &FileDropTarget::filesDropped, this, &TextArea::filesDropped);
 }
 
 // ---- Text and selection ----

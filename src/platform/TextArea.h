@@ -5,12 +5,14 @@
 #include <QKeySequence>
 #include <QList>
 #include <QPlainTextEdit>
+#include <QStringList>
 
 // The document's text area: the control over a TextModel, which holds any 8-bit text exactly
 // (every byte value, and CR LF, a lone CR and a lone LF each shown as a line break and given back
 // as they came in). Positions count characters from 0 with a CR LF break as two characters; the
 // caret never stands inside one. Enter inserts CR LF; characters the code page cannot hold become
-// '?' as they come in, typed, composed, pasted or dropped.
+// '?' as they come in, typed, composed, pasted or dropped. Local files dropped on it are not
+// text: it hands their paths on (filesDropped) and leaves the text alone.
 class TextArea : public QPlainTextEdit {
     Q_OBJECT
 
@@ -48,6 +50,7 @@ class TextArea : public QPlainTextEdit {
   signals:
     void Change();
     void GotFocus();
+    void filesDropped(const QStringList& paths);
 
   protected:
     bool event(QEvent* e) override;

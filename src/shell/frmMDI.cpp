@@ -5,6 +5,7 @@
 #include "edit/frmFind.h"
 #include "files/OpenFile.h"
 #include "files/RecentFiles.h"
+#include "platform/FileDrop.h"
 #include "platform/Program.h"
 #include "platform/StartupProbe.h"
 #include "platform/TextArea.h"
@@ -62,6 +63,9 @@ frmMDI::frmMDI() : CMDialog1(this) {
     layout->addWidget(workspace, 1);
     setCentralWidget(client);
     connect(workspace, &QMdiArea::subWindowActivated, this, &frmMDI::subWindowActivated);
+    // Files dropped on the empty workspace open as they do on a document.
+    auto* drops = new FileDropTarget(workspace->viewport());
+    connect(drops, &FileDropTarget::filesDropped, this, &openDroppedFiles);
     connectToolbar();
     setSearchTarget([this] { return activeText(); });
 
@@ -141,6 +145,7 @@ frmNotePad* frmMDI::activeDocument() const {
 }
 
 void frmMDI::addDocument(frmNotePad* window) {
+    connect(window->Text1, &TextArea::filesDropped, this, &openDroppedFiles);
     workspace->addSubWindow(window);
     window->show();
     activateDocument(window);

@@ -1,0 +1,44 @@
+#include "platform/FileDrop.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
+QStringList droppedLocalFiles(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    QStringList paths;
+    for (const QUrl& url : data->urls()) {
+        // file://otherhost/... names a file on another machine, not one this one can open.
+        const QString host = url.host();
+        const bool here = host.isEmpty() || host == QLatin1String("localhost");
+        if (!url.isLocalFile() || !here || url.toLocalFile().isEmpty()) return {};
+        paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+FileDropTarget::FileDropTarget(QWidget* watched) : QObject(watched) {
+    watched->setAcceptDrops(true);
+    watched->installEventFilter(this);
+}
+
+bool FileDropTarget::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return QObject::eventFilter(watched, event);
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QStringList paths = droppedLocalFiles(drop->mimeData());
+    if (paths.isEmpty()) return QObject::eventFilter(watched, event);
+    // Opening takes a copy: a move accepted here would have a file manager delete the file.
+    if (!(drop->possibleActions() & Qt::CopyAction)) {
+        drop->ignore();
+        return true;
+    }
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (type == QEvent::Drop)
+        QMetaObject::invokeMethod(
+            this, [this, paths] { emit filesDropped(paths); }, Qt::QueuedConnection);
+    return true;
+}
