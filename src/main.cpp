@@ -45,7 +45,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Ludwen"));
     QApplication::setApplicationDisplayName(QString());
     // Desktops match the running editor to its installed entry, and so to its icon, by this.
-    QApplication::setDesktopFileName(QStringLiteral("ludwen"));
+    QApplication::setDesktopFileName(QStringLiteral("io.github.ludwen.Ludwen"));
     frmMDI frame;
     return app.exec();
 }

@@ -1,8 +1,10 @@
 # Installs the build into a fresh prefix and checks that a desktop finds the editor there: the
-# program, its application-menu entry and its icon in the hicolor theme.
-#   cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> [-DBINDIR=bin] [-DDATADIR=share] -P check_install.cmake
-if(NOT BUILD_DIR OR NOT PREFIX)
-  message(FATAL_ERROR "give -DBUILD_DIR=<build folder> and -DPREFIX=<install folder>")
+# program, its application-menu entry and its icon in the hicolor theme; and what a package
+# carries beside them: the software-centre metadata, the manual page, the copyright and changelog.
+#   cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -DVERSION=<x.y> [-DBINDIR=bin]
+#         [-DDATADIR=share] [-DMANDIR=share/man] -P check_install.cmake
+if(NOT BUILD_DIR OR NOT PREFIX OR NOT VERSION)
+  message(FATAL_ERROR "give -DBUILD_DIR=<build folder>, -DPREFIX=<install folder> and -DVERSION")
 endif()
 if(NOT BINDIR)
   set(BINDIR bin)
@@ -10,6 +12,10 @@ endif()
 if(NOT DATADIR)
   set(DATADIR share)
 endif()
+if(NOT MANDIR)
+  set(MANDIR ${DATADIR}/man)
+endif()
+set(app_id io.github.ludwen.Ludwen)
 
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -34,7 +40,7 @@ if(NOT rc EQUAL 1 OR NOT err MATCHES "cannot open a window")
 endif()
 
 # The application-menu entry.
-set(entry "${PREFIX}/${DATADIR}/applications/ludwen.desktop")
+set(entry "${PREFIX}/${DATADIR}/applications/${app_id}.desktop")
 require_file("${entry}")
 file(STRINGS "${entry}" lines)
 list(GET lines 0 first)
@@ -89,4 +95,54 @@ foreach(size 256 128 64 48 32 16)
   endif()
 endforeach()
 
-message(STATUS "installed: ${program}, ${entry} and the ${key_Icon} icon at 256, 128, 64, 48, 32 and 16 pixels")
+# The software-centre metadata: the same id as the entry it launches, and the licence.
+set(metainfo "${PREFIX}/${DATADIR}/metainfo/${app_id}.metainfo.xml")
+require_file("${metainfo}")
+file(READ "${metainfo}" xml)
+foreach(element "<id>${app_id}</id>"
+                "<launchable type=\"desktop-id\">${app_id}.desktop</launchable>"
+                "<project_license>GPL-3.0-or-later</project_license>" "<release version=\"${VERSION}\"")
+  string(FIND "${xml}" "${element}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${metainfo} lacks ${element}")
+  endif()
+endforeach()
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+  execute_process(COMMAND "${APPSTREAMCLI}" validate --no-net "${metainfo}" RESULT_VARIABLE rc
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR out MATCHES "(^|\n)[EW]: ")
+    message(FATAL_ERROR "appstreamcli objects to ${metainfo}:\n${out}${err}")
+  endif()
+endif()
+
+# Compressed text: the manual page and the changelog, each read through gzip.
+function(read_gzipped path out)
+  require_file("${path}")
+  execute_process(COMMAND gzip -dc "${path}" RESULT_VARIABLE rc OUTPUT_VARIABLE text
+                  ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${path} is not gzip data: ${err}")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+read_gzipped("${PREFIX}/${MANDIR}/man1/ludwen.1.gz" manual)
+if(NOT manual MATCHES "^\\.TH LUDWEN 1 [^\n]*\"Ludwen ${VERSION}\"")
+  message(FATAL_ERROR "the manual page does not start as the page of Ludwen ${VERSION}")
+endif()
+# The newest entry of the changelog is the version the program is built as.
+read_gzipped("${PREFIX}/${DATADIR}/doc/ludwen/changelog.gz" changelog)
+if(NOT changelog MATCHES "^ludwen \\(${VERSION}\\) ")
+  string(REGEX MATCH "^[^\n]*" first "${changelog}")
+  message(FATAL_ERROR "the changelog starts with '${first}', not an entry for ${VERSION}")
+endif()
+set(copyright "${PREFIX}/${DATADIR}/doc/ludwen/copyright")
+require_file("${copyright}")
+file(READ "${copyright}" text)
+if(NOT text MATCHES "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+   OR NOT text MATCHES "\nLicense: GPL-3.0-or-later\n")
+  message(FATAL_ERROR "${copyright} is not a machine-readable copyright file under GPL-3.0-or-later")
+endif()
+
+message(STATUS "installed: ${program}, ${entry}, the ${key_Icon} icon at 256, 128, 64, 48, 32 and 16 pixels, "
+               "${metainfo}, the manual page, the copyright and the changelog")
