@@ -13,7 +13,7 @@ class QWidget;
 // The menu bar of a document window: every menu and item, by the name it goes by, those the
 // frame's bar has too in SharedMenus. The menus, and the items that act on whichever document is
 // active, are one set for every window (only the active window's bar is ever on screen); the
-// items listed by ownItems are each window's own, with its own marks and recent-file items.
+// items listed by ownItems are each window's own, with its own marks.
 struct DocumentMenus : SharedMenus {
     QAction* mnuFClose = nullptr;
     QAction* mnuFSave = nullptr;
