@@ -10,6 +10,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFontDatabase>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QtEndian>
 
@@ -28,6 +30,29 @@ QString faceTicks(frmNotePad* window) {
 }
 QString sizeTicks(frmNotePad* window) {
     return ticks(window->menus.mnuFontSize);
+}
+
+// The ticks of a menu as the frame's bar shows it.
+QString ticks(const QMenu* menu) {
+    QString ticks;
+    for (const QAction* item : menu->actions())
+        ticks += item->isChecked() ? u'1' : u'0';
+    return ticks;
+}
+
+// Opens the Options menu on the frame's bar with the mouse, then the submenu, and clicks its
+// item at index, as a user does.
+void chooseOnBar(frmMDI& frame, QMenu* submenu, int index) {
+    QMenu* options = frame.activeDocument()->menus.mnuOptions;
+    QMenuBar* bar = frame.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(options->menuAction()).center());
+    QTRY_VERIFY(options->isVisible());
+    QTest::mouseClick(options, Qt::LeftButton, {},
+                      options->actionGeometry(submenu->menuAction()).center());
+    QTRY_VERIFY(submenu->isVisible());
+    QTest::mouseClick(submenu, Qt::LeftButton, {},
+                      submenu->actionGeometry(submenu->actions()[index]).center());
+    QTRY_VERIFY(!options->isVisible());
 }
 
 // Registers a copy of a font of the machine under another family name, so that the text area
@@ -89,6 +114,7 @@ class tst_fontmenus : public QObject, EditorFixture {
     void sizeTicksFollowTheReportedSize();
     void faceTicksFollowTheReportedFace();
     void eachWindowKeepsItsOwnFont();
+    void barShowsAndChangesTheActiveWindowsFont();
 };
 
 void tst_fontmenus::nearestWholePoints_data() {
@@ -223,6 +249,37 @@ void tst_fontmenus::eachWindowKeepsItsOwnFont() {
     QCoreApplication::processEvents();
     QVERIFY(dialogs->messages.isEmpty());
     QCOMPARE(frame->documentWindows().size(), 1);
+}
+
+// Every window shows its font on the same bar: a choice there goes to the active window alone,
+// and the ticks on the bar follow whichever window is active.
+void tst_fontmenus::barShowsAndChangesTheActiveWindowsFont() {
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    frmNotePad* first = frame->activeDocument();
+    CreateBlankDocument();
+    frmNotePad* second = frame->activeDocument();
+    frame->activateDocument(first);
+    const DocumentMenus& bar = first->menus;
+
+    chooseOnBar(*frame, bar.mnuFontSizeMenu, 4);
+    if (QTest::currentTestFailed()) return;
+    chooseOnBar(*frame, bar.mnuFont, 2);
+    if (QTest::currentTestFailed()) return;
+
+    QCOMPARE(::nearestWholePoints(first->Text1->FontSize()), 16);
+    QCOMPARE(sizeTicks(first), "00001");
+    QCOMPARE(second->Text1->FontSize(), 9.75);
+    QCOMPARE(sizeTicks(second), "01000");
+    QCOMPARE(faceTicks(second), "0100");
+    QCOMPARE(ticks(bar.mnuFontSizeMenu), "00001");
+    QCOMPARE(ticks(bar.mnuFont), faceTicks(first));
+
+    frame->activateDocument(second);
+    QCOMPARE(ticks(bar.mnuFontSizeMenu), "01000");
+    QCOMPARE(ticks(bar.mnuFont), "0100");
+    frame->activateDocument(first);
+    QCOMPARE(ticks(bar.mnuFontSizeMenu), "00001");
+    QCOMPARE(ticks(bar.mnuFont), faceTicks(first));
 }
 
 QTEST_MAIN(tst_fontmenus)

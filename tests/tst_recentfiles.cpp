@@ -14,6 +14,7 @@
 #include "view/Toolbar.h"
 
 #include <QDir>
+#include <QMenu>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -79,6 +80,7 @@ class tst_recentfiles : public QObject, EditorFixture {
     void spellingsThatDifferInCaseAreTwoEntries();
     void nothingStoredChangesNoMenu();
     void newDocumentShowsNoItemsUntilRefresh();
+    void barShowsTheActiveWindowsItems();
     void itemClickOpensWithoutMoving();
     void listSurvivesRestart();
     void listSurvivesImmediateEndAfterOpen();
@@ -196,6 +198,29 @@ void tst_recentfiles::newDocumentShowsNoItemsUntilRefresh() {
     QVERIFY(!blank->menus.mnuRecentFile[0]->isVisible());
     QVERIFY(openThroughCommand(*dialogs, b));
     QCOMPARE(shownRecent(blank->menus.mnuRecentFile), (QStringList{b, a}));
+}
+
+// The bar on screen shows the items as the active window was last given them, whichever window
+// that is.
+void tst_recentfiles::barShowsTheActiveWindowsItems() {
+    startFrame();
+    const QString a = sandbox->path(QStringLiteral("a.txt"));
+    QVERIFY(writeBytes(a, "a"));
+    QVERIFY(openThroughCommand(*dialogs, a));
+    frmNotePad* opened = frame->activeDocument();
+    CreateBlankDocument();
+    frmNotePad* blank = frame->activeDocument();
+    const RecentFileItems& bar = blank->menus.mnuRecentFile;
+    QVERIFY(frame->menusOnScreen().contains(blank->menus.mnuFile));
+    QVERIFY(blank->menus.mnuFile->actions().contains(bar[1]));
+    QVERIFY(shownRecent(bar).isEmpty());
+
+    frame->activateDocument(opened);
+    QCOMPARE(shownRecent(bar), QStringList{a});
+    QVERIFY(bar[0]->isVisible());
+    frame->activateDocument(blank);
+    QVERIFY(shownRecent(bar).isEmpty());
+    QVERIFY(!bar[0]->isVisible());
 }
 
 // A click opens the file and refreshes the menus, but moves nothing and brings back no buttons.

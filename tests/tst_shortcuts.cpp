@@ -54,6 +54,8 @@ class tst_shortcuts : public QObject, EditorFixture {
     void documentBar();
     void frameBar_data();
     void frameBar();
+    void keysActOnTheWindowMadeActive_data();
+    void keysActOnTheWindowMadeActive();
 };
 
 void tst_shortcuts::documentBar_data() {
@@ -237,6 +239,75 @@ void tst_shortcuts::frameBar() {
         break;
     }
     if (effect != FrameCloses) QCOMPARE(sandbox->endCount, 0);
+    QVERIFY(dialogs->messages.isEmpty());
+}
+
+void tst_shortcuts::keysActOnTheWindowMadeActive_data() {
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<int>("effect");
+    QTest::newRow("Ctrl+W") << QKeySequence(QStringLiteral("Ctrl+W")) << int(ClosesActive);
+    QTest::newRow("Ctrl+S") << QKeySequence(QStringLiteral("Ctrl+S")) << int(SaveDialog);
+    QTest::newRow("Ctrl+F") << QKeySequence(QStringLiteral("Ctrl+F")) << int(FindShown);
+    QTest::newRow("F3") << QKeySequence(Qt::Key_F3) << int(FindsNext);
+    QTest::newRow("Ctrl+X") << QKeySequence(QStringLiteral("Ctrl+X")) << int(Cut);
+}
+
+// Every window shares one bar: after a switch to an older window its keys act on that window,
+// and the others keep their text, selection and file.
+void tst_shortcuts::keysActOnTheWindowMadeActive() {
+    QFETCH(QKeySequence, key);
+    QFETCH(int, effect);
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    QPointer<frmNotePad> first = frame->activeDocument();
+    CreateBlankDocument();
+    CreateBlankDocument();
+    const QList<frmNotePad*> others = frame->documentWindows().mid(1);
+    for (frmNotePad* other : others) {
+        other->Text1->SetText(QStringLiteral("zbz"));
+        other->Text1->SetSelStart(1);
+        other->Text1->SetSelLength(1);
+        SetChanged(other->slot(), false);
+    }
+    frame->activateDocument(first);
+    TextArea* text = first->Text1;
+    text->SetText(kText);
+    text->SetSelStart(1);
+    text->SetSelLength(effect == FindsNext ? 0 : 2);
+    SetChanged(first->slot(), false);
+    SearchText = QStringLiteral("b");
+    const QString path = sandbox->path(QStringLiteral("saved.txt"));
+    dialogs->fileAnswers = {path};
+    text->setFocus();
+    QCOMPARE(QApplication::focusWidget(), text);
+
+    QTest::keySequence(text, key);
+
+    switch (effect) {
+    case ClosesActive:
+        QVERIFY(!frame->documentWindows().contains(first.data()));
+        break;
+    case SaveDialog:
+        QCOMPARE(first->filePath(), path);
+        break;
+    case FindShown:
+        QVERIFY(findDialog() && findDialog()->isVisible());
+        QCOMPARE(findDialog()->Text1->text(), QStringLiteral("bc"));
+        break;
+    case FindsNext:
+        QCOMPARE(text->SelStart(), 1);
+        QCOMPARE(text->SelLength(), 1);
+        break;
+    case Cut:
+        QCOMPARE(text->Text(), QStringLiteral("ab"));
+        break;
+    }
+    QCOMPARE(frame->documentWindows().mid(effect == ClosesActive ? 0 : 1), others);
+    for (frmNotePad* other : others) {
+        QCOMPARE(other->Text1->Text(), QStringLiteral("zbz"));
+        QCOMPARE(other->Text1->SelStart(), 1);
+        QCOMPARE(other->Text1->SelLength(), 1);
+        QCOMPARE(other->filePath(), QString());
+    }
     QVERIFY(dialogs->messages.isEmpty());
 }
 

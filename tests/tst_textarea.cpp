@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QtTest>
 
 class tst_textarea : public QObject {
@@ -30,6 +31,7 @@ class tst_textarea : public QObject {
     void lineBetweenLoneCrAndLfEmptiedKeyByKey();
     void randomEditsKeepTextAndPositions();
     void changeFiresForEveryEdit();
+    void scrollBarLooksAsQtDrawsIt();
 };
 
 void tst_textarea::everyPositionMatchesText_data() {
@@ -495,6 +497,49 @@ void tst_textarea::changeFiresForEveryEdit() {
     area.SetFontSize(14);
     area.SetFontName(QStringLiteral("Courier"));
     QCOMPARE(changes.size(), 2);
+}
+
+// The scroll bar draws from pictures it keeps: after every change of length, position, size and
+// state, and back to a look it had before, it looks as a plain bar in the same state.
+void tst_textarea::scrollBarLooksAsQtDrawsIt() {
+    TextArea area;
+    area.resize(240, 160);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QScrollBar* bar = area.verticalScrollBar();
+    QWidget holder;
+    QScrollBar plain(Qt::Vertical, &holder);
+    const auto looksPlain = [&](const char* step) {
+        QCoreApplication::processEvents();
+        plain.setPalette(bar->palette());
+        plain.resize(bar->size());
+        plain.setRange(bar->minimum(), bar->maximum());
+        plain.setPageStep(bar->pageStep());
+        plain.setSingleStep(bar->singleStep());
+        plain.setValue(bar->value());
+        plain.setEnabled(bar->isEnabled());
+        QVERIFY2(bar->grab().toImage() == plain.grab().toImage(), step);
+    };
+    looksPlain("empty");
+    QString lines;
+    for (int i = 0; i < 200; ++i)
+        lines += QStringLiteral("line %1\r\n").arg(i);
+    area.SetText(lines);
+    looksPlain("long text, at the top");
+    bar->setValue(bar->maximum() / 2);
+    looksPlain("half way");
+    bar->setValue(bar->maximum());
+    looksPlain("at the end");
+    area.resize(240, 300);
+    looksPlain("taller");
+    area.setEnabled(false);
+    looksPlain("disabled");
+    area.setEnabled(true);
+    area.resize(240, 160);
+    bar->setValue(0);
+    looksPlain("back at the top");
+    area.SetText(QString());
+    looksPlain("empty again");
 }
 
 QTEST_MAIN(tst_textarea)

@@ -1,5 +1,6 @@
 #include "platform/TextArea.h"
 
+#include "platform/CachedScrollBar.h"
 #include "platform/CodePage.h"
 #include "platform/FileDrop.h"
 
@@ -12,6 +13,7 @@
 TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent), model_(document()) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBar(new CachedScrollBar(Qt::Vertical, this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The selection stays visible while the find dialog has the focus.
     QPalette p = palette();

@@ -82,3 +82,43 @@ DocumentMenus buildDocumentMenus(QWidget* owner) {
     addSearchMenu(m, owner);
     return m;
 }
+
+std::array<QAction**, kOwnItemCount> ownItemFields(DocumentMenus& m) {
+    std::array<QAction**, kOwnItemCount> items{&m.mnuFClose, &m.mnuFSave, &m.mnuFSaveAs,
+                                               &m.mnuETime,  &m.mnuSFind, &m.mnuSFindNext};
+    std::size_t next = 6;
+    for (QAction*& item : m.mnuFontName)
+        items[next++] = &item;
+    for (QAction*& item : m.mnuFontSize)
+        items[next++] = &item;
+    return items;
+}
+
+std::array<QAction*, kOwnItemCount> ownItems(const DocumentMenus& m) {
+    DocumentMenus copy = m;
+    std::array<QAction*, kOwnItemCount> items{};
+    const std::array<QAction**, kOwnItemCount> fields = ownItemFields(copy);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i] = *fields[i];
+    return items;
+}
+
+DocumentMenus ownDocumentMenus(const DocumentMenus& bar, QObject* window) {
+    DocumentMenus own = bar;
+    for (QAction** field : ownItemFields(own))
+        *field = copyItem(*field, window);
+    own.mnuFontName[0]->setEnabled(false);
+    return own;
+}
+
+QAction* copyItem(const QAction* item, QObject* owner) {
+    auto* copy = new QAction(item->text(), owner);
+    copy->setObjectName(item->objectName());
+    copy->setSeparator(item->isSeparator());
+    copy->setCheckable(item->isCheckable());
+    copy->setChecked(item->isChecked());
+    for (const QByteArray& name : item->dynamicPropertyNames())
+        copy->setProperty(name, item->property(name));
+    copy->setVisible(item->isVisible());
+    return copy;
+}

@@ -10,6 +10,7 @@
 #include "platform/StartupProbe.h"
 #include "platform/TextArea.h"
 #include "platform/Twips.h"
+#include "shell/DocumentBar.h"
 #include "shell/DocumentTable.h"
 #include "shell/SharedMenuWiring.h"
 #include "shell/frmNotePad.h"
@@ -72,6 +73,7 @@ frmMDI::frmMDI() : CMDialog1(this) {
     menus = buildFrameMenus(this);
     // The frame's bar has nothing of its own to connect.
     connectSharedMenus(menus, this);
+    documentBar = new DocumentBar(this);
 
     Form_Load();
 }
@@ -178,10 +180,13 @@ void frmMDI::documentClosing() {
     updateMenuBar();
 }
 
-// The active document's menu bar, or the frame's own while no document is open.
+// The document menus showing the active document's own items, or the frame's own while no
+// document is open. Every document window has the same menus, so a switch between two leaves the
+// bar as it is.
 void frmMDI::updateMenuBar() {
     frmNotePad* active = activeDocument();
-    const QList<QMenu*> wanted = active ? active->menus.bar() : menus.bar();
+    if (active) documentBar->showItemsOf(active->menus, active->recentShown);
+    const QList<QMenu*> wanted = active ? documentBar->menus.bar() : menus.bar();
     if (menusOnScreen() == wanted) return;
     QMenuBar* bar = menuBar();
     bar->clear();
@@ -207,12 +212,13 @@ Document* frmMDI::newDocument() {
     return createDocumentWindow(ClaimSlot());
 }
 
-// By slot, every open document's after the frame's.
+// By slot, every open document's record after the frame's; last the document bar's items, which
+// show the active document's record and take every fill as it does.
 QList<RecentFileItems> frmMDI::recentFileItems() {
     QList<RecentFileItems> items{menus.mnuRecentFile};
     for (int slot = 1; slot <= slotCount(); ++slot)
-        if (!SlotStates[slot].Closed && DocWindows[slot])
-            items << DocWindows[slot]->menus.mnuRecentFile;
+        if (!SlotStates[slot].Closed && DocWindows[slot]) items << DocWindows[slot]->recentShown;
+    items << documentBar->menus.mnuRecentFile;
     return items;
 }
 

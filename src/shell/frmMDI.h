@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 
+class DocumentBar;
 class QMdiArea;
 class QMdiSubWindow;
 class TextArea;
@@ -24,6 +25,8 @@ class frmMDI : public QMainWindow, public FileHost {
     ~frmMDI() override;
 
     FrameMenus menus;
+    // The menus every document window shows while it is active.
+    DocumentBar* documentBar = nullptr;
     picToolbar* toolbar = nullptr;
     CommonDialog CMDialog1;
     QMdiArea* workspace = nullptr;

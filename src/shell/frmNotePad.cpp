@@ -8,8 +8,8 @@
 #include "platform/TextArea.h"
 #include "platform/Twips.h"
 #include "shell/ClosePrompt.h"
+#include "shell/DocumentBar.h"
 #include "shell/DocumentTable.h"
-#include "shell/SharedMenuWiring.h"
 #include "shell/frmMDI.h"
 #include "view/FontMenus.h"
 #include "view/InfoDialogs.h"
@@ -30,7 +30,7 @@ TextArea* activeText() {
 
 } // namespace
 
-frmNotePad::frmNotePad(QWidget* parent) : QMdiSubWindow(parent) {
+frmNotePad::frmNotePad(const DocumentBar& bar, QWidget* parent) : QMdiSubWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Untitled"));
     setWindowIcon(QIcon(QStringLiteral(":/document.ico")));
@@ -42,14 +42,11 @@ frmNotePad::frmNotePad(QWidget* parent) : QMdiSubWindow(parent) {
     setWidget(Text1);
     resize(px(6150), px(3990));
 
-    menus = buildDocumentMenus(this);
+    menus = bar.menusFor(this);
+    recentShown = bar.recentItemsFor(this);
     connectMenus();
-    QList<QKeySequence> keys;
-    for (QMenu* menu : menus.bar())
-        for (QAction* item : menu->findChildren<QAction*>())
-            if (!item->shortcut().isEmpty()) keys << item->shortcut();
-    Text1->setMenuShortcuts(keys);
-    releaseMenuKeys(keys);
+    Text1->setMenuShortcuts(bar.keys());
+    releaseMenuKeys(bar.keys());
 
     connect(Text1, &TextArea::Change, this, &frmNotePad::Text1_Change);
     connect(Text1, &TextArea::GotFocus, this, &frmNotePad::Text1_GotFocus);
@@ -82,21 +79,14 @@ void frmNotePad::releaseMenuKeys(const QList<QKeySequence>& keys) {
     }
 }
 
+// The window's own items; the bar's other items run the active window's handlers.
 void frmNotePad::connectMenus() {
     DocumentMenus& m = menus;
-    connectSharedMenus(m, this);
     connect(m.mnuFClose, &QAction::triggered, this, &frmNotePad::mnuFClose_Click);
     connect(m.mnuFSave, &QAction::triggered, this, &frmNotePad::mnuFSave_Click);
     connect(m.mnuFSaveAs, &QAction::triggered, this, &frmNotePad::mnuFSaveAs_Click);
-    connect(m.mnuFile, &QMenu::aboutToShow, this, &frmNotePad::fillWindowList);
 
-    connect(m.mnuECut, &QAction::triggered, this, &frmNotePad::mnuECut_Click);
-    connect(m.mnuECopy, &QAction::triggered, this, &frmNotePad::mnuECopy_Click);
-    connect(m.mnuEPaste, &QAction::triggered, this, &frmNotePad::mnuEPaste_Click);
-    connect(m.mnuEDelete, &QAction::triggered, this, &frmNotePad::mnuEDelete_Click);
-    connect(m.mnuESelectAll, &QAction::triggered, this, &frmNotePad::mnuESelectAll_Click);
     connect(m.mnuETime, &QAction::triggered, this, &frmNotePad::mnuETime_Click);
-
     connect(m.mnuSFind, &QAction::triggered, this, &frmNotePad::mnuSFind_Click);
     connect(m.mnuSFindNext, &QAction::triggered, this, &frmNotePad::mnuSFindNext_Click);
 
@@ -106,40 +96,12 @@ void frmNotePad::connectMenus() {
     for (int i = 0; i <= 4; ++i)
         connect(m.mnuFontSize[i], &QAction::triggered, this,
                 [this, i](bool checked) { mnuFontSize_Click(i, checked); });
-
-    connect(m.mnuWCascade, &QAction::triggered, this, &frmNotePad::mnuWCascade_Click);
-    connect(m.mnuWTile, &QAction::triggered, this, &frmNotePad::mnuWTile_Click);
-    connect(m.mnuWArrange, &QAction::triggered, this, &frmNotePad::mnuWArrange_Click);
 }
 
-// The window list at the end of the File menu, made as the menu opens, so that switching windows
-// costs nothing however many are open.
-void frmNotePad::fillWindowList() {
-    for (QAction* entry : windowList_) {
-        menus.mnuFile->removeAction(entry);
-        delete entry;
-    }
-    windowList_.clear();
+void frmNotePad::showOwnItems() {
     frmMDI* frame = mdiFrame();
-    if (!frame) return;
-    const QList<frmNotePad*> windows = frame->documentWindows();
-    if (windows.isEmpty()) return;
-    windowList_ << menus.mnuFile->addSeparator();
-    frmNotePad* active = frame->activeDocument();
-    int number = 1;
-    for (frmNotePad* window : windows) {
-        QString caption = window->caption();
-        auto* entry = menus.mnuFile->addAction(QStringLiteral("&%1 %2").arg(number++).arg(
-            caption.replace(u'&', QStringLiteral("&&"))));
-        entry->setObjectName(QStringLiteral("windowListEntry"));
-        entry->setCheckable(true);
-        entry->setChecked(window == active);
-        QPointer<frmNotePad> target = window;
-        connect(entry, &QAction::triggered, this, [target] {
-            if (target && mdiFrame()) mdiFrame()->activateDocument(target);
-        });
-        windowList_ << entry;
-    }
+    if (frame && frame->activeDocument() == this)
+        frame->documentBar->showItemsOf(menus, recentShown);
 }
 
 // ---- The window's own handlers ----
@@ -253,9 +215,11 @@ void frmNotePad::mnuOToolbar_Click() {
 }
 void frmNotePad::mnuFontName_Click(int index, bool checked) {
     fontNameClicked(*Text1, menus.mnuFontName, index, checked);
+    showOwnItems();
 }
 void frmNotePad::mnuFontSize_Click(int index, bool checked) {
     fontSizeClicked(*Text1, menus.mnuFontSize, index, checked);
+    showOwnItems();
 }
 void frmNotePad::mnuWCascade_Click() {
     mdiFrame()->Arrange(ArrangeCascade);
@@ -274,7 +238,7 @@ void frmNotePad::mnuAbout_Click() {
 
 frmNotePad* createDocumentWindow(int slot) {
     frmMDI* frame = mdiFrame();
-    auto* window = new frmNotePad();
+    auto* window = new frmNotePad(*frame->documentBar);
     window->SetTag(QString::number(slot));
     DocWindows[slot] = window;
     frame->addDocument(window);

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "files/Document.h"
+#include "files/FileHost.h"
 #include "shell/DocumentMenuBar.h"
 
 #include <QMdiSubWindow>
 
-class QActionGroup;
+class DocumentBar;
 class TextArea;
 
 // A document window: a text area bound to at most one file, in its slot of the document table.
@@ -13,7 +14,8 @@ class frmNotePad : public QMdiSubWindow, public Document {
     Q_OBJECT
 
   public:
-    explicit frmNotePad(QWidget* parent = nullptr);
+    // The window's menus are the bar's, with items of its own (see DocumentMenus).
+    explicit frmNotePad(const DocumentBar& bar, QWidget* parent = nullptr);
 
     // The slot number, as decimal text; the first thing set on a new window.
     QString Tag() const { return tag_; }
@@ -32,6 +34,8 @@ class frmNotePad : public QMdiSubWindow, public Document {
 
     TextArea* Text1 = nullptr;
     DocumentMenus menus;
+    // The recent files as this window was last given them; the bar shows them while it is active.
+    RecentFileItems recentShown{};
 
     // Closes the window without its close prompt: a frame close has already asked.
     void unloadWithoutPrompt();
@@ -76,12 +80,12 @@ class frmNotePad : public QMdiSubWindow, public Document {
   private:
     void connectMenus();
     void releaseMenuKeys(const QList<QKeySequence>& keys);
-    void fillWindowList();
+    // The bar shows this window's own items while it is the active one.
+    void showOwnItems();
 
     QString tag_;
     QString filePath_;
     bool promptDone_ = false;
-    QList<QAction*> windowList_;
 };
 
 // The New command: a blank document in the lowest free slot, captioned "Untitled:" and its number.
