@@ -193,20 +193,35 @@ int TextModel::textLength() const {
 }
 
 QString TextModel::textBetween(int documentFrom, int documentTo) const {
-    QString out;
-    if (documentTo <= documentFrom) return out;
-    QTextBlock block = document_->findBlock(documentFrom);
-    int number = block.blockNumber();
-    for (; block.isValid() && block.position() <= documentTo; block = block.next(), ++number) {
-        const int start = block.position();
-        const int textEnd = start + block.length() - 1; // where the block's separator stands
-        const int from = std::max(documentFrom, start);
-        const int to = std::min(documentTo, textEnd);
-        if (to > from) out += block.text().mid(from - start, to - from);
-        if (textEnd >= documentFrom && textEnd < documentTo)
-            out += QLatin1StringView(breakBytes(breaks_.at(number + 1)));
+    if (documentTo <= documentFrom) return {};
+    // Qt reads the range in one pass over its pieces, every block separator as U+2029; each is then
+    // spelt as its break, from the end backwards, in the same string.
+    QTextCursor range(document_);
+    range.setPosition(documentFrom);
+    range.setPosition(documentTo, QTextCursor::KeepAnchor);
+    QString text = range.selectedText();
+    const int firstBlock = document_->findBlock(documentFrom).blockNumber();
+    int number = document_->findBlock(documentTo).blockNumber();
+    if (number == firstBlock) return text;
+    const qsizetype separated = text.size();
+    text.resize(separated + breaks_.crlfUpTo(number) - breaks_.crlfUpTo(firstBlock));
+    QChar* const data = text.data();
+    QChar* to = data + text.size();
+    for (const QChar* from = data + separated; from != data;) {
+        const QChar c = *--from;
+        if (c != QChar::ParagraphSeparator) {
+            *--to = c;
+            continue;
+        }
+        const LineBreak kind = breaks_.at(number--);
+        if (kind == LineBreak::CrLf) {
+            *--to = u'\n';
+            *--to = u'\r';
+        } else {
+            *--to = kind == LineBreak::Cr ? u'\r' : u'\n';
+        }
     }
-    return out;
+    return text;
 }
 
 QString TextModel::Text() const {
