@@ -119,6 +119,8 @@ void tst_textmodel::roundTrip() {
         QCOMPARE(model.textBetween(model.documentFromPosition(0, false),
                                    model.documentFromPosition(model.textLength(), true)),
                  text);
+        // Ends past the text read up to it.
+        QCOMPARE(model.textBetween(-1, document.characterCount() + 1), text);
         QVERIFY(!document.isUndoAvailable());
     }
 }

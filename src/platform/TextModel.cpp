@@ -193,6 +193,9 @@ int TextModel::textLength() const {
 }
 
 QString TextModel::textBetween(int documentFrom, int documentTo) const {
+    // Inside the text, so that both ends have a block and every separator between is counted.
+    documentFrom = std::max(documentFrom, 0);
+    documentTo = std::min(documentTo, document_->characterCount() - 1);
     if (documentTo <= documentFrom) return {};
     // Qt reads the range in one pass over its pieces, every block separator as U+2029; each is then
     // spelt as its break, from the end backwards, in the same string.
