@@ -1,3 +1,4 @@
+#include "platform/LargeBlocks.h"
 #include "platform/WriteSignals.h"
 #include "shell/frmMDI.h"
 
@@ -32,6 +33,7 @@ bool hasDisplay() {
 
 int main(int argc, char* argv[]) {
     ignoreWriteSignals();
+    returnLargeBlocksWhenFreed();
     if (!hasDisplay()) {
         std::fprintf(stderr, "ludwen: cannot open a window: no display (DISPLAY is not set).\n");
         return 1;

@@ -119,6 +119,8 @@ void tst_textmodel::roundTrip() {
         QCOMPARE(model.textBetween(model.documentFromPosition(0, false),
                                    model.documentFromPosition(model.textLength(), true)),
                  text);
+        // Ends past the text read up to it.
+        QCOMPARE(model.textBetween(-1, document.characterCount() + 1), text);
         QVERIFY(!document.isUndoAvailable());
     }
 }
@@ -240,11 +242,18 @@ void tst_textmodel::breakKindsThroughEditUndoRedo() {
 void tst_textmodel::mirrorFollowsRandomSessions_data() {
     QTest::addColumn<int>("pieceSize");
     QTest::addColumn<quint32>("seed");
-    QTest::newRow("one-byte pieces") << 1 << 11u;
-    QTest::newRow("two-byte pieces") << 2 << 12u;
-    QTest::newRow("five-byte pieces") << 5 << 13u;
-    QTest::newRow("sixteen-byte pieces") << 16 << 14u;
-    QTest::newRow("the usual size") << int(ByteMirror::kDefaultPieceSize) << 15u;
+    // How many units one insert holds at most, and how many edits a session makes.
+    QTest::addColumn<int>("insertUnits");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("one-byte pieces") << 1 << 11u << 4 << 400;
+    QTest::newRow("two-byte pieces") << 2 << 12u << 4 << 400;
+    QTest::newRow("five-byte pieces") << 5 << 13u << 4 << 400;
+    QTest::newRow("sixteen-byte pieces") << 16 << 14u << 4 << 400;
+    QTest::newRow("the usual size") << int(ByteMirror::kDefaultPieceSize) << 15u << 4 << 400;
+    // Pastes of hundreds of lines, their breaks of every kind side by side.
+    QTest::newRow("large pastes, small pieces") << 64 << 16u << 600 << 80;
+    QTest::newRow("large pastes, the usual size")
+        << int(ByteMirror::kDefaultPieceSize) << 17u << 600 << 80;
 }
 
 // Inserts of breaks of every kind, deletions of ranges, undo to the end and redo to the end, with
@@ -253,6 +262,8 @@ void tst_textmodel::mirrorFollowsRandomSessions_data() {
 void tst_textmodel::mirrorFollowsRandomSessions() {
     QFETCH(int, pieceSize);
     QFETCH(quint32, seed);
+    QFETCH(int, insertUnits);
+    QFETCH(int, steps);
     QRandomGenerator rng(seed);
     const QStringList units = {
         "a",           "bc",       "\r\n", "\r",     "\n",
@@ -271,7 +282,7 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
     QTextDocument document;
     TextModel model(&document);
     model.setPieceSize(pieceSize);
-    QString plain = randomText(30);
+    QString plain = randomText(std::max(30, insertUnits));
     model.SetText(plain);
     QStringList history{plain};
     int mostPieces = 0;
@@ -289,14 +300,24 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
         QVERIFY2(model.encodedText() == encodeText(plain), qPrintable(story));
         QVERIFY2(fromDocument(model) == plain, qPrintable(story));
         QVERIFY2(model.textLength() == plain.size(), qPrintable(story));
+        QVERIFY2(document.blockCount() == linesOf(plain), qPrintable(story));
+        // A range read as a copy reads it, its ends anywhere but inside a CR LF.
+        int from = caretPlace(plain);
+        int to = caretPlace(plain);
+        if (to < from) std::swap(from, to);
+        const QString range = model.textBetween(model.documentFromPosition(from, false),
+                                                model.documentFromPosition(to, true));
+        QVERIFY2(range == plain.mid(from, to - from),
+                 qPrintable(story + QStringLiteral(": %1 to %2 reads \"").arg(from).arg(to) +
+                            shown(range) + '"'));
     };
 
-    for (int step = 0; step < 400; ++step) {
+    for (int step = 0; step < steps; ++step) {
         const QString story = QStringLiteral("step %1").arg(step);
         const int op = int(rng.bounded(12));
         if (op < 6) {
             const int at = caretPlace(plain);
-            QString with = randomText(4);
+            QString with = randomText(insertUnits);
             if (with.isEmpty()) with = QStringLiteral("q");
             replace(model, at, at, with);
             plain.insert(at, with);

@@ -45,7 +45,10 @@ TextModel::TextModel(QTextDocument* document, QObject* parent)
 // ---- The break index, kept in step with the document ----
 
 LineBreak TextModel::kindOfBlock(const QTextBlock& block) const {
-    if (block.blockNumber() == 0) return LineBreak::None;
+    return block.blockNumber() == 0 ? LineBreak::None : kindOfLaterBlock(block);
+}
+
+LineBreak TextModel::kindOfLaterBlock(const QTextBlock& block) {
     const QVariant kind = block.blockFormat().property(kBreakProperty);
     // A block made by anything but this class came from an Enter: CR LF.
     if (!kind.isValid()) return LineBreak::CrLf;
@@ -58,7 +61,7 @@ void TextModel::rebuildIndex() {
     kinds.reserve(document_->blockCount());
     kinds.push_back(LineBreak::None);
     for (QTextBlock b = document_->begin().next(); b.isValid(); b = b.next())
-        kinds.push_back(kindOfBlock(b));
+        kinds.push_back(kindOfLaterBlock(b));
     breaks_.assign(kinds);
 }
 
@@ -93,8 +96,10 @@ void TextModel::updateIndex(int from, int added, bool newStep) {
     std::vector<LineBreak> kinds;
     kinds.reserve(lastNo - firstNo + 1);
     kinds.push_back(newStep ? breaks_.at(firstNo) : kindOfBlock(first));
-    for (QTextBlock b = first.next(); b.isValid() && b.blockNumber() <= lastNo; b = b.next())
-        kinds.push_back(kindOfBlock(b));
+    // Numbers are counted along: Qt finds each by a walk of its tree.
+    QTextBlock b = first.next();
+    for (int number = firstNo + 1; b.isValid() && number <= lastNo; b = b.next(), ++number)
+        kinds.push_back(kindOfLaterBlock(b));
     breaks_.replace(firstNo, removeCount, kinds);
     // Undo and Redo add no step and so never repair: a change made while they run would start a
     // step of its own, and what they bring back was repaired when it was made.
@@ -106,9 +111,9 @@ void TextModel::updateIndex(int from, int added, bool newStep) {
     // blocks that may have come to stand so are those from first to last.
     std::vector<int> pairs;
     const LineBreak behindLast = breaks_.at(lastNo + 1);
-    for (QTextBlock b = last; b.isValid() && b.blockNumber() >= std::max(firstNo, 1);
-         b = b.previous()) {
-        const int number = b.blockNumber();
+    b = last;
+    for (int number = lastNo; b.isValid() && number >= std::max(firstNo, 1);
+         b = b.previous(), --number) {
         const LineBreak behind = number == lastNo ? behindLast : kinds[number + 1 - firstNo];
         if (kinds[number - firstNo] == LineBreak::Cr && behind == LineBreak::Lf && b.length() == 1)
             pairs.push_back(number);
@@ -188,20 +193,38 @@ int TextModel::textLength() const {
 }
 
 QString TextModel::textBetween(int documentFrom, int documentTo) const {
-    QString out;
-    if (documentTo <= documentFrom) return out;
-    QTextBlock block = document_->findBlock(documentFrom);
-    int number = block.blockNumber();
-    for (; block.isValid() && block.position() <= documentTo; block = block.next(), ++number) {
-        const int start = block.position();
-        const int textEnd = start + block.length() - 1; // where the block's separator stands
-        const int from = std::max(documentFrom, start);
-        const int to = std::min(documentTo, textEnd);
-        if (to > from) out += block.text().mid(from - start, to - from);
-        if (textEnd >= documentFrom && textEnd < documentTo)
-            out += QLatin1StringView(breakBytes(breaks_.at(number + 1)));
+    // Inside the text, so that both ends have a block and every separator between is counted.
+    documentFrom = std::max(documentFrom, 0);
+    documentTo = std::min(documentTo, document_->characterCount() - 1);
+    if (documentTo <= documentFrom) return {};
+    // Qt reads the range in one pass over its pieces, every block separator as U+2029; each is then
+    // spelt as its break, from the end backwards, in the same string.
+    QTextCursor range(document_);
+    range.setPosition(documentFrom);
+    range.setPosition(documentTo, QTextCursor::KeepAnchor);
+    QString text = range.selectedText();
+    const int firstBlock = document_->findBlock(documentFrom).blockNumber();
+    int number = document_->findBlock(documentTo).blockNumber();
+    if (number == firstBlock) return text;
+    const qsizetype separated = text.size();
+    text.resize(separated + breaks_.crlfUpTo(number) - breaks_.crlfUpTo(firstBlock));
+    QChar* const data = text.data();
+    QChar* to = data + text.size();
+    for (const QChar* from = data + separated; from != data;) {
+        const QChar c = *--from;
+        if (c != QChar::ParagraphSeparator) {
+            *--to = c;
+            continue;
+        }
+        const LineBreak kind = breaks_.at(number--);
+        if (kind == LineBreak::CrLf) {
+            *--to = u'\n';
+            *--to = u'\r';
+        } else {
+            *--to = kind == LineBreak::Cr ? u'\r' : u'\n';
+        }
     }
-    return out;
+    return text;
 }
 
 QString TextModel::Text() const {
@@ -268,16 +291,26 @@ void TextModel::insertAtCursor(QTextCursor& c, const QString& input) {
     const QString text = toCodePage(input);
     c.beginEditBlock();
     c.removeSelectedText();
+    // What Qt would look up at the cursor before every insert, taken once: each insert leaves the
+    // same format in front of the cursor, and the look-up walks the document.
+    QTextCharFormat charFormat = c.charFormat();
+    charFormat.clearProperty(QTextFormat::ObjectType);
+    // Qt copies what it is given, so the pieces of text need no copy of their own.
+    const auto slice = [&text](qsizetype from, qsizetype length) {
+        return QString::fromRawData(text.constData() + from, length);
+    };
+    const QTextBlockFormat kindFormats[] = {formatFor(LineBreak::None), formatFor(LineBreak::CrLf),
+                                            formatFor(LineBreak::Cr), formatFor(LineBreak::Lf)};
     qsizetype pos = 0;
     const qsizetype n = text.size();
     while (pos < n) {
         qsizetype i = pos;
         while (i < n && !isBreakChar(text[i]))
             ++i;
-        if (i > pos) c.insertText(text.mid(pos, i - pos));
+        if (i > pos) c.insertText(slice(pos, i - pos), charFormat);
         if (i == n) break;
         const LineBreak kind = breakAt(text, i);
-        c.insertBlock(formatFor(kind));
+        c.insertBlock(kindFormats[int(kind)], charFormat);
         pos = i + breakLength(kind);
         // Qt gives the blocks that one insertText makes the format of the block it starts in, so a
         // run of lines with breaks of the same kind goes in as one piece.
@@ -290,7 +323,7 @@ void TextModel::insertAtCursor(QTextCursor& c, const QString& input) {
             runEnd = j + 1;
         }
         if (runEnd > pos) {
-            c.insertText(text.mid(pos, runEnd - pos));
+            c.insertText(slice(pos, runEnd - pos), charFormat);
             pos = runEnd;
         }
     }

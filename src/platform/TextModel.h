@@ -59,6 +59,8 @@ class TextModel : public QObject {
     void updateIndex(int from, int added, bool newStep);
     void rebuildIndex();
     LineBreak kindOfBlock(const QTextBlock& block) const;
+    // The same for a block known not to be the first: Qt counts a block's number by a walk.
+    static LineBreak kindOfLaterBlock(const QTextBlock& block);
 
     QTextDocument* document_;
     BreakIndex breaks_;
