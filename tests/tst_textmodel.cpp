@@ -56,6 +56,22 @@ QString shown(QString text) {
     return text.replace("\r", "\\r").replace("\n", "\\n");
 }
 
+// The first document position that positionFromDocument turns into another position of text than
+// the plain string has there (a CR LF is one document position, at its CR); empty when none.
+QString positionFault(const TextModel& model, const QString& text) {
+    if (!model.positionsIndexed()) return QStringLiteral("the index is out of step with Qt");
+    int document = 0;
+    for (int at = 0; at <= text.size(); ++at, ++document) {
+        if (model.positionFromDocument(document) != at)
+            return QStringLiteral("document position %1 reads as %2, not %3")
+                .arg(document)
+                .arg(model.positionFromDocument(document))
+                .arg(at);
+        if (insideCrLf(text, at + 1)) ++at;
+    }
+    return QString();
+}
+
 } // namespace
 
 class tst_textmodel : public QObject {
@@ -249,7 +265,7 @@ void tst_textmodel::mirrorFollowsRandomSessions_data() {
 
 // Inserts of breaks of every kind, deletions of ranges, undo to the end and redo to the end, with
 // reads of the mirror between some edits and none between others: after every step the mirror,
-// Text(), encodedText() and the document itself read as the plain string.
+// Text(), encodedText(), the document itself and every document position read as the plain string.
 void tst_textmodel::mirrorFollowsRandomSessions() {
     QFETCH(int, pieceSize);
     QFETCH(quint32, seed);
@@ -289,6 +305,8 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
         QVERIFY2(model.encodedText() == encodeText(plain), qPrintable(story));
         QVERIFY2(fromDocument(model) == plain, qPrintable(story));
         QVERIFY2(model.textLength() == plain.size(), qPrintable(story));
+        const QString fault2 = positionFault(model, plain);
+        QVERIFY2(fault2.isEmpty(), qPrintable(story + ": " + fault2));
     };
 
     for (int step = 0; step < 400; ++step) {
