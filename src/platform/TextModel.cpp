@@ -250,17 +250,23 @@ QString TextModel::Text() const {
     return out;
 }
 
-QByteArray TextModel::encodedText() const {
+std::vector<QByteArrayView> TextModel::encodedPieces() const {
     const int length = textLength();
-    QByteArray out;
-    // Room for the line break a save appends, so that a large text is not moved for it.
-    out.reserve(length + 2);
+    std::vector<QByteArrayView> out;
     for (int at = 0; at < length;) {
         const ByteMirror::Piece piece = mirror_.pieceAt(at);
         if (piece.bytes.isEmpty()) break;
-        out.append(piece.bytes);
+        out.push_back(piece.bytes);
         at = piece.start + int(piece.bytes.size());
     }
+    return out;
+}
+
+QByteArray TextModel::encodedText() const {
+    QByteArray out;
+    out.reserve(textLength());
+    for (const QByteArrayView piece : encodedPieces())
+        out.append(piece);
     return out;
 }
 

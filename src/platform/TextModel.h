@@ -3,8 +3,10 @@
 #include "platform/BreakIndex.h"
 #include "platform/ByteMirror.h"
 
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
+#include <vector>
 
 class QTextBlock;
 class QTextCursor;
@@ -27,6 +29,9 @@ class TextModel : public QObject {
     QString Text() const;
     // Text() as the code page's bytes, read from the mirror.
     QByteArray encodedText() const;
+    // The same bytes as the mirror's pieces, in order, good until the next change: a save writes
+    // them as they are.
+    std::vector<QByteArrayView> encodedPieces() const;
     // Replaces the whole text, like a file being loaded: no undo step.
     void SetText(const QString& text);
     // The character at a position of Text(), read without building the text; QChar() past the end.
