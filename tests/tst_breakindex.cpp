@@ -1,4 +1,5 @@
-// The break index against a plain vector: counts stay right through every replace and split.
+// The break index against plain vectors: counts and lookups by document position stay right
+// through every replace and split.
 #include "platform/BreakIndex.h"
 
 #include <QRandomGenerator>
@@ -24,16 +25,30 @@ QString kindName(LineBreak kind) {
 // answers every question as the walk does. The walk asks at every block, or at every block
 // gap() blocks on from the last one asked.
 template <typename Gap>
-QString firstDifference(const BreakIndex& index, const std::vector<LineBreak>& model, Gap gap) {
+QString firstDifference(const BreakIndex& index, const std::vector<LineBreak>& model,
+                        const std::vector<int>& lengths, Gap gap) {
     const int size = static_cast<int>(model.size());
     if (index.size() != size)
         return QStringLiteral("size is %1, the text has %2").arg(index.size()).arg(size);
     int crlf = 0;
     int next = 0;
-    for (int b = 0; b < size; ++b) {
+    int start = 0;
+    for (int b = 0; b < size; start += lengths[b], ++b) {
         crlf += model[b] == LineBreak::CrLf;
         if (b != next) continue;
         next += gap();
+        // The block's first and last document positions both lie in it.
+        for (const int position : {start, start + lengths[b] - 1}) {
+            const BreakIndex::Line line = index.lineAt(position);
+            if (line.block != b || line.crlf != crlf)
+                return QStringLiteral("lineAt(%1) is block %2 after %3 CR LF, a walk finds block "
+                                      "%4 after %5")
+                    .arg(position)
+                    .arg(line.block)
+                    .arg(line.crlf)
+                    .arg(b)
+                    .arg(crlf);
+        }
         if (index.crlfUpTo(b) != crlf)
             return QStringLiteral("crlfUpTo(%1) of %2 is %3, a walk counts %4")
                 .arg(b)
@@ -47,6 +62,12 @@ QString firstDifference(const BreakIndex& index, const std::vector<LineBreak>& m
     }
     if (index.crlfTotal() != crlf)
         return QStringLiteral("crlfTotal is %1, a walk counts %2").arg(index.crlfTotal()).arg(crlf);
+    if (index.documentLength() != start)
+        return QStringLiteral("documentLength is %1, a walk adds up %2")
+            .arg(index.documentLength())
+            .arg(start);
+    if (size > 0 && index.lineAt(start + 5).block != size - 1)
+        return QStringLiteral("a position past the end is not in the last block");
     if (index.crlfUpTo(-1) != 0 || index.crlfUpTo(size) != crlf)
         return QStringLiteral("crlfUpTo past the ends is %1 and %2")
             .arg(index.crlfUpTo(-1))
@@ -57,8 +78,9 @@ QString firstDifference(const BreakIndex& index, const std::vector<LineBreak>& m
     return QString();
 }
 
-QString firstDifference(const BreakIndex& index, const std::vector<LineBreak>& model) {
-    return firstDifference(index, model, [] { return 1; });
+QString firstDifference(const BreakIndex& index, const std::vector<LineBreak>& model,
+                        const std::vector<int>& lengths) {
+    return firstDifference(index, model, lengths, [] { return 1; });
 }
 
 } // namespace
@@ -97,27 +119,38 @@ void tst_breakindex::matchesPlainVector() {
         if (otherOneIn == 0 || rng.bounded(otherOneIn) != 0) return LineBreak::CrLf;
         return rng.bounded(2) ? LineBreak::Cr : LineBreak::Lf;
     };
+    // Mostly short lines, now and then a long one.
+    auto randomLength = [&] { return 1 + int(rng.bounded(rng.bounded(10) == 0 ? 5000 : 60)); };
     std::vector<LineBreak> model(initial);
+    std::vector<int> lengths(initial);
     for (auto& k : model)
         k = randomKind();
+    for (int& length : lengths)
+        length = randomLength();
     model[0] = LineBreak::None;
     BreakIndex index;
-    index.assign(model);
-    QVERIFY2(firstDifference(index, model).isEmpty(), qPrintable(firstDifference(index, model)));
+    index.assign(model, lengths);
+    QVERIFY2(firstDifference(index, model, lengths).isEmpty(),
+             qPrintable(firstDifference(index, model, lengths)));
     for (int step = 0; step < 2000; ++step) {
         const int first = 1 + rng.bounded(static_cast<int>(model.size()));
         const int available = static_cast<int>(model.size()) - first;
         const int remove = available > 0 ? rng.bounded(std::min(available, maxRun) + 1) : 0;
         std::vector<LineBreak> inserted(rng.bounded(maxRun + 1));
+        std::vector<int> insertedLengths(inserted.size());
         for (auto& k : inserted)
             k = randomKind();
-        index.replace(first, remove, inserted);
+        for (int& length : insertedLengths)
+            length = randomLength();
+        index.replace(first, remove, inserted, insertedLengths);
         model.erase(model.begin() + first, model.begin() + first + remove);
         model.insert(model.begin() + first, inserted.begin(), inserted.end());
+        lengths.erase(lengths.begin() + first, lengths.begin() + first + remove);
+        lengths.insert(lengths.begin() + first, insertedLengths.begin(), insertedLengths.end());
         const QString difference =
             step % walkEvery == 0
-                ? firstDifference(index, model)
-                : firstDifference(index, model, [&] { return 1 + int(rng.bounded(40)); });
+                ? firstDifference(index, model, lengths)
+                : firstDifference(index, model, lengths, [&] { return 1 + int(rng.bounded(40)); });
         QVERIFY2(difference.isEmpty(),
                  qPrintable(QStringLiteral("step %1: ").arg(step) + difference));
     }

@@ -568,25 +568,32 @@ void tst_search::findAgreesWithPlainSearchAcrossPieces() {
 
 void tst_search::longRepetitivePattern_data() {
     QTest::addColumn<int>("pieceSize");
-    QTest::addColumn<bool>("endsInB"); // the text ends in the pattern's last letter
-    QTest::newRow("in pieces smaller than the pattern, found") << 4096 << true;
-    QTest::newRow("in pieces smaller than the pattern, not found") << 4096 << false;
+    QTest::addColumn<bool>("endsInB");      // the text ends in the pattern's last letter
+    QTest::addColumn<bool>("bInTheMiddle"); // the pattern's b stands halfway, the text's too
+    QTest::newRow("in pieces smaller than the pattern, found") << 4096 << true << false;
+    QTest::newRow("in pieces smaller than the pattern, not found") << 4096 << false << false;
     QTest::newRow("in pieces of the usual size, found")
-        << int(ByteMirror::kDefaultPieceSize) << true;
+        << int(ByteMirror::kDefaultPieceSize) << true << false;
+    QTest::newRow("b halfway, found") << int(ByteMirror::kDefaultPieceSize) << true << true;
+    QTest::newRow("b halfway, not found") << 4096 << false << true;
 }
 
-// The longest pattern the find box takes, all one letter but the last, over a text of that letter:
+// The longest pattern the find box takes, all one letter but one, over a text of that letter:
 // every position begins a near miss, which the search must not check letter by letter.
 void tst_search::longRepetitivePattern() {
     QFETCH(int, pieceSize);
     QFETCH(bool, endsInB);
-    const QString pattern = QString(69999, u'a') + u'b';
-    const QString text = QString(200000, u'a') + (endsInB ? "b" : "");
+    QFETCH(bool, bInTheMiddle);
+    const QString a35k(35000, u'a');
+    const QString pattern =
+        bInTheMiddle ? a35k + u'b' + QString(34999, u'a') : QString(69999, u'a') + u'b';
+    const QString text = bInTheMiddle ? (endsInB ? a35k + a35k + u'b' + a35k + a35k : a35k + a35k)
+                                      : QString(200000, u'a') + (endsInB ? "b" : "");
     QTextDocument document;
     TextModel model(&document);
     model.setPieceSize(pieceSize);
     model.SetText(text);
-    const int at = endsInB ? int(text.size() - pattern.size()) : -1;
+    const int at = !endsInB ? -1 : bInTheMiddle ? 35000 : int(text.size() - pattern.size());
     for (const bool folded : {false, true}) {
         QCOMPARE(findForward(model, pattern, 0, folded), at);
         QCOMPARE(findForward(model, pattern, 1000, folded), at);

@@ -32,8 +32,9 @@ QString fromDocument(const TextModel& model) {
     return model.textBetween(0, model.document()->characterCount() - 1);
 }
 
-// The mirror's pieces one after another; empty, with a note in fault, if they do not join up.
-QByteArray joinedPieces(const TextModel& model, QString* fault) {
+// The mirror's pieces one after another; empty, with a note in fault, if they do not join up or
+// one has grown well beyond the size asked for (a long line is cut into pieces too).
+QByteArray joinedPieces(const TextModel& model, int pieceSize, QString* fault) {
     QByteArray all;
     const int length = model.textLength();
     for (int at = 0;;) {
@@ -42,11 +43,17 @@ QByteArray joinedPieces(const TextModel& model, QString* fault) {
             *fault = QStringLiteral("a piece starts at %1, not at %2").arg(piece.start).arg(at);
             return {};
         }
+        // Built whole, a piece of twice the size holds up to twice as many bytes, every line of
+        // it an empty one behind a CR LF.
+        if (piece.bytes.size() > 4 * qsizetype(pieceSize) + 2) {
+            *fault = QStringLiteral("a piece at %1 holds %2 bytes").arg(at).arg(piece.bytes.size());
+            return {};
+        }
         all += piece.bytes;
         at += int(piece.bytes.size());
         if (at >= length) return all;
-        if (piece.bytes.isEmpty() || (piece.bytes.back() != '\n' && piece.bytes.back() != '\r')) {
-            *fault = QStringLiteral("a piece ends inside a line, at %1").arg(at);
+        if (piece.bytes.isEmpty()) {
+            *fault = QStringLiteral("an empty piece at %1").arg(at);
             return {};
         }
     }
@@ -54,6 +61,22 @@ QByteArray joinedPieces(const TextModel& model, QString* fault) {
 
 QString shown(QString text) {
     return text.replace("\r", "\\r").replace("\n", "\\n");
+}
+
+// The first document position that positionFromDocument turns into another position of text than
+// the plain string has there (a CR LF is one document position, at its CR); empty when none.
+QString positionFault(const TextModel& model, const QString& text) {
+    if (!model.positionsIndexed()) return QStringLiteral("the index is out of step with Qt");
+    int document = 0;
+    for (int at = 0; at <= text.size(); ++at, ++document) {
+        if (model.positionFromDocument(document) != at)
+            return QStringLiteral("document position %1 reads as %2, not %3")
+                .arg(document)
+                .arg(model.positionFromDocument(document))
+                .arg(at);
+        if (insideCrLf(text, at + 1)) ++at;
+    }
+    return QString();
 }
 
 } // namespace
@@ -71,6 +94,7 @@ class tst_textmodel : public QObject {
     void breakKindsThroughEditUndoRedo();
     void mirrorFollowsRandomSessions_data();
     void mirrorFollowsRandomSessions();
+    void anEditDropsOnlyThePiecesItTouches_data();
     void anEditDropsOnlyThePiecesItTouches();
     void aLargePasteIsCutIntoPieces();
     void characterOutsideTheCodePage();
@@ -245,33 +269,42 @@ void tst_textmodel::mirrorFollowsRandomSessions_data() {
     // How many units one insert holds at most, and how many edits a session makes.
     QTest::addColumn<int>("insertUnits");
     QTest::addColumn<int>("steps");
-    QTest::newRow("one-byte pieces") << 1 << 11u << 4 << 400;
-    QTest::newRow("two-byte pieces") << 2 << 12u << 4 << 400;
-    QTest::newRow("five-byte pieces") << 5 << 13u << 4 << 400;
-    QTest::newRow("sixteen-byte pieces") << 16 << 14u << 4 << 400;
-    QTest::newRow("the usual size") << int(ByteMirror::kDefaultPieceSize) << 15u << 4 << 400;
+    QTest::addColumn<bool>("longLines"); // breaks are rare, so lines grow far beyond a piece
+    QTest::newRow("one-byte pieces") << 1 << 11u << 4 << 400 << false;
+    QTest::newRow("two-byte pieces") << 2 << 12u << 4 << 400 << false;
+    QTest::newRow("five-byte pieces") << 5 << 13u << 4 << 400 << false;
+    QTest::newRow("sixteen-byte pieces") << 16 << 14u << 4 << 400 << false;
+    QTest::newRow("the usual size")
+        << int(ByteMirror::kDefaultPieceSize) << 15u << 4 << 400 << false;
     // Pastes of hundreds of lines, their breaks of every kind side by side.
-    QTest::newRow("large pastes, small pieces") << 64 << 16u << 600 << 80;
+    QTest::newRow("large pastes, small pieces") << 64 << 16u << 600 << 80 << false;
     QTest::newRow("large pastes, the usual size")
-        << int(ByteMirror::kDefaultPieceSize) << 17u << 600 << 80;
+        << int(ByteMirror::kDefaultPieceSize) << 17u << 600 << 80 << false;
+    QTest::newRow("long lines, three-byte pieces") << 3 << 16u << 4 << 400 << true;
+    QTest::newRow("long lines, sixteen-byte pieces") << 16 << 17u << 4 << 400 << true;
+    QTest::newRow("long lines, sixty-four-byte pieces") << 64 << 18u << 4 << 400 << true;
 }
 
 // Inserts of breaks of every kind, deletions of ranges, undo to the end and redo to the end, with
 // reads of the mirror between some edits and none between others: after every step the mirror,
-// Text(), encodedText() and the document itself read as the plain string.
+// Text(), encodedText(), the document itself and every document position read as the plain string.
 void tst_textmodel::mirrorFollowsRandomSessions() {
     QFETCH(int, pieceSize);
     QFETCH(quint32, seed);
     QFETCH(int, insertUnits);
     QFETCH(int, steps);
+    QFETCH(bool, longLines);
     QRandomGenerator rng(seed);
-    const QStringList units = {
-        "a",           "bc",       "\r\n", "\r",     "\n",
-        "x\ry\nz\r\n", "\r\r\n\n", "\n\r", "\u00E9", "long line of letters "};
+    const QStringList units = {"a",    "bc",      "\u00E9", "long line of letters ",
+                               "\r\n", "\r",      "\n",     "x\ry\nz\r\n",
+                               "\n\r", "\r\r\n\n"};
+    const int letterUnits = 4; // the first units hold no break
     const auto randomText = [&](int maxUnits) {
         QString out;
-        for (int n = int(rng.bounded(maxUnits + 1)); n > 0; --n)
-            out += units[rng.bounded(int(units.size()))];
+        for (int n = int(rng.bounded(maxUnits + 1)); n > 0; --n) {
+            const bool letters = longLines && rng.bounded(12) != 0;
+            out += units[rng.bounded(letters ? letterUnits : int(units.size()))];
+        }
         return out;
     };
     const auto caretPlace = [&](const QString& text) {
@@ -290,7 +323,7 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
     const auto check = [&](const QString& story) {
         QString fault;
         if (rng.bounded(3) != 0) {
-            const QByteArray pieces = joinedPieces(model, &fault);
+            const QByteArray pieces = joinedPieces(model, pieceSize, &fault);
             QVERIFY2(fault.isEmpty(), qPrintable(story + ": " + fault));
             QVERIFY2(pieces == encodeText(plain), qPrintable(story));
             mostPieces = std::max(mostPieces, model.pieceCount());
@@ -310,6 +343,8 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
         QVERIFY2(range == plain.mid(from, to - from),
                  qPrintable(story + QStringLiteral(": %1 to %2 reads \"").arg(from).arg(to) +
                             shown(range) + '"'));
+        const QString fault2 = positionFault(model, plain);
+        QVERIFY2(fault2.isEmpty(), qPrintable(story + ": " + fault2));
     };
 
     for (int step = 0; step < steps; ++step) {
@@ -362,14 +397,26 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
     if (pieceSize < 16) QVERIFY2(mostPieces > 10, qPrintable(QString::number(mostPieces)));
 }
 
-// A key typed in the middle of a long text leaves every other piece as it was read.
+void tst_textmodel::anEditDropsOnlyThePiecesItTouches_data() {
+    QTest::addColumn<bool>("oneLine");
+    QTest::newRow("short lines") << false;
+    QTest::newRow("one long line") << true;
+}
+
+// A key typed in the middle of a long text leaves every other piece as it was read, also when the
+// text is one line.
 void tst_textmodel::anEditDropsOnlyThePiecesItTouches() {
+    QFETCH(bool, oneLine);
     QTextDocument document;
     TextModel model(&document);
     model.setPieceSize(256);
     QString text;
     for (int line = 0; line < 2000; ++line)
-        text += QStringLiteral("line %1%2").arg(line).arg(line % 3 == 0 ? "\r\n" : "\n");
+        text += QStringLiteral("line %1%2")
+                    .arg(line)
+                    .arg(oneLine         ? " "
+                         : line % 3 == 0 ? "\r\n"
+                                         : "\n");
     model.SetText(text);
     QCOMPARE(model.encodedText(), encodeText(text));
     const int pieces = model.pieceCount();
@@ -397,7 +444,7 @@ void tst_textmodel::aLargePasteIsCutIntoPieces() {
     replace(model, 1, 1, paste);
     const QString text = QStringLiteral("a") + paste + QStringLiteral("b");
     QString fault;
-    QCOMPARE(joinedPieces(model, &fault), encodeText(text));
+    QCOMPARE(joinedPieces(model, 100, &fault), encodeText(text));
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(model.pieceCount() > text.size() / 200);
     QCOMPARE(model.Text(), text);

@@ -249,11 +249,32 @@ qsizetype firstIn(const uchar* data, qsizetype size, qsizetype from, const Needl
     return -1;
 }
 
+// Case matched, upwards: candidates found by the pattern's last byte, which memrchr finds many
+// bytes at a time; the first byte is often a capital, the last rarely one.
+qsizetype lastMatchedIn(const uchar* data, qsizetype lastStart, const Needle& n) {
+    const qsizetype m = n.size();
+    const uchar lastByte = uchar(n.bytes.back());
+    qsizetype budget = checkingBudget(lastStart + 1, m);
+    // Candidates end before endBefore, and at m - 1 at the earliest.
+    for (qsizetype endBefore = lastStart + m; endBefore > m - 1;) {
+        const void* hit = memrchr(data + m - 1, lastByte, std::size_t(endBefore - (m - 1)));
+        if (!hit) return -1;
+        const qsizetype end = static_cast<const uchar*>(hit) - data;
+        const qsizetype start = end - m + 1;
+        const qsizetype k = agreeing(data + start, n);
+        if (k == m) return start;
+        if ((budget -= k + 1) < 0) return start > 0 ? kmpBackward(data, start - 1, n) : -1;
+        endBefore = end;
+    }
+    return -1;
+}
+
 // The last start at or before last where the pattern lies wholly inside data; -1 for none.
 qsizetype lastIn(const uchar* data, qsizetype size, qsizetype last, const Needle& n) {
     const qsizetype m = n.size();
     const qsizetype lastStart = std::min(last, size - m);
     if (lastStart < 0) return -1;
+    if (!n.folded) return lastMatchedIn(data, lastStart, n);
     qsizetype budget = checkingBudget(lastStart + 1, m);
     for (qsizetype i = lastStart; (i = previousCandidate(data, i, n)) >= 0; --i) {
         const qsizetype k = agreeing(data + i, n);
@@ -265,6 +286,14 @@ qsizetype lastIn(const uchar* data, qsizetype size, qsizetype last, const Needle
 
 const uchar* data(const ByteMirror::Piece& piece) {
     return reinterpret_cast<const uchar*>(piece.bytes.data());
+}
+
+// Whether any byte of the piece from position from to position to reads as the pattern's first
+// character: only then can a match begin there and run across the seam behind the piece.
+bool mayBeginIn(const ByteMirror::Piece& piece, int from, int to, const Needle& n) {
+    for (int at = from; at < to; ++at)
+        if (n.isForm[0][data(piece)[at - piece.start]]) return true;
+    return false;
 }
 
 // The text's bytes from position from to position to, read across pieces: the few that a match
@@ -312,7 +341,7 @@ int findForward(const TextModel& text, const QString& pattern, int from, bool fo
         if (inside >= 0) return piece.start + int(inside);
         if (end >= length || end <= at) return -1;
         // Matches that begin in this piece and end in a later one.
-        if (m > 1) {
+        if (m > 1 && mayBeginIn(piece, std::max(at, end - m + 1), end, n)) {
             const int first = std::max(at, end - m + 1);
             const int to = std::min(length, end + m - 1);
             const qsizetype across = firstIn(seamBytes(text, first, to, window), to - first, 0, n);
@@ -329,12 +358,13 @@ int findBackward(const TextModel& text, const QString& pattern, int last, bool f
     const int length = text.textLength();
     const int m = int(n.size());
     if (!n.possible || m > length) return -1;
+    QByteArray window;
     for (last = std::min(last, length - m); last >= 0;) {
         const ByteMirror::Piece piece = text.pieceAt(last);
         const int end = piece.start + int(piece.bytes.size());
         // Matches that begin in this piece and end in a later one come after any inside it.
-        if (m > 1 && end < length && last >= end - m + 1) {
-            QByteArray window;
+        if (m > 1 && end < length && last >= end - m + 1 &&
+            mayBeginIn(piece, std::max(piece.start, end - m + 1), std::min(last + 1, end), n)) {
             const int first = std::max(piece.start, end - m + 1);
             const int to = std::min(length, last + m);
             const qsizetype across =

@@ -29,10 +29,12 @@ void saveAsCommand(Document* document) {
 }
 
 void WriteDocument(Document* document, const QString& path) {
-    QByteArray bytes = document->textArea()->encodedText();
-    bytes.append("\r\n", 2);
     setBusyPointer(true);
-    const QString failure = writeWholeFile(path, bytes);
+    // The text's pieces as the model holds them, and the line break a save ends with: the
+    // document's bytes are never copied into one.
+    std::vector<QByteArrayView> parts = document->textArea()->encodedPieces();
+    parts.push_back(QByteArrayView("\r\n", 2));
+    const QString failure = writeWholeFile(path, parts);
     setBusyPointer(false);
     if (!failure.isEmpty()) {
         MsgBox(failure, vbExclamation, appTitle());

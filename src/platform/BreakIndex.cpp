@@ -1,31 +1,45 @@
 #include "platform/BreakIndex.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 constexpr int kChunkTarget = 512;
+constexpr int kGroup = 32;
 
 int countCrLf(const LineBreak* first, const LineBreak* last) {
     return static_cast<int>(std::count(first, last, LineBreak::CrLf));
 }
+
+int sum(const int* first, const int* last) {
+    return std::accumulate(first, last, 0);
+}
 } // namespace
 
 BreakIndex::BreakIndex() {
-    assign({});
+    assign({}, {});
 }
 
-void BreakIndex::assign(const std::vector<LineBreak>& kinds) {
+BreakIndex::Chunk BreakIndex::makeChunk(const LineBreak* kinds, const int* lengths,
+                                        std::size_t count) {
+    Chunk chunk;
+    chunk.kinds.assign(kinds, kinds + count);
+    chunk.lengths.assign(lengths, lengths + count);
+    chunk.crlf = countCrLf(kinds, kinds + count);
+    chunk.length = sum(lengths, lengths + count);
+    return chunk;
+}
+
+void BreakIndex::assign(const std::vector<LineBreak>& kinds, const std::vector<int>& lengths) {
     chunks_.clear();
-    for (std::size_t at = 0; at < kinds.size(); at += kChunkTarget) {
-        Chunk chunk;
-        const auto end = std::min(kinds.size(), at + kChunkTarget);
-        chunk.kinds.assign(kinds.begin() + at, kinds.begin() + end);
-        chunk.crlf = countCrLf(chunk.kinds.data(), chunk.kinds.data() + chunk.kinds.size());
-        chunks_.push_back(std::move(chunk));
-    }
+    const std::size_t count = std::min(kinds.size(), lengths.size());
+    for (std::size_t at = 0; at < count; at += kChunkTarget)
+        chunks_.push_back(makeChunk(kinds.data() + at, lengths.data() + at,
+                                    std::min<std::size_t>(kChunkTarget, count - at)));
     if (chunks_.empty()) chunks_.emplace_back();
-    size_ = static_cast<int>(kinds.size());
-    crlfTotal_ = countCrLf(kinds.data(), kinds.data() + kinds.size());
+    size_ = static_cast<int>(count);
+    crlfTotal_ = countCrLf(kinds.data(), kinds.data() + count);
+    length_ = sum(lengths.data(), lengths.data() + count);
     invalidateFrom(0);
 }
 
@@ -38,16 +52,33 @@ void BreakIndex::refreshPrefix() const {
     if (prefixValid_ >= count && static_cast<int>(blockStart_.size()) == count) return;
     blockStart_.resize(count);
     crlfStart_.resize(count);
+    lengthStart_.resize(count);
     int i = std::min(prefixValid_, count);
     int blocks = i == 0 ? 0 : blockStart_[i - 1] + static_cast<int>(chunks_[i - 1].kinds.size());
     int crlf = i == 0 ? 0 : crlfStart_[i - 1] + chunks_[i - 1].crlf;
+    int length = i == 0 ? 0 : lengthStart_[i - 1] + chunks_[i - 1].length;
     for (; i < count; ++i) {
         blockStart_[i] = blocks;
         crlfStart_[i] = crlf;
+        lengthStart_[i] = length;
         blocks += static_cast<int>(chunks_[i].kinds.size());
         crlf += chunks_[i].crlf;
+        length += chunks_[i].length;
     }
     prefixValid_ = count;
+}
+
+void BreakIndex::refreshGroups(const Chunk& chunk) {
+    if (chunk.groupsValid) return;
+    const int count = static_cast<int>(chunk.kinds.size());
+    chunk.groupLength.clear();
+    chunk.groupCrlf.clear();
+    for (int at = 0; at < count; at += kGroup) {
+        const int end = std::min(count, at + kGroup);
+        chunk.groupLength.push_back(sum(chunk.lengths.data() + at, chunk.lengths.data() + end));
+        chunk.groupCrlf.push_back(countCrLf(chunk.kinds.data() + at, chunk.kinds.data() + end));
+    }
+    chunk.groupsValid = true;
 }
 
 BreakIndex::Place BreakIndex::locate(int block) const {
@@ -83,43 +114,77 @@ int BreakIndex::crlfUpTo(int block) const {
     return crlfStart_[p.chunk] + countCrLf(kinds, kinds + p.offset + 1);
 }
 
+BreakIndex::Line BreakIndex::lineAt(int documentPosition) const {
+    if (size_ == 0) return {};
+    refreshPrefix();
+    // The last chunk that starts at or before the position.
+    auto it = std::upper_bound(lengthStart_.begin(), lengthStart_.end(), documentPosition);
+    const int c = std::max(static_cast<int>(it - lengthStart_.begin()) - 1, 0);
+    const Chunk& chunk = chunks_[c];
+    refreshGroups(chunk);
+    const int count = static_cast<int>(chunk.kinds.size());
+    int offset = documentPosition - lengthStart_[c];
+    int block = 0;
+    int crlf = crlfStart_[c];
+    // Whole groups in front of the position, then whole blocks; the last block takes whatever
+    // lies past the end.
+    for (std::size_t g = 0; g + 1 < chunk.groupLength.size() && offset >= chunk.groupLength[g];
+         ++g) {
+        offset -= chunk.groupLength[g];
+        crlf += chunk.groupCrlf[g];
+        block += kGroup;
+    }
+    while (block + 1 < count && offset >= chunk.lengths[block]) {
+        offset -= chunk.lengths[block];
+        crlf += chunk.kinds[block] == LineBreak::CrLf;
+        ++block;
+    }
+    crlf += chunk.kinds[block] == LineBreak::CrLf;
+    return {blockStart_[c] + block, crlf};
+}
+
 void BreakIndex::splitIfLarge(int chunk) {
     if (static_cast<int>(chunks_[chunk].kinds.size()) <= 2 * kChunkTarget) return;
-    std::vector<LineBreak> all = std::move(chunks_[chunk].kinds);
+    const std::vector<LineBreak> kinds = std::move(chunks_[chunk].kinds);
+    const std::vector<int> lengths = std::move(chunks_[chunk].lengths);
     chunks_.erase(chunks_.begin() + chunk);
     std::vector<Chunk> pieces;
-    for (std::size_t at = 0; at < all.size(); at += kChunkTarget) {
-        Chunk piece;
-        const auto end = std::min(all.size(), at + kChunkTarget);
-        piece.kinds.assign(all.begin() + at, all.begin() + end);
-        piece.crlf = countCrLf(piece.kinds.data(), piece.kinds.data() + piece.kinds.size());
-        pieces.push_back(std::move(piece));
-    }
+    for (std::size_t at = 0; at < kinds.size(); at += kChunkTarget)
+        pieces.push_back(makeChunk(kinds.data() + at, lengths.data() + at,
+                                   std::min<std::size_t>(kChunkTarget, kinds.size() - at)));
     chunks_.insert(chunks_.begin() + chunk, std::make_move_iterator(pieces.begin()),
                    std::make_move_iterator(pieces.end()));
     invalidateFrom(chunk);
 }
 
-void BreakIndex::replace(int first, int removeCount, std::span<const LineBreak> inserted) {
+void BreakIndex::replace(int first, int removeCount, std::span<const LineBreak> inserted,
+                         std::span<const int> insertedLengths) {
     first = std::clamp(first, 0, size_);
     removeCount = std::clamp(removeCount, 0, size_ - first);
+    const std::size_t insertCount = std::min(inserted.size(), insertedLengths.size());
 
     while (removeCount > 0) {
         const Place p = locate(first);
         Chunk& chunk = chunks_[p.chunk];
         const int n = std::min(removeCount, static_cast<int>(chunk.kinds.size()) - p.offset);
         auto from = chunk.kinds.begin() + p.offset;
+        auto lengthFrom = chunk.lengths.begin() + p.offset;
         const int crlf = countCrLf(&*from, &*from + n);
+        const int length = sum(&*lengthFrom, &*lengthFrom + n);
         chunk.kinds.erase(from, from + n);
+        chunk.lengths.erase(lengthFrom, lengthFrom + n);
         chunk.crlf -= crlf;
+        chunk.length -= length;
+        chunk.groupsValid = false;
         crlfTotal_ -= crlf;
+        length_ -= length;
         size_ -= n;
         removeCount -= n;
         if (chunk.kinds.empty() && chunks_.size() > 1) chunks_.erase(chunks_.begin() + p.chunk);
         invalidateFrom(p.chunk);
     }
 
-    if (inserted.empty()) return;
+    if (insertCount == 0) return;
     int chunk = static_cast<int>(chunks_.size()) - 1;
     int offset = static_cast<int>(chunks_[chunk].kinds.size());
     if (first < size_) {
@@ -128,11 +193,18 @@ void BreakIndex::replace(int first, int removeCount, std::span<const LineBreak> 
         offset = p.offset;
     }
     Chunk& target = chunks_[chunk];
-    target.kinds.insert(target.kinds.begin() + offset, inserted.begin(), inserted.end());
-    const int crlf = countCrLf(inserted.data(), inserted.data() + inserted.size());
+    target.kinds.insert(target.kinds.begin() + offset, inserted.begin(),
+                        inserted.begin() + insertCount);
+    target.lengths.insert(target.lengths.begin() + offset, insertedLengths.begin(),
+                          insertedLengths.begin() + insertCount);
+    const int crlf = countCrLf(inserted.data(), inserted.data() + insertCount);
+    const int length = sum(insertedLengths.data(), insertedLengths.data() + insertCount);
     target.crlf += crlf;
+    target.length += length;
+    target.groupsValid = false;
     crlfTotal_ += crlf;
-    size_ += static_cast<int>(inserted.size());
+    length_ += length;
+    size_ += static_cast<int>(insertCount);
     invalidateFrom(chunk);
     splitIfLarge(chunk);
 }

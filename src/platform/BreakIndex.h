@@ -26,35 +26,56 @@ inline int breakLength(LineBreak kind) {
 }
 
 // Block 0 stands first in the text and always holds LineBreak::None.
-// Per-block line-break kinds, indexed by block number, with running counts of CR LF breaks, so
-// that turning a block number into a character position (CR LF counting two) needs no walk over
-// the document. Kept in small chunks: an edit touches one chunk and a lookup reads two.
+// Per-block line-break kinds and lengths, indexed by block number, with running counts of CR LF
+// breaks, so that turning a block number or a document position into a character position (CR LF
+// counting two) needs no walk over the document. A block's length is Qt's: its characters and its
+// separator. Kept in small chunks: an edit touches one chunk and a lookup reads two.
 class BreakIndex {
   public:
     BreakIndex();
 
-    void assign(const std::vector<LineBreak>& kinds);
-    // Replaces removeCount entries from block first on with the given kinds.
-    void replace(int first, int removeCount, std::span<const LineBreak> inserted);
+    // kinds and lengths hold one entry per block.
+    void assign(const std::vector<LineBreak>& kinds, const std::vector<int>& lengths);
+    // Replaces removeCount entries from block first on with the given kinds and lengths.
+    void replace(int first, int removeCount, std::span<const LineBreak> inserted,
+                 std::span<const int> insertedLengths);
 
     int size() const { return size_; }
     LineBreak at(int block) const;
     // Number of CR LF breaks in front of blocks 0 to block, that one included.
     int crlfUpTo(int block) const;
     int crlfTotal() const { return crlfTotal_; }
+    // The sum of the blocks' lengths: the document's character count when the index is in step.
+    int documentLength() const { return length_; }
+    // The block that holds a document position (the last one for positions past the end), and
+    // crlfUpTo of it.
+    struct Line {
+        int block = 0;
+        int crlf = 0;
+    };
+    Line lineAt(int documentPosition) const;
     // Every block's kind, in block order.
     std::vector<LineBreak> kinds() const;
 
   private:
     struct Chunk {
         std::vector<LineBreak> kinds;
+        std::vector<int> lengths;
         int crlf = 0;
+        int length = 0;
+        // Sums over each group of kGroup blocks, so that a lookup inside the chunk reads a few
+        // dozen entries; rebuilt on the first lookup after the chunk changed.
+        mutable std::vector<int> groupLength;
+        mutable std::vector<int> groupCrlf;
+        mutable bool groupsValid = false;
     };
     struct Place {
         int chunk;
         int offset;
     };
 
+    static Chunk makeChunk(const LineBreak* kinds, const int* lengths, std::size_t count);
+    static void refreshGroups(const Chunk& chunk);
     Place locate(int block) const;
     void refreshPrefix() const;
     void splitIfLarge(int chunk);
@@ -64,7 +85,9 @@ class BreakIndex {
     // Sums over the chunks in front of each chunk, valid for the first prefixValid_ chunks.
     mutable std::vector<int> blockStart_;
     mutable std::vector<int> crlfStart_;
+    mutable std::vector<int> lengthStart_;
     mutable int prefixValid_ = 0;
     int size_ = 0;
     int crlfTotal_ = 0;
+    int length_ = 0;
 };

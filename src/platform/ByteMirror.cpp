@@ -87,8 +87,9 @@ void ByteMirror::refreshLayout() const {
     layoutValid_ = true;
 }
 
-// The lines of the piece's range as bytes, each with the break behind it; a piece that has grown
-// well beyond the size is cut into several at line ends.
+// The lines of the piece's range as bytes, each with the break behind it. A piece that has grown
+// well beyond the size is cut into several at line ends, and inside a line too long for one
+// piece, so that a key typed in a long line drops a piece of about the size, not the line.
 void ByteMirror::build(int index) const {
     const int from = documentStarts_[index];
     const int to = from + pieces_[index].documentLength;
@@ -96,36 +97,50 @@ void ByteMirror::build(int index) const {
     std::vector<Stored> made(1);
     made.back().bytes.reserve(cut ? pieceSize_ + 1024 : starts_[index + 1] - starts_[index]);
     int madeFrom = from;
+    // The piece made so far ends at document position end; the next one starts there.
+    const auto close = [&](int end) {
+        made.back().documentLength = end - madeFrom;
+        made.back().built = true;
+        madeFrom = end;
+        made.emplace_back();
+        made.back().bytes.reserve(pieceSize_ + 1024);
+    };
     // Qt finds a block's place and number by walking its tree: both are counted here instead.
     QTextBlock block = document_->findBlock(from);
     int number = block.blockNumber();
     for (int start = block.position(); block.isValid() && start < to;
          start += block.length(), block = block.next(), ++number) {
-        Stored& piece = made.back();
         const QString text = block.text();
-        const int a = std::max(from - start, 0);
+        int a = std::max(from - start, 0);
         const int b = std::min(to - start, int(text.size()));
-        if (b > a) {
+        while (a < b) {
+            Stored& piece = made.back();
+            int n = b - a;
+            if (cut && piece.bytes.size() + n > 2 * pieceSize_) {
+                const int room = pieceSize_ - int(piece.bytes.size());
+                if (room <= 0) {
+                    close(start + a);
+                    continue;
+                }
+                n = room;
+            }
             const qsizetype at = piece.bytes.size();
-            piece.bytes.resize(at + (b - a));
-            const QStringView line = QStringView(text).sliced(a, b - a);
+            piece.bytes.resize(at + n);
+            const QStringView line = QStringView(text).sliced(a, n);
             char* const first = piece.bytes.data() + at;
             char* const end = encodeInto(line, first);
             // A '?' that stands for a character the code page cannot hold.
             for (const char* q = first;
                  (q = static_cast<const char*>(std::memchr(q, '?', end - q))); ++q)
                 if (line[q - first] != u'?') piece.exact = false;
+            a += n;
+            if (a < b) close(start + a);
         }
         const int separator = start + int(text.size());
         if (separator < from || separator >= to) continue;
-        piece.bytes.append(breakBytes(breaks_->at(number + 1)));
-        if (cut && piece.bytes.size() >= pieceSize_ && separator + 1 < to) {
-            piece.documentLength = separator + 1 - madeFrom;
-            piece.built = true;
-            madeFrom = separator + 1;
-            made.emplace_back();
-            made.back().bytes.reserve(pieceSize_ + 1024);
-        }
+        made.back().bytes.append(breakBytes(breaks_->at(number + 1)));
+        if (cut && made.back().bytes.size() >= pieceSize_ && separator + 1 < to)
+            close(separator + 1);
     }
     made.back().documentLength = to - madeFrom;
     made.back().built = true;

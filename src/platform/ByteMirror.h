@@ -9,9 +9,9 @@
 class QTextDocument;
 
 // The text as the code page's bytes, every break spelled out as the CR LF, CR or LF it is, so that
-// a byte's index is its position in the text. Kept in pieces of whole lines, each built when first
-// read: an edit drops only the pieces it touched, and a search or a save after one key typed reads
-// every other piece as it was.
+// a byte's index is its position in the text. Kept in pieces of whole lines (a line too long for
+// one piece is cut into several), each built when first read: an edit drops only the pieces it
+// touched, and a search or a save after one key typed reads every other piece as it was.
 class ByteMirror {
   public:
     // Reading a piece back from Qt costs about half a microsecond a line: small enough that one

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
+#include <span>
 
 // A file's size in bytes, or nothing when there is no such file or it cannot be examined.
 std::optional<qint64> fileLen(const QString& path);
@@ -31,3 +33,5 @@ FileReadResult readWholeFile(const QString& path, qint64 limit);
 // old content is touched. Only regular files are written: a device or a pipe is refused. Empty on
 // success, otherwise a message for the user that names the file and says what went wrong.
 QString writeWholeFile(const QString& path, const QByteArray& bytes);
+// The same for bytes held in parts, written one after another as one content.
+QString writeWholeFile(const QString& path, std::span<const QByteArrayView> parts);

@@ -20,8 +20,10 @@ class TextArea : public QPlainTextEdit {
     explicit TextArea(QWidget* parent = nullptr);
 
     QString Text() const;
-    // Text() as the code page's bytes, for a save.
+    // Text() as the code page's bytes.
     QByteArray encodedText() const;
+    // The same bytes in the pieces the model keeps them in, for a save; good until the next change.
+    std::vector<QByteArrayView> encodedPieces() const { return model_.encodedPieces(); }
     void SetText(const QString& text);
     int textLength() const;
 

@@ -58,11 +58,16 @@ LineBreak TextModel::kindOfLaterBlock(const QTextBlock& block) {
 
 void TextModel::rebuildIndex() {
     std::vector<LineBreak> kinds;
+    std::vector<int> lengths;
     kinds.reserve(document_->blockCount());
+    lengths.reserve(document_->blockCount());
     kinds.push_back(LineBreak::None);
-    for (QTextBlock b = document_->begin().next(); b.isValid(); b = b.next())
+    lengths.push_back(document_->begin().length());
+    for (QTextBlock b = document_->begin().next(); b.isValid(); b = b.next()) {
         kinds.push_back(kindOfLaterBlock(b));
-    breaks_.assign(kinds);
+        lengths.push_back(b.length());
+    }
+    breaks_.assign(kinds, lengths);
 }
 
 void TextModel::onContentsChange(int from, int removed, int added) {
@@ -94,13 +99,18 @@ void TextModel::updateIndex(int from, int added, bool newStep) {
     // An edit leaves the break in front of the first block touched as it was: it lies before the
     // change. Undo and Redo bring back every block with the format it had, that one included.
     std::vector<LineBreak> kinds;
+    std::vector<int> lengths;
     kinds.reserve(lastNo - firstNo + 1);
+    lengths.reserve(lastNo - firstNo + 1);
     kinds.push_back(newStep ? breaks_.at(firstNo) : kindOfBlock(first));
+    lengths.push_back(first.length());
     // Numbers are counted along: Qt finds each by a walk of its tree.
     QTextBlock b = first.next();
-    for (int number = firstNo + 1; b.isValid() && number <= lastNo; b = b.next(), ++number)
+    for (int number = firstNo + 1; b.isValid() && number <= lastNo; b = b.next(), ++number) {
         kinds.push_back(kindOfLaterBlock(b));
-    breaks_.replace(firstNo, removeCount, kinds);
+        lengths.push_back(b.length());
+    }
+    breaks_.replace(firstNo, removeCount, kinds, lengths);
     // Undo and Redo add no step and so never repair: a change made while they run would start a
     // step of its own, and what they bring back was repaired when it was made.
     if (!newStep) return;
@@ -137,7 +147,8 @@ void TextModel::updateIndex(int from, int added, bool newStep) {
         fix.deleteChar();
         fix.setBlockFormat(formatFor(LineBreak::CrLf));
         const LineBreak joined = LineBreak::CrLf;
-        breaks_.replace(number, 2, std::span(&joined, 1));
+        const int joinedLength = fix.block().length();
+        breaks_.replace(number, 2, std::span(&joined, 1), std::span(&joinedLength, 1));
     }
     fix.endEditBlock();
     fixingFormat_ = false;
@@ -153,17 +164,32 @@ int TextModel::positionFromDocument(int documentPosition) const {
     if (breaks_.crlfTotal() == 0) return documentPosition;
     for (const KnownPosition& k : known_)
         if (k.revision == revision_ && k.document == documentPosition) return k.position;
-    const QTextBlock block = document_->findBlock(documentPosition);
-    const int position = documentPosition + breaks_.crlfUpTo(block.blockNumber());
+    const int position = documentPosition + crlfInFront(documentPosition);
     // The older of the two makes room.
     known_[1] = known_[0];
     known_[0] = {revision_, documentPosition, position};
     return position;
 }
 
+bool TextModel::positionsIndexed() const {
+    return breaks_.documentLength() == document_->characterCount();
+}
+
+int TextModel::characterCount() const {
+    // Qt adds up its length on every call; it changes only with a change of the content.
+    if (counted_.revision != revision_) counted_ = {revision_, document_->characterCount()};
+    return counted_.count;
+}
+
+int TextModel::crlfInFront(int documentPosition) const {
+    // The index answers without Qt's walk down its block tree, when it is in step.
+    if (breaks_.documentLength() == characterCount()) return breaks_.lineAt(documentPosition).crlf;
+    return breaks_.crlfUpTo(document_->findBlock(documentPosition).blockNumber());
+}
+
 int TextModel::documentFromPosition(int position, bool roundUp) const {
     const QTextDocument* doc = document_;
-    const int documentEnd = doc->characterCount() - 1;
+    const int documentEnd = characterCount() - 1;
     if (position <= 0) return 0;
     if (breaks_.crlfTotal() == 0) return std::min(position, documentEnd);
     if (position >= textLength()) return documentEnd;
@@ -189,7 +215,7 @@ int TextModel::documentFromPosition(int position, bool roundUp) const {
 // ---- Reading ----
 
 int TextModel::textLength() const {
-    return document_->characterCount() - 1 + breaks_.crlfTotal();
+    return characterCount() - 1 + breaks_.crlfTotal();
 }
 
 QString TextModel::textBetween(int documentFrom, int documentTo) const {
@@ -249,17 +275,23 @@ QString TextModel::Text() const {
     return out;
 }
 
-QByteArray TextModel::encodedText() const {
+std::vector<QByteArrayView> TextModel::encodedPieces() const {
     const int length = textLength();
-    QByteArray out;
-    // Room for the line break a save appends, so that a large text is not moved for it.
-    out.reserve(length + 2);
+    std::vector<QByteArrayView> out;
     for (int at = 0; at < length;) {
         const ByteMirror::Piece piece = mirror_.pieceAt(at);
         if (piece.bytes.isEmpty()) break;
-        out.append(piece.bytes);
+        out.push_back(piece.bytes);
         at = piece.start + int(piece.bytes.size());
     }
+    return out;
+}
+
+QByteArray TextModel::encodedText() const {
+    QByteArray out;
+    out.reserve(textLength());
+    for (const QByteArrayView piece : encodedPieces())
+        out.append(piece);
     return out;
 }
 

@@ -3,8 +3,10 @@
 #include "platform/BreakIndex.h"
 #include "platform/ByteMirror.h"
 
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
+#include <vector>
 
 class QTextBlock;
 class QTextCursor;
@@ -27,6 +29,9 @@ class TextModel : public QObject {
     QString Text() const;
     // Text() as the code page's bytes, read from the mirror.
     QByteArray encodedText() const;
+    // The same bytes as the mirror's pieces, in order, good until the next change: a save writes
+    // them as they are.
+    std::vector<QByteArrayView> encodedPieces() const;
     // Replaces the whole text, like a file being loaded: no undo step.
     void SetText(const QString& text);
     // The character at a position of Text(), read without building the text; QChar() past the end.
@@ -38,6 +43,9 @@ class TextModel : public QObject {
     void insertAtCursor(QTextCursor& cursor, const QString& text);
 
     int positionFromDocument(int documentPosition) const;
+    // Whether the break index holds every block's length as Qt has it, so that positions are read
+    // from the index alone.
+    bool positionsIndexed() const;
     // Inside a CR LF, roundUp goes behind the break, else in front of it.
     int documentFromPosition(int position, bool roundUp) const;
     // The break in front of a block; LineBreak::None for the first and past the last.
@@ -58,6 +66,9 @@ class TextModel : public QObject {
     void onContentsChange(int from, int removed, int added);
     void updateIndex(int from, int added, bool newStep);
     void rebuildIndex();
+    // The CR LF breaks in front of the block that holds a document position, its own included.
+    int crlfInFront(int documentPosition) const;
+    int characterCount() const;
     LineBreak kindOfBlock(const QTextBlock& block) const;
     // The same for a block known not to be the first: Qt counts a block's number by a walk.
     static LineBreak kindOfLaterBlock(const QTextBlock& block);
@@ -74,6 +85,11 @@ class TextModel : public QObject {
         int position = 0;
     };
     mutable KnownPosition known_[2];
+    struct Count {
+        quint64 revision = ~quint64(0);
+        int count = 0;
+    };
+    mutable Count counted_;
     bool replacingAll_ = false;
     bool fixingFormat_ = false;
     // Set by Qt when an edit starts a new undo step; Undo and Redo never set it.

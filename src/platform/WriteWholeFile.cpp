@@ -6,9 +6,12 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <vector>
 
 // Every failure below is told from the error code of the system call that failed, taken from
 // errno at once, before any other call can change it.
@@ -69,15 +72,40 @@ struct WriteResult {
     qint64 written = 0;
 };
 
+// The new content: its parts one after another, written without being joined first.
+struct Content {
+    std::span<const QByteArrayView> parts;
+    qint64 size = 0;
+};
+
+// The parts from the byte at offset on, as many as one call writes; the first may be cut.
+std::vector<iovec> partsFrom(const Content& content, qint64 offset) {
+    std::vector<iovec> out;
+    qint64 at = 0;
+    qint64 taken = 0;
+    for (const QByteArrayView part : content.parts) {
+        const qint64 end = at + part.size();
+        if (end > offset && !part.isEmpty()) {
+            const qint64 skip = std::max<qint64>(offset - at, 0);
+            const qint64 length = std::min<qint64>(part.size() - skip, (1 << 30) - taken);
+            out.push_back({const_cast<char*>(part.data() + skip), static_cast<size_t>(length)});
+            taken += length;
+            if (taken >= (1 << 30) || out.size() >= IOV_MAX) break;
+        }
+        at = end;
+    }
+    return out;
+}
+
 // Every byte from the start of the file, or the error that stopped it. A short write goes on
 // from where it stopped.
-WriteResult writeAll(int fd, const QByteArray& bytes) {
+WriteResult writeAll(int fd, const Content& content) {
     WriteResult result;
-    while (result.written < bytes.size()) {
-        const size_t step =
-            static_cast<size_t>(std::min<qint64>(bytes.size() - result.written, 1 << 30));
-        const ssize_t got = retryInterrupted(
-            [&] { return ::pwrite(fd, bytes.constData() + result.written, step, result.written); });
+    while (result.written < content.size) {
+        const std::vector<iovec> step = partsFrom(content, result.written);
+        const ssize_t got = retryInterrupted([&] {
+            return ::pwritev(fd, step.data(), static_cast<int>(step.size()), result.written);
+        });
         if (got < 0) {
             result.code = errno;
             return result;
@@ -185,7 +213,7 @@ struct ReplaceResult {
 
 // The new content in a temporary file that takes the old one's place once it is whole and on
 // the disk. old is null for a new file. On any failure the temporary file is removed.
-ReplaceResult replace(Folder& folder, const QByteArray& name, const QByteArray& bytes,
+ReplaceResult replace(Folder& folder, const QByteArray& name, const Content& content,
                       const struct stat* old) {
     QByteArray tempName;
     int openCode = 0;
@@ -205,7 +233,7 @@ ReplaceResult replace(Folder& folder, const QByteArray& name, const QByteArray& 
         if (const int code = keepOwner(temp.get(), *old)) return discard(code, true);
         if (const int code = keepMode(temp.get(), *old)) return discard(code);
     }
-    if (const WriteResult write = writeAll(temp.get(), bytes); write.code != 0)
+    if (const WriteResult write = writeAll(temp.get(), content); write.code != 0)
         return discard(write.code);
     if (const int code = syncError(temp.get())) return discard(code);
     if (const int code = temp.close()) return discard(code);
@@ -233,7 +261,7 @@ int truncate(int fd, off_t size) {
 
 // Over the old content, in the file itself, so that its links, owner and mode stay. Its new size
 // is reserved first: a disk without room fails there, before a byte of the old content changes.
-QString writeInPlace(Folder& folder, const QByteArray& name, const QByteArray& bytes) {
+QString writeInPlace(Folder& folder, const QByteArray& name, const Content& content) {
     Fd file(retryInterrupted([&] {
         return ::openat(folder.fd.get(), name.constData(),
                         O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -245,7 +273,7 @@ QString writeInPlace(Folder& folder, const QByteArray& name, const QByteArray& b
         return QStringLiteral("It is a device or a pipe, not an ordinary file.");
     ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
 
-    const off_t size = static_cast<off_t>(bytes.size());
+    const off_t size = static_cast<off_t>(content.size);
     if (size > 0) {
         if (const int code = reserve(file.get(), size); code != 0) {
             // A reservation that stopped part way may have lengthened the file; cut back to its
@@ -265,7 +293,7 @@ QString writeInPlace(Folder& folder, const QByteArray& name, const QByteArray& b
     const auto partly = [](int code) {
         return reasonFor(code) + QStringLiteral("\nPart of the file was already written over.");
     };
-    if (const WriteResult write = writeAll(file.get(), bytes); write.code != 0)
+    if (const WriteResult write = writeAll(file.get(), content); write.code != 0)
         return write.written > 0 ? partly(write.code) : reasonFor(write.code);
     if (const int code = truncate(file.get(), size)) return partly(code);
     if (const int code = syncError(file.get())) return partly(code);
@@ -281,6 +309,14 @@ int writeAccessError(const QByteArray& name) {
 } // namespace
 
 QString writeWholeFile(const QString& path, const QByteArray& bytes) {
+    const QByteArrayView whole(bytes);
+    return writeWholeFile(path, std::span(&whole, 1));
+}
+
+QString writeWholeFile(const QString& path, std::span<const QByteArrayView> parts) {
+    Content content{parts};
+    for (const QByteArrayView part : parts)
+        content.size += part.size();
     const auto failed = [&path](const QString& reason) {
         return QStringLiteral("Can't save file: %1\n%2").arg(path, reason);
     };
@@ -315,10 +351,10 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes) {
 
     // A file with other names would be split from them by a replace.
     if (!existed || old.st_nlink == 1) {
-        const ReplaceResult replaced = replace(folder, name, bytes, existed ? &old : nullptr);
+        const ReplaceResult replaced = replace(folder, name, content, existed ? &old : nullptr);
         if (!replaced.giveWay)
             return replaced.reason.isEmpty() ? QString() : failed(replaced.reason);
     }
-    const QString reason = writeInPlace(folder, name, bytes);
+    const QString reason = writeInPlace(folder, name, content);
     return reason.isEmpty() ? QString() : failed(reason);
 }
