@@ -536,6 +536,13 @@ class Editor:
         finally:
             self.close_menu(menu)
 
+    def check_file_menu_lists(self, path):
+        """The File menu lists path among its recent items, which read as the path itself."""
+        names = [item.name for item in self.menu_items("File")]
+        if path not in names:
+            raise E2EFailure(
+                f"the File menu does not list {path!r} among its recent items: {names!r}")
+
     def describe(self):
         if self.app is None:
             return "(the editor never reached the accessibility bus)"

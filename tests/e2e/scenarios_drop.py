@@ -88,12 +88,6 @@ def _center(box):
     return box.x + box.width // 2, box.y + box.height // 2
 
 
-def _file_menu_lists(editor, path):
-    names = [item.name for item in editor.menu_items("File")]
-    if path not in names:
-        raise E2EFailure(f"the File menu does not list {path!r} among its recent items: {names!r}")
-
-
 def scenario_file_dropped_on_document_opens_in_its_own_window(run):
     editor = run.start_editor()
     path = _dropped_file(editor, "dropped.txt", b"dropped text\r\n")
@@ -106,7 +100,7 @@ def scenario_file_dropped_on_document_opens_in_its_own_window(run):
     check_equal(sorted(editor.captions()), sorted(["Untitled", path.upper()]),
                 "the windows after the drop")
     check_equal(text_of(editor.text_area("Untitled")), "", "the document dropped on")
-    _file_menu_lists(editor, path)
+    editor.check_file_menu_lists(path)
 
 
 def scenario_file_dropped_on_empty_workspace_opens(run):
@@ -124,7 +118,7 @@ def scenario_file_dropped_on_empty_workspace_opens(run):
         editor.wait_text("opened", caption=path.upper())
     finally:
         source.stop()
-    _file_menu_lists(editor, path)
+    editor.check_file_menu_lists(path)
 
 
 def scenario_web_link_dropped_goes_into_the_text(run):

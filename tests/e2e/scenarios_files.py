@@ -25,13 +25,6 @@ def _windows_on(editor, caption):
     return find_all(editor.frame(), pyatspi.ROLE_FRAME, caption)
 
 
-def _file_menu_lists(editor, path):
-    names = [item.name for item in editor.menu_items("File")]
-    # A recent item reads as the path itself; the window list below it shows captions.
-    if path not in names:
-        raise E2EFailure(f"the File menu does not list {path!r} among its recent items: {names!r}")
-
-
 def scenario_save_typed_then_open_then_restart(run):
     editor = run.start_editor()
     path = os.path.join(_work_folder(editor), "typed.txt")
@@ -52,7 +45,7 @@ def scenario_save_typed_then_open_then_restart(run):
     editor.key("ctrl+o")
     editor.answer_file_dialog("Open", path)
     wait_for(lambda: len(_windows_on(editor, caption)) == 2, what="a second window on the file")
-    _file_menu_lists(editor, path)
+    editor.check_file_menu_lists(path)
 
     editor.key("ctrl+q")
     check_equal(editor.wait_exit(), 0, "the exit status after Ctrl+Q")
@@ -62,7 +55,7 @@ def scenario_save_typed_then_open_then_restart(run):
 
     # The same home and settings again: the list comes back from the store.
     editor.start()
-    _file_menu_lists(editor, path)
+    editor.check_file_menu_lists(path)
 
 
 def scenario_ctrl_q_with_unsaved_edits_asks_and_no_leaves_file(run):
