@@ -101,7 +101,9 @@ Row compareFloors(const QString& name, const QString& target, double limit, cons
     for (std::size_t side = 1; side < sides; ++side) {
         const QString label = floors[side - 1].label;
         const double m = median(samples[side]);
-        if (side == chosen)
+        if (sides == 2)
+            others << label;
+        else if (side == chosen)
             others << label + QStringLiteral(" (the ratio's)");
         else
             others << label + u' ' + figure(m, false) + QStringLiteral(" (x") +

@@ -213,7 +213,9 @@ void stallMemory() {
         const QString path = dir.filePath(QStringLiteral("lines.txt"));
         writeFile(path, makeShortLines(10'000'000, kind.breaks));
         std::vector<double> oursOpen, oursCopy, floorOpen, floorCopy;
-        for (int i = 0; i < scaledRuns(3); ++i) {
+        // A run of the bare side takes minutes here (its copy and undos on millions of lines):
+        // one run a side.
+        for (int i = 0; i < 1; ++i) {
             const auto a = childFigures({QStringLiteral("stall"), QStringLiteral("ours"), path});
             const auto b = childFigures({QStringLiteral("stall"), QStringLiteral("floor"), path});
             if (a.size() == 2) {
@@ -269,8 +271,9 @@ bool showsWindow(pid_t pid) {
 // own, so that it neither hands the file to another copy of itself nor leaves a bus behind.
 long peerResident(const QString& program, const QString& path) {
     QProcess session;
-    session.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // What the other editors and their session bus say is of no use here.
     session.setStandardOutputFile(QProcess::nullDevice());
+    session.setStandardErrorFile(QProcess::nullDevice());
     session.start(QStringLiteral("dbus-run-session"), {QStringLiteral("--"), program, path});
     if (!session.waitForStarted(10000)) return 0;
     pid_t pid = 0;

@@ -18,6 +18,13 @@
 
 namespace {
 
+const QString kSection = QStringLiteral("How the open, the search and the save grow");
+
+// A case of this table runs when its own name or the table's holds the word asked for.
+bool wantedHere(const QString& name) {
+    return wanted(name) || wanted(kSection);
+}
+
 struct Size {
     qsizetype bytes;
     const char* label;
@@ -30,7 +37,7 @@ void atSize(Editor& editor, FloorFrame& floor, const Size& size) {
     const QString searchName =
         QStringLiteral("search finding nothing, down, case matched, %1").arg(label);
     const QString saveName = QStringLiteral("save, %1").arg(label);
-    if (!anyWanted({openName, searchName, saveName})) return;
+    if (!wantedHere(openName) && !wantedHere(searchName) && !wantedHere(saveName)) return;
     const QByteArray bytes = makeDocumentBytes(size.bytes, Breaks::CrLf, 11);
     const QString text = decodeBytes(bytes);
     const QString path = editor.path(QStringLiteral("scaling.txt"));
@@ -38,7 +45,7 @@ void atSize(Editor& editor, FloorFrame& floor, const Size& size) {
     Plan plan;
     plan.warmup = 1;
     plan.runs = size.runs;
-    if (wanted(openName))
+    if (wantedHere(openName))
         compare(
             openName, QStringLiteral("shown"), 0, plan,
             [&] {
@@ -49,12 +56,12 @@ void atSize(Editor& editor, FloorFrame& floor, const Size& size) {
             },
             [&] { return floorOpenNs(floor, text); });
 
-    if (!wanted(searchName) && !wanted(saveName)) return;
+    if (!wantedHere(searchName) && !wantedHere(saveName)) return;
     frmNotePad* document = editor.open(path);
     TextArea* area = document->Text1;
     const QByteArray absent(kAbsentWord);
     volatile std::ptrdiff_t sink = 0;
-    if (wanted(searchName))
+    if (wantedHere(searchName))
         compareFloors(searchName, QStringLiteral("shown"), 0, plan,
                       [&] {
                           area->SetSelStart(0);
@@ -66,7 +73,7 @@ void atSize(Editor& editor, FloorFrame& floor, const Size& size) {
                       },
                       {{QStringLiteral("memmem"),
                         [&] { return timeNs([&] { sink = findForward(bytes, absent); }); }}});
-    if (wanted(saveName)) {
+    if (wantedHere(saveName)) {
         const QString ours = editor.path(QStringLiteral("scaling-ours.txt"));
         const QString bare = editor.path(QStringLiteral("scaling-floor.txt"));
         const QByteArray saved = bytes + "\r\n";
@@ -88,7 +95,7 @@ void atSize(Editor& editor, FloorFrame& floor, const Size& size) {
 } // namespace
 
 void scalingCases(Editor& editor, FloorFrame& floor) {
-    setSection(QStringLiteral("How the open, the search and the save grow"));
+    setSection(kSection);
     const Size sizes[] = {{65'000, "65,000 bytes", 21},
                           {1'000'000, "1 MB", 11},
                           {10'000'000, "10 MB", 5},

@@ -55,9 +55,10 @@ void copyStall(Editor& editor, FloorFrame& floor, const QString& path, const QSt
     QPlainTextEdit* bare = nullptr;
     QMdiSubWindow* child = floor.addEdit(floorText, &bare);
     waitPainted(bare);
+    // The bare text edit's copy alone takes most of a minute here: one run a side.
     Plan plan;
-    plan.warmup = 1;
-    plan.runs = 3;
+    plan.warmup = 0;
+    plan.runs = 1;
     plan.beforeOurs = [&] { activateTopLevel(editor.frame.get()); };
     plan.beforeFloor = [&] { activateTopLevel(&floor.window); };
     compare(
@@ -141,7 +142,7 @@ void stallCases(Editor& editor, FloorFrame& floor) {
         const QString path = editor.path(QStringLiteral("short-mixed.txt"));
         writeFile(path, bytes);
         const QString floorText = sameLinesForQt(bytes);
-        openStall(editor, floor, mixedName, path, floorText, 3);
+        openStall(editor, floor, mixedName, path, floorText, 2);
         copyStall(editor, floor, path, floorText);
     }
     keysInLine(editor, floor, QStringLiteral("one line of 10 MB"), kStallSize, 3);

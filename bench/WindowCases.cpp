@@ -12,6 +12,14 @@
 
 namespace {
 
+// The event loop until what the command posted has been handled, the X server's answers to it
+// (exposures of the windows moved) included.
+void untilIdle() {
+    QCoreApplication::processEvents();
+    QGuiApplication::sync();
+    QCoreApplication::processEvents();
+}
+
 void fill(Editor& editor, FloorFrame& floor, int count) {
     while (editor.frame->documentWindows().size() < count)
         CreateBlankDocument();
@@ -68,7 +76,7 @@ void arranging(Editor& editor, FloorFrame& floor, int count, int runs) {
         return [&editor, item] {
             return timeNs([&] {
                 (editor.frame->activeDocument()->menus.*item)->trigger();
-                QCoreApplication::processEvents();
+                untilIdle();
             });
         };
     };
@@ -82,13 +90,13 @@ void arranging(Editor& editor, FloorFrame& floor, int count, int runs) {
                  {[&] {
                       return timeNs([&] {
                           floor.area->tileSubWindows();
-                          QCoreApplication::processEvents();
+                          untilIdle();
                       });
                   },
                   [&] {
                       return timeNs([&] {
                           floor.area->cascadeSubWindows();
-                          QCoreApplication::processEvents();
+                          untilIdle();
                       });
                   }});
 }
@@ -96,8 +104,12 @@ void arranging(Editor& editor, FloorFrame& floor, int count, int runs) {
 } // namespace
 
 void windowCases(Editor& editor, FloorFrame& floor) {
-    if (!anyWanted({QStringLiteral("activating one of"), QStringLiteral("Tile of"),
-                    QStringLiteral("Cascade of")}))
+    if (!anyWanted({QStringLiteral("activating one of 20 open documents"),
+                    QStringLiteral("activating one of 100 open documents"),
+                    QStringLiteral("activating one of 200 open documents"),
+                    QStringLiteral("activating one of 500 open documents"),
+                    QStringLiteral("Tile of 200 windows"),
+                    QStringLiteral("Cascade of 200 windows")}))
         return;
     setSection(QStringLiteral("Windows"));
     for (const int count : {20, 100, 200}) {
