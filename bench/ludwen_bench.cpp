@@ -112,6 +112,33 @@ void startupCase() {
 
 // ---- Cases inside one running editor ----
 
+// The search rows: every way, then the first search after a key typed for the two downwards.
+struct SearchWay {
+    int direction;
+    int matchCase;
+    const char* label;
+    double limit;
+};
+const SearchWay kSearchWays[] = {{1, 1, "down, case matched", 1.5},
+                                 {0, 1, "up, case matched", 2},
+                                 {1, 0, "down, case folded", 2.5},
+                                 {0, 0, "up, case folded", 2.5}};
+
+QString searchName(const SearchWay& way, bool afterKey) {
+    return QStringLiteral("SearchNext finding nothing in 10 MB, %1%2")
+        .arg(QLatin1String(way.label),
+             afterKey ? QStringLiteral(", first search after a key typed") : QString());
+}
+
+QStringList searchNames() {
+    QStringList names;
+    for (const SearchWay& way : kSearchWays) {
+        names << searchName(way, false);
+        if (way.direction == 1) names << searchName(way, true);
+    }
+    return names;
+}
+
 struct Bench {
     Editor editor;
     FloorFrame floor;
@@ -129,12 +156,10 @@ struct Bench {
     }
 
     static bool needsLarge() {
-        for (const char* name :
-             {"open a 10 MB file through its recent-file item",
-              "one key typed in the middle of 10 MB", "SearchNext finding nothing in 10 MB",
-              "save of the 10 MB document"})
-            if (wanted(QLatin1String(name))) return true;
-        return false;
+        QStringList names = {QStringLiteral("open a 10 MB file through its recent-file item"),
+                             QStringLiteral("one key typed in the middle of 10 MB"),
+                             QStringLiteral("save of the 10 MB document")};
+        return anyWanted(names + searchNames());
     }
 
     frmNotePad* openThroughRecentItem(const QString& path) {
@@ -353,8 +378,6 @@ void Bench::typeKey() {
 
 void Bench::readSelection() {
     const QString base = QStringLiteral("SelStart and SelLength at the end");
-    if (!wanted(base)) return;
-    setSection(QStringLiteral("SelStart and SelLength"));
     constexpr int kReads = 2000;
     struct Size {
         qsizetype bytes;
@@ -367,7 +390,20 @@ void Bench::readSelection() {
                           {5'000'000, Breaks::CrLf, "5 MB, CR LF"},
                           {1'000'000, Breaks::Mixed, "1 MB, mixed breaks"},
                           {5'000'000, Breaks::Mixed, "5 MB, mixed breaks"}};
+    const auto firstReadName = [&](const Size& size) {
+        return base + QStringLiteral(", first read after the caret moved (%1)")
+                          .arg(QLatin1String(size.label));
+    };
+    const auto againName = [&](const Size& size) {
+        return base + QStringLiteral(", read again and again (%1)").arg(QLatin1String(size.label));
+    };
+    QStringList names;
+    for (const Size& size : sizes)
+        names << firstReadName(size) << againName(size);
+    if (!anyWanted(names)) return;
+    setSection(QStringLiteral("SelStart and SelLength"));
     for (const Size& size : sizes) {
+        if (!wanted(firstReadName(size)) && !wanted(againName(size))) continue;
         const QString text = decodeBytes(makeDocumentBytes(size.bytes, size.breaks, 3));
         TextArea ours;
         ours.SetText(text);
@@ -383,16 +419,14 @@ void Bench::readSelection() {
         plan.warmup = 5;
         plan.runs = 51;
         volatile long sink = 0;
-        const QString label = QLatin1String(size.label);
-        if (size.bytes == kLargeFile) {
+        if (size.bytes == kLargeFile && wanted(firstReadName(size))) {
             // The first read after the caret moved, where nothing kept from the last read helps:
             // what a caller sees after every key.
             constexpr int kMoves = 200;
             const int oursEnd = ours.textLength();
             const int bareEnd = bare.document()->characterCount() - 1;
             compare(
-                base + QStringLiteral(", first read after the caret moved (%1)").arg(label),
-                QStringLiteral("at most 3"), 3, plan,
+                firstReadName(size), QStringLiteral("at most 3"), 3, plan,
                 [&] {
                     double ns = 0;
                     for (int i = 0; i < kMoves; ++i) {
@@ -417,9 +451,9 @@ void Bench::readSelection() {
             ours.SetSelStart(ours.textLength() - 10);
             ours.SetSelLength(10);
         }
+        if (!wanted(againName(size))) continue;
         compare(
-            base + QStringLiteral(", read again and again (%1)").arg(label),
-            QStringLiteral("shown, flat"), 0, plan,
+            againName(size), QStringLiteral("shown, flat"), 0, plan,
             [&] {
                 return timeNs([&] {
                            for (int i = 0; i < kReads; ++i)
@@ -439,24 +473,13 @@ void Bench::readSelection() {
 }
 
 void Bench::search() {
-    const QString base = QStringLiteral("SearchNext finding nothing in 10 MB");
-    if (!wanted(base)) return;
+    if (!anyWanted(searchNames())) return;
     const QByteArray absent(kAbsentWord);
     const QString absentText = QString::fromLatin1(kAbsentWord);
     TextArea* text = largeDocument->Text1;
     editor.frame->activateDocument(largeDocument);
-    struct Way {
-        int direction;
-        int matchCase;
-        const char* label;
-        double limit;
-    };
-    const Way ways[] = {{1, 1, "down, case matched", 1.5},
-                        {0, 1, "up, case matched", 2},
-                        {1, 0, "down, case folded", 2.5},
-                        {0, 0, "up, case folded", 2.5}};
     volatile std::ptrdiff_t sink = 0;
-    const auto searchFrom = [&](int start, const Way& way) {
+    const auto searchFrom = [&](int start, const SearchWay& way) {
         text->SetSelStart(start);
         SearchText = absentText;
         MatchCase = way.matchCase;
@@ -467,11 +490,12 @@ void Bench::search() {
     const Floor memmemFloor{QStringLiteral("memmem"), [&] {
                                 return timeNs([&] { sink = findForward(largeBytes, absent); });
                             }};
-    for (const Way& way : ways) {
+    for (const SearchWay& way : kSearchWays) {
+        const QString name = searchName(way, false);
+        if (!wanted(name)) continue;
         Plan plan;
         plan.warmup = 2;
         plan.runs = 21;
-        const QString name = base + QStringLiteral(", %1").arg(QLatin1String(way.label));
         const QString target = QStringLiteral("at most %1").arg(way.limit);
         const Sample ours = [&] { return searchFrom(way.direction ? 0 : text->textLength(), way); };
         if (way.direction == 1) {
@@ -488,14 +512,14 @@ void Bench::search() {
             RatioAgainst::Fastest);
     }
     // What a user does: a key typed, then a search. Against the same search with no edit between.
-    for (const Way& way : {ways[0], ways[2]}) {
+    for (const SearchWay& way : kSearchWays) {
+        const QString name = searchName(way, true);
+        if (way.direction != 1 || !wanted(name)) continue;
         Plan plan;
         plan.warmup = 2;
         plan.runs = 21;
         compare(
-            base + QStringLiteral(", %1, first search after a key typed")
-                       .arg(QLatin1String(way.label)),
-            QStringLiteral("at most 1.3 x a repeated search"), 1.3, plan,
+            name, QStringLiteral("at most 1.3 x a repeated search"), 1.3, plan,
             [&] {
                 text->SetSelStart(text->textLength() / 2);
                 QTest::keyClick(text, Qt::Key_A);
