@@ -9,7 +9,7 @@ struct FloorFrame;
 // The groups of cases, each in a file of its own; every case runs only when its name holds the
 // word given with --only.
 bool wanted(const QString& name);
-// Whether any case whose name starts with one of these would run.
+// Whether any of the cases of these names would run.
 bool anyWanted(const QStringList& names);
 
 // Open, search and save at 65,000 bytes, 1 MB, 10 MB and 50 MB.
