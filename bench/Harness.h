@@ -75,7 +75,7 @@ Row compare(const QString& name, const QString& target, double limit, const Plan
             const Sample& ours, const Sample& floor);
 
 // A sequence of steps, each timed on its own, run as a whole on one side and then on the other
-// (each run of the sequence leaves the document as it found it); one row per step.
+// (each run of the sequence leaves things as it found them); one row per step.
 void compareSteps(const std::vector<QString>& names, const QString& target, double limit,
                   const Plan& plan, const std::vector<Sample>& ours,
                   const std::vector<Sample>& floor);
