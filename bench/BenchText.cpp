@@ -44,3 +44,43 @@ QByteArray makeDocumentBytes(qsizetype size, Breaks breaks, unsigned seed) {
     out.truncate(size);
     return out;
 }
+
+QByteArray makeShortLines(qsizetype size, Breaks breaks) {
+    static const char* const mixed[] = {"\r", "\n", "\r\n"};
+    QByteArray out;
+    out.reserve(size + 4);
+    for (int line = 0; out.size() < size; ++line) {
+        out += char('a' + line % 26);
+        out += breaks == Breaks::CrLf ? "\r\n" : mixed[line % 3];
+    }
+    out.truncate(size);
+    return out;
+}
+
+QString sameLinesForQt(const QByteArray& bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r') {
+            out += u'\n';
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            out += QLatin1Char(c);
+        }
+    }
+    return out;
+}
+
+QByteArray makeOneLine(qsizetype size, unsigned seed) {
+    QByteArray out = makeDocumentBytes(size, Breaks::Mixed, seed);
+    for (char& c : out)
+        if (c == '\r' || c == '\n') c = ' ';
+    return out;
+}
+
+QByteArray plainAscii(QByteArray bytes) {
+    for (char& c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) c = 'e';
+    return bytes;
+}

@@ -5,8 +5,9 @@
 #include <functional>
 #include <vector>
 
-// A plain timing harness: warm-up runs, then many runs of the editor's code and of the floor Qt
-// sets for the same work, taken in turns so that both see the same machine, and their medians.
+// A plain timing harness: warm-up runs, then runs of the editor's code and of the floor that does
+// the same work, taken in turns so that both see the same machine; medians, with the fastest and
+// slowest run beside them.
 
 // Nanoseconds spent in f.
 template <class F> double timeNs(F&& f) {
@@ -18,13 +19,30 @@ template <class F> double timeNs(F&& f) {
 
 double median(std::vector<double> samples);
 
+// The median of a side's runs, and its fastest and slowest run.
+struct Spread {
+    double median = 0;
+    double min = 0;
+    double max = 0;
+    int runs = 0;
+};
+Spread spreadOf(const std::vector<double>& samples);
+
 struct Row {
     QString name;
-    double ours = 0;  // median, nanoseconds, or bytes for a memory row
-    double floor = 0; // the same for the floor
-    double limit = 0; // the ratio to reach; 0 for a row that only shows how a figure grows
+    Spread ours;  // nanoseconds, or bytes for a memory row
+    Spread floor; // the floor the ratio is taken against
+    // Other floors shown beside it, already written out ("QFile write 8.1 ms").
+    QString otherFloors;
+    double limit = 0; // the ratio to reach; 0 for a row that only shows a figure
     QString target;
     bool bytes = false;
+    // The table the row belongs to; rows of one section are printed together.
+    QString section;
+    // Set when the floor could not be measured (say, no peer is installed).
+    QString floorMissing;
+
+    double ratio() const { return floor.median > 0 ? ours.median / floor.median : 0; }
 };
 
 struct Plan {
@@ -40,14 +58,38 @@ struct Plan {
 // One sample is one call, returning the nanoseconds of the part that counts.
 using Sample = std::function<double()>;
 
+struct Floor {
+    QString label; // how the floor is named in the table's column of other floors
+    Sample sample;
+};
+
+enum class RatioAgainst { First, Fastest };
+
+// Ours against one or more floors doing the same work; the ratio is taken against the first floor,
+// or the fastest of them.
+Row compareFloors(const QString& name, const QString& target, double limit, const Plan& plan,
+                  const Sample& ours, const std::vector<Floor>& floors,
+                  RatioAgainst against = RatioAgainst::First);
+
 Row compare(const QString& name, const QString& target, double limit, const Plan& plan,
             const Sample& ours, const Sample& floor);
 
+// A sequence of steps, each timed on its own, run as a whole on one side and then on the other
+// (each run of the sequence leaves things as it found them); one row per step.
+void compareSteps(const std::vector<QString>& names, const QString& target, double limit,
+                  const Plan& plan, const std::vector<Sample>& ours,
+                  const std::vector<Sample>& floor);
+
 // Every row measured so far, in order.
 std::vector<Row>& rows();
-void addRow(const Row& row);
+void addRow(Row row);
+// The section that the rows added from now on belong to.
+void setSection(const QString& section);
 
-// The one table: case, our median, the floor's median, the ratio, the target.
+// A figure as the table writes it: "2.24 ms", "93.1 MiB".
+QString figure(double value, bool bytes);
+
+// The tables, one per section: case, our median and spread, the floor's, the ratio, the target.
 QString table();
 
 // Runs left for a case, scaled down by LUDWEN_BENCH_QUICK for a fast look.

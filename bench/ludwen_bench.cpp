@@ -1,12 +1,15 @@
-// Ludwen's benchmarks: each case measures the editor's code and the floor Qt itself sets for the
-// same work, in the same run, and prints one table of the two medians and their ratio.
+// Ludwen's benchmarks: each case measures the editor's code and a floor that does the same work,
+// in the same run, and prints one table per group of cases: the medians, the fastest and slowest
+// runs, and their ratio.
 //
-//   ludwen_bench                 every case, then the table on standard output
+//   ludwen_bench                 every case, then the tables on standard output
 //   ludwen_bench --only WORD     only the cases whose name holds WORD
-//   ludwen_bench --memory ours|floor COUNT
-//                                (used by the memory case) one measurement in a process of its own
+//   ludwen_bench --child ...     (used by the memory cases) one measurement in a process of its own
 
 #include "BenchText.h"
+#include "BenchWindows.h"
+#include "Cases.h"
+#include "Floors.h"
 #include "Harness.h"
 
 #include "edit/Search.h"
@@ -14,174 +17,47 @@
 #include "files/RecentFiles.h"
 #include "files/SaveFile.h"
 #include "platform/CodePage.h"
-#include "platform/DialogSeam.h"
-#include "platform/Program.h"
 #include "platform/Settings.h"
 #include "platform/TextArea.h"
-#include "shell/DocumentTable.h"
-#include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QSaveFile>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextStream>
 #include <cstdio>
 #include <spawn.h>
-#include <string_view>
 #include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
-#include <utility>
 
 extern char** environ;
 
 namespace {
 
-// The editor's sizes, so that the floor lays out and paints as much as the editor does.
-constexpr QPoint kFramePlace(68, 117);
-constexpr QSize kFrameSize(484, 351);
-constexpr QSize kDocumentSize(410, 266);
-// The floor's frame stands beside the editor's, so both stay on screen.
-constexpr QPoint kFloorPlace(620, 117);
+QString g_only;
 
 constexpr qsizetype kSmallFile = 65000;
 constexpr qsizetype kLargeFile = 10'000'000;
 
-// Every dialog answers at once: OK, or Cancel for a file unless a file was given for the next
-// file dialog.
-class SilentDialogs : public DialogSeam {
-  public:
-    std::optional<QString> nextFile;
-    int message(const MessageRequest&) override { return 1; }
-    std::optional<QString> file(const FileRequest&) override { return std::exchange(nextFile, {}); }
-};
-
-QString g_only;
+} // namespace
 
 bool wanted(const QString& name) {
     return g_only.isEmpty() || name.contains(g_only, Qt::CaseInsensitive);
 }
 
-// ---- Waiting for a window to be on screen ----
-
-class PaintWatch : public QObject {
-  public:
-    bool painted = false;
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-};
-
-// Runs the event loop until the text edit has shown, laid out and painted its text.
-void waitPainted(QPlainTextEdit* edit) {
-    PaintWatch watch;
-    edit->viewport()->installEventFilter(&watch);
-    QElapsedTimer timer;
-    timer.start();
-    while (!watch.painted && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    edit->viewport()->removeEventFilter(&watch);
-    if (!watch.painted) std::fprintf(stderr, "warning: a window did not paint\n");
+bool anyWanted(const QStringList& names) {
+    for (const QString& name : names)
+        if (wanted(name)) return true;
+    return false;
 }
 
-void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-void activateTopLevel(QWidget* window) {
-    window->raise();
-    window->activateWindow();
-    QElapsedTimer timer;
-    timer.start();
-    while (!window->isActiveWindow() && timer.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        std::exit(1);
-    }
-}
-
-// ---- The floor's frame ----
-
-struct FloorFrame {
-    QMainWindow window;
-    QMdiArea* area = nullptr;
-
-    FloorFrame() {
-        window.move(kFloorPlace);
-        window.resize(kFrameSize);
-        area = new QMdiArea(&window);
-        window.setCentralWidget(area);
-        window.show();
-    }
-
-    int made = 0;
-
-    QMdiSubWindow* addEdit(const QString& text, QPlainTextEdit** editOut = nullptr) {
-        auto* child = new QMdiSubWindow;
-        child->setAttribute(Qt::WA_DeleteOnClose);
-        // A caption as long as the editor's: drawing it is Qt's work in both.
-        child->setWindowTitle(QStringLiteral("Untitled:%1").arg(++made));
-        auto* edit = new QPlainTextEdit(child);
-        if (!text.isEmpty()) edit->setPlainText(text);
-        child->setWidget(edit);
-        child->resize(kDocumentSize);
-        area->addSubWindow(child);
-        child->show();
-        area->setActiveSubWindow(child);
-        if (editOut) *editOut = edit;
-        return child;
-    }
-};
-
-// ---- The editor in this process ----
-
-struct Editor {
-    QTemporaryDir dir;
-    SilentDialogs dialogs;
-    std::unique_ptr<frmMDI> frame;
-
-    Editor() {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-        setEndAtOnceHook([] {});
-        installDialogSeam(&dialogs);
-        frame = std::make_unique<frmMDI>();
-        waitPainted(frame->activeDocument()->Text1);
-    }
-    ~Editor() {
-        for (frmNotePad* w : frame->documentWindows())
-            SetChanged(w->slot(), false);
-        frame.reset();
-        installDialogSeam(nullptr);
-        setEndAtOnceHook(nullptr);
-    }
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    void closeDocument(frmNotePad* window) {
-        SetChanged(window->slot(), false);
-        window->close();
-        settle();
-    }
-};
+namespace {
 
 // ---- Start-up, whole processes ----
 
@@ -234,66 +110,34 @@ void startupCase() {
         [&] { return spawnNs(FLOOR_START_BINARY, env); });
 }
 
-// ---- Memory, one process per measurement ----
-
-long residentBytes() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * sysconf(_SC_PAGESIZE) : 0;
-}
-
-int memoryChild(const QString& side, int count) {
-    long before = 0;
-    long after = 0;
-    if (side == QLatin1String("ours")) {
-        Editor editor;
-        editor.closeDocument(editor.frame->activeDocument());
-        settle();
-        before = residentBytes();
-        for (int i = 0; i < count; ++i)
-            CreateBlankDocument();
-        waitPainted(editor.frame->activeDocument()->Text1);
-        settle();
-        after = residentBytes();
-    } else {
-        FloorFrame floor;
-        settle();
-        before = residentBytes();
-        QPlainTextEdit* last = nullptr;
-        for (int i = 0; i < count; ++i)
-            floor.addEdit(QString(), &last);
-        waitPainted(last);
-        settle();
-        after = residentBytes();
-    }
-    std::printf("%ld\n", after - before);
-    return 0;
-}
-
-double memoryOnce(const QString& side, int count) {
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--memory"), side, QString::number(count)});
-    child.waitForFinished(120000);
-    return child.readAllStandardOutput().trimmed().toDouble();
-}
-
-void memoryCase() {
-    const QString name = QStringLiteral("memory of 200 empty documents above the empty frame");
-    if (!wanted(name)) return;
-    std::vector<double> ours;
-    std::vector<double> floor;
-    for (int i = 0; i < scaledRuns(5); ++i) {
-        ours.push_back(memoryOnce(QStringLiteral("ours"), 200));
-        floor.push_back(memoryOnce(QStringLiteral("floor"), 200));
-    }
-    Row row{name, median(ours), median(floor), 2, QStringLiteral("at most 2")};
-    row.bytes = true;
-    addRow(row);
-}
-
 // ---- Cases inside one running editor ----
+
+// The search rows: every way, then the first search after a key typed for the two downwards.
+struct SearchWay {
+    int direction;
+    int matchCase;
+    const char* label;
+    double limit;
+};
+const SearchWay kSearchWays[] = {{1, 1, "down, case matched", 1.5},
+                                 {0, 1, "up, case matched", 2},
+                                 {1, 0, "down, case folded", 2.5},
+                                 {0, 0, "up, case folded", 2.5}};
+
+QString searchName(const SearchWay& way, bool afterKey) {
+    return QStringLiteral("SearchNext finding nothing in 10 MB, %1%2")
+        .arg(QLatin1String(way.label),
+             afterKey ? QStringLiteral(", first search after a key typed") : QString());
+}
+
+QStringList searchNames() {
+    QStringList names;
+    for (const SearchWay& way : kSearchWays) {
+        names << searchName(way, false);
+        if (way.direction == 1) names << searchName(way, true);
+    }
+    return names;
+}
 
 struct Bench {
     Editor editor;
@@ -305,7 +149,6 @@ struct Bench {
     QPlainTextEdit* largeFloor = nullptr;
 
     Bench() {
-        editor.frame->move(kFramePlace);
         if (!needsLarge()) return;
         largeBytes = makeDocumentBytes(kLargeFile, Breaks::CrLf);
         largeText = decodeBytes(largeBytes);
@@ -313,12 +156,10 @@ struct Bench {
     }
 
     static bool needsLarge() {
-        for (const char* name :
-             {"open a 10 MB file through its recent-file item",
-              "one key typed in the middle of 10 MB", "SearchNext finding nothing in 10 MB",
-              "save of the 10 MB document"})
-            if (wanted(QLatin1String(name))) return true;
-        return false;
+        QStringList names = {QStringLiteral("open a 10 MB file through its recent-file item"),
+                             QStringLiteral("one key typed in the middle of 10 MB"),
+                             QStringLiteral("save of the 10 MB document")};
+        return anyWanted(names + searchNames());
     }
 
     frmNotePad* openThroughRecentItem(const QString& path) {
@@ -340,20 +181,7 @@ struct Bench {
     void readSelection();
     void search();
     void save();
-    void activate();
 };
-
-double floorOpen(FloorFrame& floor, const QString& text) {
-    QPlainTextEdit* edit = nullptr;
-    QMdiSubWindow* child = nullptr;
-    const double ns = timeNs([&] {
-        child = floor.addEdit(text, &edit);
-        waitPainted(edit);
-    });
-    child->close();
-    settle();
-    return ns;
-}
 
 // One open through open(), timed until the new window has painted, against the floor showing the
 // same text.
@@ -370,7 +198,7 @@ void Bench::compareOpen(const QString& name, const Plan& plan, const QString& te
             editor.closeDocument(window);
             return ns;
         },
-        [&] { return floorOpen(floor, text); });
+        [&] { return floorOpenNs(floor, text); });
 }
 
 void Bench::openSmall() {
@@ -482,7 +310,7 @@ void Bench::openWithStore() {
             },
             [&] {
                 // The same open, then the store read once and written once, as safely.
-                return floorOpen(floor, text) + timeNs([&] {
+                return floorOpenNs(floor, text) + timeNs([&] {
                            QFile in(storePath);
                            in.open(QIODevice::ReadOnly);
                            const QByteArray store = in.readAll();
@@ -550,21 +378,32 @@ void Bench::typeKey() {
 
 void Bench::readSelection() {
     const QString base = QStringLiteral("SelStart and SelLength at the end");
-    if (!wanted(base)) return;
     constexpr int kReads = 2000;
     struct Size {
         qsizetype bytes;
         Breaks breaks;
         const char* label;
-        double limit;
     };
-    const Size sizes[] = {{kLargeFile, Breaks::CrLf, "10 MB, CR LF", 5},
-                          {1'000'000, Breaks::CrLf, "1 MB, CR LF", 0},
-                          {5'000'000, Breaks::CrLf, "5 MB, CR LF", 0},
-                          {1'000'000, Breaks::Mixed, "1 MB, mixed breaks", 0},
-                          {5'000'000, Breaks::Mixed, "5 MB, mixed breaks", 0},
-                          {kLargeFile, Breaks::Mixed, "10 MB, mixed breaks", 5}};
+    const Size sizes[] = {{kLargeFile, Breaks::CrLf, "10 MB, CR LF"},
+                          {kLargeFile, Breaks::Mixed, "10 MB, mixed breaks"},
+                          {1'000'000, Breaks::CrLf, "1 MB, CR LF"},
+                          {5'000'000, Breaks::CrLf, "5 MB, CR LF"},
+                          {1'000'000, Breaks::Mixed, "1 MB, mixed breaks"},
+                          {5'000'000, Breaks::Mixed, "5 MB, mixed breaks"}};
+    const auto firstReadName = [&](const Size& size) {
+        return base + QStringLiteral(", first read after the caret moved (%1)")
+                          .arg(QLatin1String(size.label));
+    };
+    const auto againName = [&](const Size& size) {
+        return base + QStringLiteral(", read again and again (%1)").arg(QLatin1String(size.label));
+    };
+    QStringList names;
+    for (const Size& size : sizes)
+        names << firstReadName(size) << againName(size);
+    if (!anyWanted(names)) return;
+    setSection(QStringLiteral("SelStart and SelLength"));
     for (const Size& size : sizes) {
+        if (!wanted(firstReadName(size)) && !wanted(againName(size))) continue;
         const QString text = decodeBytes(makeDocumentBytes(size.bytes, size.breaks, 3));
         TextArea ours;
         ours.SetText(text);
@@ -580,10 +419,41 @@ void Bench::readSelection() {
         plan.warmup = 5;
         plan.runs = 51;
         volatile long sink = 0;
+        if (size.bytes == kLargeFile && wanted(firstReadName(size))) {
+            // The first read after the caret moved, where nothing kept from the last read helps:
+            // what a caller sees after every key.
+            constexpr int kMoves = 200;
+            const int oursEnd = ours.textLength();
+            const int bareEnd = bare.document()->characterCount() - 1;
+            compare(
+                firstReadName(size), QStringLiteral("at most 3"), 3, plan,
+                [&] {
+                    double ns = 0;
+                    for (int i = 0; i < kMoves; ++i) {
+                        ours.SetSelStart(oursEnd - 10 - i % 5);
+                        ns += timeNs([&] { sink = sink + ours.SelStart() + ours.SelLength(); });
+                    }
+                    return ns / kMoves;
+                },
+                [&] {
+                    double ns = 0;
+                    for (int i = 0; i < kMoves; ++i) {
+                        QTextCursor moved = bare.textCursor();
+                        moved.setPosition(bareEnd - 10 - i % 5);
+                        bare.setTextCursor(moved);
+                        ns += timeNs([&] {
+                            sink =
+                                sink + bare.textCursor().position() + bare.textCursor().position();
+                        });
+                    }
+                    return ns / kMoves;
+                });
+            ours.SetSelStart(ours.textLength() - 10);
+            ours.SetSelLength(10);
+        }
+        if (!wanted(againName(size))) continue;
         compare(
-            base + QStringLiteral(" (%1)").arg(QLatin1String(size.label)),
-            size.limit > 0 ? QStringLiteral("at most 5, flat") : QStringLiteral("flat"), size.limit,
-            plan,
+            againName(size), QStringLiteral("shown, flat"), 0, plan,
             [&] {
                 return timeNs([&] {
                            for (int i = 0; i < kReads; ++i)
@@ -599,102 +469,64 @@ void Bench::readSelection() {
                        }) /
                        kReads;
             });
-        if (size.bytes != kLargeFile) continue;
-        // The first read after the caret moved, where nothing kept from the last read helps.
-        constexpr int kMoves = 200;
-        const int oursEnd = ours.textLength();
-        const int bareEnd = bare.document()->characterCount() - 1;
-        compare(
-            base + QStringLiteral(", first read after the caret moved (%1)")
-                       .arg(QLatin1String(size.label)),
-            QStringLiteral("shown"), 0, plan,
-            [&] {
-                double ns = 0;
-                for (int i = 0; i < kMoves; ++i) {
-                    ours.SetSelStart(oursEnd - 10 - i % 5);
-                    ns += timeNs([&] { sink = sink + ours.SelStart() + ours.SelLength(); });
-                }
-                return ns / kMoves;
-            },
-            [&] {
-                double ns = 0;
-                for (int i = 0; i < kMoves; ++i) {
-                    QTextCursor moved = bare.textCursor();
-                    moved.setPosition(bareEnd - 10 - i % 5);
-                    bare.setTextCursor(moved);
-                    ns += timeNs([&] {
-                        sink = sink + bare.textCursor().position() + bare.textCursor().position();
-                    });
-                }
-                return ns / kMoves;
-            });
     }
 }
 
 void Bench::search() {
-    const QString base = QStringLiteral("SearchNext finding nothing in 10 MB");
-    if (!wanted(base)) return;
-    const std::string_view bytes(largeBytes.constData(), std::size_t(largeBytes.size()));
-    const std::string_view absent(kAbsentWord);
+    if (!anyWanted(searchNames())) return;
+    const QByteArray absent(kAbsentWord);
+    const QString absentText = QString::fromLatin1(kAbsentWord);
     TextArea* text = largeDocument->Text1;
     editor.frame->activateDocument(largeDocument);
-    struct Way {
-        int direction;
-        int matchCase;
-        const char* label;
-        double limit;
+    volatile std::ptrdiff_t sink = 0;
+    const auto searchFrom = [&](int start, const SearchWay& way) {
+        text->SetSelStart(start);
+        SearchText = absentText;
+        MatchCase = way.matchCase;
+        SearchDirection = way.direction;
+        FreshSearch = true;
+        return timeNs([&] { SearchNext(text); });
     };
-    const Way ways[] = {{1, 1, "down, case matched", 3},
-                        {0, 1, "up, case matched", 3},
-                        {1, 0, "down, case folded", 10},
-                        {0, 0, "up, case folded", 10}};
-    volatile std::size_t sink = 0;
-    for (const Way& way : ways) {
+    const Floor memmemFloor{QStringLiteral("memmem"), [&] {
+                                return timeNs([&] { sink = findForward(largeBytes, absent); });
+                            }};
+    for (const SearchWay& way : kSearchWays) {
+        const QString name = searchName(way, false);
+        if (!wanted(name)) continue;
         Plan plan;
         plan.warmup = 2;
         plan.runs = 21;
-        compare(
-            base + QStringLiteral(", %1").arg(QLatin1String(way.label)),
-            way.matchCase ? QStringLiteral("at most 3") : QStringLiteral("at most 10"), way.limit,
-            plan,
-            [&] {
-                text->SetSelStart(way.direction == 1 ? 0 : text->textLength());
-                SearchText = QString::fromLatin1(kAbsentWord);
-                MatchCase = way.matchCase;
-                SearchDirection = way.direction;
-                FreshSearch = true;
-                return timeNs([&] { SearchNext(text); });
-            },
-            [&] {
-                return timeNs(
-                    [&] { sink = way.direction == 1 ? bytes.find(absent) : bytes.rfind(absent); });
-            });
+        const QString target = QStringLiteral("at most %1").arg(way.limit);
+        const Sample ours = [&] { return searchFrom(way.direction ? 0 : text->textLength(), way); };
+        if (way.direction == 1) {
+            compareFloors(name, target, way.limit, plan, ours, {memmemFloor});
+            continue;
+        }
+        const Qt::CaseSensitivity cs = way.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        compareFloors(
+            name, target + QStringLiteral(" x the faster floor"), way.limit, plan, ours,
+            {{QStringLiteral("memrchr"),
+              [&] { return timeNs([&] { sink = findBackward(largeBytes, absent); }); }},
+             {QStringLiteral("QString::lastIndexOf"),
+              [&] { return timeNs([&] { sink = largeText.lastIndexOf(absentText, -1, cs); }); }}},
+            RatioAgainst::Fastest);
     }
     // What a user does: a key typed, then a search. Against the same search with no edit between.
-    for (const Way& way : {ways[0], ways[2]}) {
-        const auto searchFromTop = [&] {
-            text->SetSelStart(0);
-            SearchText = QString::fromLatin1(kAbsentWord);
-            MatchCase = way.matchCase;
-            SearchDirection = 1;
-            FreshSearch = true;
-            return timeNs([&] { SearchNext(text); });
-        };
+    for (const SearchWay& way : kSearchWays) {
+        const QString name = searchName(way, true);
+        if (way.direction != 1 || !wanted(name)) continue;
         Plan plan;
         plan.warmup = 2;
         plan.runs = 21;
         compare(
-            base + QStringLiteral(", %1, first search after a key typed")
-                       .arg(QLatin1String(way.label)),
-            QStringLiteral("at most 1.3 x a repeated search"), 1.3, plan,
+            name, QStringLiteral("at most 1.3 x a repeated search"), 1.3, plan,
             [&] {
                 text->SetSelStart(text->textLength() / 2);
                 QTest::keyClick(text, Qt::Key_A);
-                QTest::keyClick(text, Qt::Key_Backspace);
                 QCoreApplication::processEvents();
-                return searchFromTop();
+                return searchFrom(0, way);
             },
-            searchFromTop);
+            [&] { return searchFrom(0, way); });
     }
 }
 
@@ -705,80 +537,26 @@ void Bench::save() {
     const QString bare = editor.path(QStringLiteral("saved-floor.txt"));
     TextArea* text = largeDocument->Text1;
     const QByteArray bytes = encodeText(text->Text()) + "\r\n";
-    const auto writeBare = [&](bool sync) {
-        QFile file(bare);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-        file.write(bytes);
-        if (sync && file.flush()) ::fsync(file.handle());
-    };
-    const Sample saveOurs = [&] {
-        // A document is saved after an edit: a key typed and taken back, untimed, so nothing
-        // kept from an earlier read of the text is of use.
-        QTest::keyClick(text, Qt::Key_A);
-        QTest::keyClick(text, Qt::Key_Backspace);
-        QCoreApplication::processEvents();
-        return timeNs([&] { WriteDocument(largeDocument, ours); });
-    };
     Plan plan;
     plan.warmup = 2;
     plan.runs = 15;
-    compare(name, QStringLiteral("at most 1.5"), 1.5, plan, saveOurs,
-            [&] { return timeNs([&] { writeBare(false); }); });
-    compare(name + QStringLiteral(", against a floor that also syncs to the disk"),
-            QStringLiteral("shown for the disk's share"), 0, plan, saveOurs,
-            [&] { return timeNs([&] { writeBare(true); }); });
-    QFile check(ours);
-    if (!check.open(QIODevice::ReadOnly) || check.readAll() != bytes)
+    compareFloors(name, QStringLiteral("at most 1.3"), 1.3, plan,
+                  [&] {
+                      // A document is saved after an edit: a key typed and taken back, untimed, so
+                      // nothing kept from an earlier read of the text is of use.
+                      QTest::keyClick(text, Qt::Key_A);
+                      QTest::keyClick(text, Qt::Key_Backspace);
+                      QCoreApplication::processEvents();
+                      return timeNs([&] { WriteDocument(largeDocument, ours); });
+                  },
+                  {{QStringLiteral("QSaveFile, fsync, rename, folder fsync"),
+                    [&] { return timeNs([&] { writeDurably(bare, bytes); }); }},
+                   {QStringLiteral("plain QFile write"),
+                    [&] { return timeNs([&] { writePlainly(bare, bytes); }); }}});
+    if (readFile(ours) != bytes)
         std::fprintf(stderr, "warning: the saved file is not the document\n");
-}
-
-void Bench::activate() {
-    const QString base = QStringLiteral("activating one of");
-    if (!wanted(base)) return;
-    if (largeDocument) editor.closeDocument(largeDocument);
-    largeDocument = nullptr;
-    for (QMdiSubWindow* w : floor.area->subWindowList())
-        w->close();
-    settle();
-    for (const int count : {20, 100, 200}) {
-        while (editor.frame->documentWindows().size() < count)
-            CreateBlankDocument();
-        while (floor.area->subWindowList().size() < count)
-            floor.addEdit(QString());
-        settle();
-        const QList<frmNotePad*> ours = editor.frame->documentWindows();
-        const QList<QMdiSubWindow*> bare = floor.area->subWindowList();
-        int nextOurs = 0;
-        int nextFloor = 0;
-        // Windows spread over the whole list, never the one already active.
-        const auto pick = [count](int& next) {
-            next = (next + 7) % count;
-            return next;
-        };
-        Plan plan;
-        plan.warmup = 10;
-        plan.runs = 300;
-        plan.block = 50;
-        plan.beforeOurs = [&] { activateTopLevel(editor.frame.get()); };
-        plan.beforeFloor = [&] { activateTopLevel(&floor.window); };
-        compare(
-            base + QStringLiteral(" %1 open documents").arg(count),
-            QStringLiteral("at most 2, flat"), 2, plan,
-            [&] {
-                frmNotePad* w = ours[pick(nextOurs)];
-                return timeNs([&] {
-                    editor.frame->activateDocument(w);
-                    QCoreApplication::processEvents();
-                });
-            },
-            [&] {
-                QMdiSubWindow* w = bare[pick(nextFloor)];
-                return timeNs([&] {
-                    floor.area->setActiveSubWindow(w);
-                    QCoreApplication::processEvents();
-                });
-            });
-    }
+    if (readFile(bare) != bytes)
+        std::fprintf(stderr, "warning: the floor's file is not the document\n");
 }
 
 } // namespace
@@ -786,14 +564,15 @@ void Bench::activate() {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() >= 4 && args[1] == QLatin1String("--memory"))
-        return memoryChild(args[2], args[3].toInt());
+    if (args.size() >= 2 && args[1] == QLatin1String("--child")) return memoryChild(args.mid(2));
     if (args.size() >= 3 && args[1] == QLatin1String("--only")) g_only = args[2];
 
     std::fprintf(stderr, "case, ours, floor, ratio (nanoseconds or bytes)\n");
+    setSection(QStringLiteral("Start-up"));
     startupCase();
     {
         Bench bench;
+        setSection(QStringLiteral("Open, keys, search and save"));
         bench.openSmall();
         bench.openWithStore();
         bench.openLarge();
@@ -801,10 +580,17 @@ int main(int argc, char* argv[]) {
         bench.typeKey();
         bench.search();
         bench.save();
-        bench.activate();
+        if (bench.largeDocument) bench.editor.closeDocument(bench.largeDocument);
+        bench.largeDocument = nullptr;
+        for (QMdiSubWindow* w : bench.floor.area->subWindowList())
+            w->close();
+        settle();
+        scalingCases(bench.editor, bench.floor);
+        stallCases(bench.editor, bench.floor);
+        windowCases(bench.editor, bench.floor);
         bench.readSelection();
     }
-    memoryCase();
+    memoryCases();
 
     QTextStream(stdout) << table();
     return 0;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct Editor;
+struct FloorFrame;
+
+// The groups of cases, each in a file of its own; every case runs only when its name holds the
+// word given with --only.
+bool wanted(const QString& name);
+// Whether any of the cases of these names would run.
+bool anyWanted(const QStringList& names);
+
+// Open, search and save at 65,000 bytes, 1 MB, 10 MB and 50 MB.
+void scalingCases(Editor& editor, FloorFrame& floor);
+// The documents that once froze the editor: short lines, mixed breaks, one long line.
+void stallCases(Editor& editor, FloorFrame& floor);
+// Window activation among many, and Tile and Cascade of 200.
+void windowCases(Editor& editor, FloorFrame& floor);
+// Memory, each figure in a process of its own.
+void memoryCases();
+// A child process's part of a memory case; the arguments after the program's name.
+int memoryChild(const QStringList& args);

@@ -1,0 +1,105 @@
+// How the open, the search and the save grow with the document: each at 65,000 bytes, 1 MB,
+// 10 MB and 50 MB, against its floor at the same size.
+
+#include "BenchText.h"
+#include "BenchWindows.h"
+#include "Cases.h"
+#include "Floors.h"
+#include "Harness.h"
+
+#include "edit/Search.h"
+#include "files/SaveFile.h"
+#include "platform/CodePage.h"
+#include "platform/TextArea.h"
+#include "shell/frmNotePad.h"
+
+#include <QApplication>
+#include <QTest>
+
+namespace {
+
+const QString kSection = QStringLiteral("How the open, the search and the save grow");
+
+// A case of this table runs when its own name or the table's holds the word asked for.
+bool wantedHere(const QString& name) {
+    return wanted(name) || wanted(kSection);
+}
+
+struct Size {
+    qsizetype bytes;
+    const char* label;
+    int runs;
+};
+
+void atSize(Editor& editor, FloorFrame& floor, const Size& size) {
+    const QString label = QLatin1String(size.label);
+    const QString openName = QStringLiteral("open, %1").arg(label);
+    const QString searchName =
+        QStringLiteral("search finding nothing, down, case matched, %1").arg(label);
+    const QString saveName = QStringLiteral("save, %1").arg(label);
+    if (!wantedHere(openName) && !wantedHere(searchName) && !wantedHere(saveName)) return;
+    const QByteArray bytes = makeDocumentBytes(size.bytes, Breaks::CrLf, 11);
+    const QString text = decodeBytes(bytes);
+    const QString path = editor.path(QStringLiteral("scaling.txt"));
+    writeFile(path, bytes);
+    Plan plan;
+    plan.warmup = 1;
+    plan.runs = size.runs;
+    if (wantedHere(openName))
+        compare(
+            openName, QStringLiteral("shown"), 0, plan,
+            [&] {
+                frmNotePad* window = nullptr;
+                const double ns = timeNs([&] { window = editor.open(path); });
+                editor.closeDocument(window);
+                return ns;
+            },
+            [&] { return floorOpenNs(floor, text); });
+
+    if (!wantedHere(searchName) && !wantedHere(saveName)) return;
+    frmNotePad* document = editor.open(path);
+    TextArea* area = document->Text1;
+    const QByteArray absent(kAbsentWord);
+    volatile std::ptrdiff_t sink = 0;
+    if (wantedHere(searchName))
+        compareFloors(searchName, QStringLiteral("shown"), 0, plan,
+                      [&] {
+                          area->SetSelStart(0);
+                          SearchText = QString::fromLatin1(kAbsentWord);
+                          MatchCase = 1;
+                          SearchDirection = 1;
+                          FreshSearch = true;
+                          return timeNs([&] { SearchNext(area); });
+                      },
+                      {{QStringLiteral("memmem"),
+                        [&] { return timeNs([&] { sink = findForward(bytes, absent); }); }}});
+    if (wantedHere(saveName)) {
+        const QString ours = editor.path(QStringLiteral("scaling-ours.txt"));
+        const QString bare = editor.path(QStringLiteral("scaling-floor.txt"));
+        const QByteArray saved = bytes + "\r\n";
+        compareFloors(saveName, QStringLiteral("shown"), 0, plan,
+                      [&] {
+                          QTest::keyClick(area, Qt::Key_A);
+                          QTest::keyClick(area, Qt::Key_Backspace);
+                          QCoreApplication::processEvents();
+                          return timeNs([&] { WriteDocument(document, ours); });
+                      },
+                      {{QStringLiteral("QSaveFile, fsync, rename, folder fsync"),
+                        [&] { return timeNs([&] { writeDurably(bare, saved); }); }}});
+        if (readFile(ours) != saved)
+            std::fprintf(stderr, "warning: the saved file is not the document\n");
+    }
+    editor.closeDocument(document);
+}
+
+} // namespace
+
+void scalingCases(Editor& editor, FloorFrame& floor) {
+    setSection(kSection);
+    const Size sizes[] = {{65'000, "65,000 bytes", 21},
+                          {1'000'000, "1 MB", 11},
+                          {10'000'000, "10 MB", 5},
+                          {50'000'000, "50 MB", 3}};
+    for (const Size& size : sizes)
+        atSize(editor, floor, size);
+}

@@ -1,0 +1,150 @@
+// The documents that once froze the editor, each against the same work in a bare QPlainTextEdit
+// holding as many lines: 10 MB of one-letter lines with CR LF breaks, the same with the break's
+// kind changing every line, and one long line. These take seconds a run, so they run few times.
+
+#include "BenchText.h"
+#include "BenchWindows.h"
+#include "Cases.h"
+#include "Harness.h"
+
+#include "platform/CodePage.h"
+#include "platform/TextArea.h"
+#include "shell/frmNotePad.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+constexpr qsizetype kStallSize = 10'000'000;
+
+void openStall(Editor& editor, FloorFrame& floor, const QString& name, const QString& path,
+               const QString& floorText, int runs) {
+    if (!wanted(name)) return;
+    Plan plan;
+    plan.warmup = 0;
+    plan.runs = runs;
+    compare(
+        name, QStringLiteral("at most 2"), 2, plan,
+        [&] {
+            frmNotePad* window = nullptr;
+            const double ns = timeNs([&] { window = editor.open(path); });
+            editor.closeDocument(window);
+            return ns;
+        },
+        [&] { return floorOpenNs(floor, floorText); });
+}
+
+// Select All and Copy pressed as keys, until the event loop is idle again.
+double selectAllAndCopy(QWidget* text) {
+    return timeNs([&] {
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(text, Qt::Key_C, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    });
+}
+
+void copyStall(Editor& editor, FloorFrame& floor, const QString& path, const QString& floorText) {
+    const QString name = QStringLiteral("Select All and Copy, 10 MB of mixed breaks");
+    if (!wanted(name)) return;
+    frmNotePad* document = editor.open(path);
+    QPlainTextEdit* bare = nullptr;
+    QMdiSubWindow* child = floor.addEdit(floorText, &bare);
+    waitPainted(bare);
+    // The bare text edit's copy alone takes most of a minute here: one run a side.
+    Plan plan;
+    plan.warmup = 0;
+    plan.runs = 1;
+    plan.beforeOurs = [&] { activateTopLevel(editor.frame.get()); };
+    plan.beforeFloor = [&] { activateTopLevel(&floor.window); };
+    compare(
+        name, QStringLiteral("at most 2"), 2, plan,
+        [&] { return selectAllAndCopy(document->Text1); }, [&] { return selectAllAndCopy(bare); });
+    // Whichever side copied last, the clipboard holds the whole text.
+    const qsizetype copied = QGuiApplication::clipboard()->text().size();
+    if (copied != floorText.size() && copied != document->Text1->textLength())
+        std::fprintf(stderr, "warning: the keys did not copy the whole text\n");
+    editor.closeDocument(document);
+    child->close();
+    settle();
+}
+
+// A letter, Undo, Enter and Backspace pressed in the middle of the line, each until the event
+// loop is idle again; the four leave the text as it was.
+void keysInLine(Editor& editor, FloorFrame& floor, const QString& label, qsizetype size, int runs) {
+    const QStringList keys = {QStringLiteral("a letter"), QStringLiteral("Undo (Ctrl+Z)"),
+                              QStringLiteral("Enter"), QStringLiteral("Backspace")};
+    std::vector<QString> names;
+    bool any = false;
+    for (const QString& key : keys) {
+        names.push_back(QStringLiteral("%1 typed in %2").arg(key, label));
+        any = any || wanted(names.back());
+    }
+    if (!any) return;
+    const QByteArray bytes = makeOneLine(size, 5);
+    const QString path = editor.path(QStringLiteral("one-line.txt"));
+    writeFile(path, bytes);
+    frmNotePad* document = editor.open(path);
+    TextArea* text = document->Text1;
+    text->SetSelStart(text->textLength() / 2);
+    QPlainTextEdit* bare = nullptr;
+    QMdiSubWindow* child = floor.addEdit(QString::fromLatin1(bytes), &bare);
+    waitPainted(bare);
+    QTextCursor c = bare->textCursor();
+    c.setPosition(bare->document()->characterCount() / 2);
+    bare->setTextCursor(c);
+    const auto steps = [](QWidget* w) {
+        const auto press = [w](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            return [w, key, modifiers] {
+                return timeNs([&] {
+                    QTest::keyClick(w, key, modifiers);
+                    QCoreApplication::processEvents();
+                });
+            };
+        };
+        return std::vector<Sample>{
+            press(Qt::Key_A, Qt::NoModifier), press(Qt::Key_Z, Qt::ControlModifier),
+            press(Qt::Key_Return, Qt::NoModifier), press(Qt::Key_Backspace, Qt::NoModifier)};
+    };
+    Plan plan;
+    plan.warmup = runs > 3 ? 1 : 0;
+    plan.runs = runs;
+    plan.beforeOurs = [&] { activateTopLevel(editor.frame.get()); };
+    plan.beforeFloor = [&] { activateTopLevel(&floor.window); };
+    compareSteps(names, QStringLiteral("at most 2"), 2, plan, steps(text), steps(bare));
+    if (text->Text() != decodeBytes(bytes))
+        std::fprintf(stderr, "warning: the keys left the long line changed\n");
+    editor.closeDocument(document);
+    child->close();
+    settle();
+}
+
+} // namespace
+
+void stallCases(Editor& editor, FloorFrame& floor) {
+    setSection(QStringLiteral("Documents that once froze the editor"));
+    const QString crlfName = QStringLiteral("open 10 MB of one-letter lines, CR LF");
+    const QString mixedName =
+        QStringLiteral("open 10 MB of one-letter lines, the break's kind changing every line");
+    const QString copyName = QStringLiteral("Select All and Copy, 10 MB of mixed breaks");
+    if (wanted(crlfName)) {
+        const QByteArray bytes = makeShortLines(kStallSize, Breaks::CrLf);
+        const QString path = editor.path(QStringLiteral("short-crlf.txt"));
+        writeFile(path, bytes);
+        openStall(editor, floor, crlfName, path, sameLinesForQt(bytes), 3);
+    }
+    if (wanted(mixedName) || wanted(copyName)) {
+        const QByteArray bytes = makeShortLines(kStallSize, Breaks::Mixed);
+        const QString path = editor.path(QStringLiteral("short-mixed.txt"));
+        writeFile(path, bytes);
+        const QString floorText = sameLinesForQt(bytes);
+        openStall(editor, floor, mixedName, path, floorText, 2);
+        copyStall(editor, floor, path, floorText);
+    }
+    keysInLine(editor, floor, QStringLiteral("one line of 10 MB"), kStallSize, 3);
+    keysInLine(editor, floor, QStringLiteral("one line of 64,000 characters"), 64'000, 7);
+}
