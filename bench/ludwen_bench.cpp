@@ -17,6 +17,7 @@
 #include "files/RecentFiles.h"
 #include "files/SaveFile.h"
 #include "platform/CodePage.h"
+#include "platform/LargeBlocks.h"
 #include "platform/Settings.h"
 #include "platform/TextArea.h"
 #include "shell/frmNotePad.h"
@@ -32,6 +33,7 @@
 #include <QTest>
 #include <QTextStream>
 #include <cstdio>
+#include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -562,6 +564,11 @@ void Bench::save() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The editor sets this before anything else, and so does every run of ours; a child measuring
+    // the floor's memory leaves the C library as a bare program has it.
+    const bool floorChild =
+        argc >= 4 && std::strcmp(argv[1], "--child") == 0 && (std::strcmp(argv[3], "floor") == 0);
+    if (!floorChild) returnLargeBlocksWhenFreed();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 2 && args[1] == QLatin1String("--child")) return memoryChild(args.mid(2));
