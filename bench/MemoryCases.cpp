@@ -20,12 +20,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -257,44 +259,77 @@ pid_t findProgram(pid_t root, const QString& program) {
     return 0;
 }
 
-bool showsWindow(pid_t pid) {
+// The first window pid shows, or an empty text.
+QString windowOf(pid_t pid) {
     QProcess search;
     search.start(QStringLiteral("xdotool"),
                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                   QStringLiteral("--pid"), QString::number(pid)});
     search.waitForFinished(5000);
-    return !search.readAllStandardOutput().trimmed().isEmpty();
+    return QString::fromLatin1(search.readAllStandardOutput()).split(u'\n').value(0).trimmed();
 }
 
-// The resident set of an editor that opened path from its command line, once its window shows
-// and the figure has settled; 0 when it could not be measured. Each runs on a session bus of its
-// own, so that it neither hands the file to another copy of itself nor leaves a bus behind.
-long peerResident(const QString& program, const QString& path) {
+// Keys to the focused window, as a person types them.
+void xdotool(const QStringList& args) {
+    QProcess::execute(QStringLiteral("xdotool"), args);
+}
+
+// The resident sets of an editor that opened path from its command line: once its window shows
+// and the figure has settled, after a search for a word the text lacks (Ctrl+F, the word, Enter,
+// Escape), and after a letter typed and Ctrl+S. A figure is 0 when it could not be measured; the
+// save's is taken only once the file on disk has changed (some editors write line breaks of their
+// own). Each runs on a session bus of its own, so that it neither hands the file to another copy
+// of itself nor leaves a bus behind.
+std::array<long, 3> peerResident(const QString& program, const QString& path) {
+    std::array<long, 3> figures{0, 0, 0};
+    const QFileInfo before(path);
+    const auto saved = [&] {
+        const QFileInfo now(path);
+        return now.size() != before.size() || now.lastModified() != before.lastModified();
+    };
     QProcess session;
     // What the other editors and their session bus say is of no use here.
     session.setStandardOutputFile(QProcess::nullDevice());
     session.setStandardErrorFile(QProcess::nullDevice());
     session.start(QStringLiteral("dbus-run-session"), {QStringLiteral("--"), program, path});
-    if (!session.waitForStarted(10000)) return 0;
+    if (!session.waitForStarted(10000)) return figures;
     pid_t pid = 0;
+    QString window;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 60000) {
+    while (timer.elapsed() < 60000 && window.isEmpty()) {
         QThread::msleep(200);
         if (!pid) pid = findProgram(pid_t(session.processId()), program);
-        if (pid && showsWindow(pid)) break;
+        if (pid) window = windowOf(pid);
     }
-    long figure = 0;
-    if (pid && showsWindow(pid))
-        figure = steadyResident([pid] { return residentOf(pid); });
-    else
+    if (!window.isEmpty()) {
+        const auto resident = [pid] { return steadyResident([pid] { return residentOf(pid); }); };
+        figures[0] = resident();
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+f")});
+        QThread::msleep(500);
+        xdotool({QStringLiteral("type"), QString::fromLatin1(kAbsentWord)});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        figures[1] = resident();
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        QThread::msleep(300);
+        xdotool({QStringLiteral("key"), QStringLiteral("a"), QStringLiteral("ctrl+s")});
+        timer.restart();
+        while (timer.elapsed() < 60000 && !saved())
+            QThread::msleep(100);
+        if (saved())
+            figures[2] = resident();
+        else
+            std::fprintf(stderr, "warning: %s saved nothing\n", qPrintable(program));
+    } else {
         std::fprintf(stderr, "warning: %s showed no window\n", qPrintable(program));
+    }
     if (pid) ::kill(pid, SIGTERM);
     if (!session.waitForFinished(10000)) {
         if (pid) ::kill(pid, SIGKILL);
         session.waitForFinished(5000);
     }
-    return figure;
+    return figures;
 }
 
 void residentWithLargeDocument() {
@@ -310,46 +345,67 @@ void residentWithLargeDocument() {
         for (std::size_t k = 0; k < figures.size() && k < 3; ++k)
             ours[k].push_back(figures[k]);
     }
-    QStringList others;
+    // Each peer in turn, on a fresh copy of the file each run, since its save changes it.
+    struct Peer {
+        QString name;
+        std::vector<double> figures[3];
+    };
+    std::vector<Peer> peers;
     QStringList missing;
-    Spread best;
-    QString bestName;
     const bool canRun =
-        !QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty();
-    for (const QString& peer :
+        !QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty() &&
+        !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+    for (const QString& name :
          {QStringLiteral("mousepad"), QStringLiteral("gedit"), QStringLiteral("featherpad")}) {
-        if (!canRun || QStandardPaths::findExecutable(peer).isEmpty()) {
-            missing << peer;
+        if (!canRun || QStandardPaths::findExecutable(name).isEmpty()) {
+            missing << name + QStringLiteral(" not installed");
             continue;
         }
-        std::vector<double> figures;
-        for (int i = 0; i < runs; ++i)
-            if (const long rss = peerResident(peer, path); rss > 0) figures.push_back(double(rss));
-        if (figures.empty()) {
-            missing << peer + QStringLiteral(" (no figure)");
-            continue;
+        Peer peer{name, {}};
+        for (int i = 0; i < runs; ++i) {
+            const QString copy = dir.filePath(QStringLiteral("%1-%2.txt").arg(name).arg(i));
+            QFile::remove(copy);
+            QFile::copy(path, copy);
+            const std::array<long, 3> rss = peerResident(name, copy);
+            for (std::size_t k = 0; k < 3; ++k)
+                if (rss[k] > 0) peer.figures[k].push_back(double(rss[k]));
         }
-        const Spread s = spreadOf(figures);
-        others << peer + u' ' + figure(s.median, true);
-        if (bestName.isEmpty() || s.median < best.median) {
-            best = s;
-            bestName = peer;
-        }
+        if (peer.figures[0].empty())
+            missing << name + QStringLiteral(" (no figure)");
+        else
+            peers.push_back(std::move(peer));
     }
-    for (const QString& m : missing)
-        others << m + QStringLiteral(" not installed");
     const char* const after[] = {"", ", after a search", ", after a save"};
-    for (int k = 0; k < 3; ++k) {
+    const char* const state[] = {"with the document open", "after the same search",
+                                 "after the same letter and save"};
+    for (std::size_t k = 0; k < 3; ++k) {
         Row row;
         row.name = base + QLatin1String(after[k]);
         row.bytes = true;
-        row.ours = spreadOf(ours[std::size_t(k)]);
-        row.floor = best;
+        row.ours = spreadOf(ours[k]);
         row.limit = 1;
-        row.target = QStringLiteral("at most the best peer, with the document open");
+        row.target = QStringLiteral("at most the best peer ") + QLatin1String(state[k]);
+        // Against the best peer in the same state.
+        QStringList others;
+        QString bestName;
+        Spread best;
+        for (const Peer& peer : peers) {
+            if (peer.figures[k].empty()) {
+                others << peer.name + QStringLiteral(" (no figure)");
+                continue;
+            }
+            const Spread s = spreadOf(peer.figures[k]);
+            others << peer.name + u' ' + figure(s.median, true);
+            if (bestName.isEmpty() || s.median < best.median) {
+                best = s;
+                bestName = peer.name;
+            }
+        }
+        others += missing;
+        row.floor = best;
         row.otherFloors = others.join(QStringLiteral("; "));
         if (bestName.isEmpty())
-            row.floorMissing = QStringLiteral("no peer installed");
+            row.floorMissing = QStringLiteral("no peer measured");
         else
             row.otherFloors =
                 QStringLiteral("best: ") + bestName + QStringLiteral("; ") + row.otherFloors;
