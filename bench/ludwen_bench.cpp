@@ -541,21 +541,30 @@ void Bench::save() {
     const QString plain = editor.path(QStringLiteral("saved-plain.txt"));
     TextArea* text = largeDocument->Text1;
     const QByteArray bytes = encodeText(text->Text()) + "\r\n";
+    // A document is saved after an edit: a key typed and taken back, untimed, so that nothing
+    // kept from an earlier read of the text is of use. The floors get the same key in the bare
+    // edit that holds the text: its handling slows the large write that follows it, by up to 8 ms
+    // in runs of several saves, whatever code does the write.
+    const auto typeAndTakeBack = [](QWidget* area) {
+        QTest::keyClick(area, Qt::Key_A);
+        QTest::keyClick(area, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+    };
     Plan plan;
     plan.warmup = 2;
     plan.runs = 15;
     compareFloors(name, QStringLiteral("at most 1.3"), 1.3, plan,
                   [&] {
-                      // A document is saved after an edit: a key typed and taken back, untimed, so
-                      // nothing kept from an earlier read of the text is of use.
-                      QTest::keyClick(text, Qt::Key_A);
-                      QTest::keyClick(text, Qt::Key_Backspace);
-                      QCoreApplication::processEvents();
+                      typeAndTakeBack(text);
                       return timeNs([&] { WriteDocument(largeDocument, ours); });
                   },
                   {{QStringLiteral("QSaveFile, fsync, rename, folder fsync"),
-                    [&] { return timeNs([&] { writeDurably(bare, bytes); }); }},
+                    [&] {
+                        typeAndTakeBack(largeFloor);
+                        return timeNs([&] { writeDurably(bare, bytes); });
+                    }},
                    {QStringLiteral("plain QFile write"), [&] {
+                        typeAndTakeBack(largeFloor);
                         const double ns = timeNs([&] { writePlainly(plain, bytes); });
                         // Untimed: left unsynced, these 10 MB would reach the disk inside the
                         // fsync of whichever save runs next, and the turns put ours there more
