@@ -541,15 +541,8 @@ void Bench::save() {
     const QString plain = editor.path(QStringLiteral("saved-plain.txt"));
     TextArea* text = largeDocument->Text1;
     const QByteArray bytes = encodeText(text->Text()) + "\r\n";
-    // A document is saved after an edit: a key typed and taken back, untimed, so that nothing
-    // kept from an earlier read of the text is of use. The floors get the same key in the bare
-    // edit that holds the text: its handling slows the large write that follows it, by up to 8 ms
-    // in runs of several saves, whatever code does the write.
-    const auto typeAndTakeBack = [](QWidget* area) {
-        QTest::keyClick(area, Qt::Key_A);
-        QTest::keyClick(area, Qt::Key_Backspace);
-        QCoreApplication::processEvents();
-    };
+    // A document is saved after an edit, so that nothing kept from an earlier read of the text is
+    // of use; the floors get the same key in the bare edit that holds the text.
     Plan plan;
     plan.warmup = 2;
     plan.runs = 15;
