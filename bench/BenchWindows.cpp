@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QTest>
 #include <cstdio>
 #include <unistd.h>
 
@@ -55,6 +56,12 @@ void activateTopLevel(QWidget* window) {
     timer.start();
     while (!window->isActiveWindow() && timer.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void typeAndTakeBack(QWidget* area) {
+    QTest::keyClick(area, Qt::Key_A);
+    QTest::keyClick(area, Qt::Key_Backspace);
+    QCoreApplication::processEvents();
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {

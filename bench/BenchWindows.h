@@ -39,6 +39,10 @@ void waitPainted(QPlainTextEdit* edit);
 void settle();
 // Raises a top-level window and waits until it is the active one, so that keys reach it.
 void activateTopLevel(QWidget* window);
+// A key typed and taken back, handled: the untimed edit before each run of a save row, on every
+// side. Its handling slows the large write that follows it, in any text edit and whatever code
+// writes, so a side without it would be measured on a quieter machine.
+void typeAndTakeBack(QWidget* area);
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 // The resident set of this process, in bytes.

@@ -18,3 +18,6 @@ std::ptrdiff_t findBackward(const QByteArray& bytes, const QByteArray& pattern);
 bool writeDurably(const QString& path, const QByteArray& bytes);
 // The bytes written over the file in place with QFile, nothing synced.
 bool writePlainly(const QString& path, const QByteArray& bytes);
+// The file's data on the disk (fsync), for a floor that wrote without syncing: untimed, so that
+// the next run, of either side, does not pay for it.
+bool syncToDisk(const QString& path);

@@ -14,7 +14,8 @@
 #include "shell/frmNotePad.h"
 
 #include <QApplication>
-#include <QTest>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -77,15 +78,21 @@ void atSize(Editor& editor, FloorFrame& floor, const Size& size) {
         const QString ours = editor.path(QStringLiteral("scaling-ours.txt"));
         const QString bare = editor.path(QStringLiteral("scaling-floor.txt"));
         const QByteArray saved = bytes + "\r\n";
+        // The floor's key goes to a bare edit of the same text, as ours goes to the document.
+        QPlainTextEdit* bareEdit = nullptr;
+        QMdiSubWindow* bareWindow = floor.addEdit(text, &bareEdit);
+        waitPainted(bareEdit);
         compareFloors(saveName, QStringLiteral("shown"), 0, plan,
                       [&] {
-                          QTest::keyClick(area, Qt::Key_A);
-                          QTest::keyClick(area, Qt::Key_Backspace);
-                          QCoreApplication::processEvents();
+                          typeAndTakeBack(area);
                           return timeNs([&] { WriteDocument(document, ours); });
                       },
-                      {{QStringLiteral("QSaveFile, fsync, rename, folder fsync"),
-                        [&] { return timeNs([&] { writeDurably(bare, saved); }); }}});
+                      {{QStringLiteral("QSaveFile, fsync, rename, folder fsync"), [&] {
+                            typeAndTakeBack(bareEdit);
+                            return timeNs([&] { writeDurably(bare, saved); });
+                        }}});
+        bareWindow->close();
+        settle();
         if (readFile(ours) != saved)
             std::fprintf(stderr, "warning: the saved file is not the document\n");
     }

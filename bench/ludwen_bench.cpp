@@ -537,27 +537,39 @@ void Bench::save() {
     if (!wanted(name)) return;
     const QString ours = editor.path(QStringLiteral("saved-ours.txt"));
     const QString bare = editor.path(QStringLiteral("saved-floor.txt"));
+    // A file of its own: the durable floor, like ours, replaces only a file it wrote itself.
+    const QString plain = editor.path(QStringLiteral("saved-plain.txt"));
     TextArea* text = largeDocument->Text1;
     const QByteArray bytes = encodeText(text->Text()) + "\r\n";
+    // A document is saved after an edit, so that nothing kept from an earlier read of the text is
+    // of use; the floors get the same key in the bare edit that holds the text.
     Plan plan;
     plan.warmup = 2;
     plan.runs = 15;
     compareFloors(name, QStringLiteral("at most 1.3"), 1.3, plan,
                   [&] {
-                      // A document is saved after an edit: a key typed and taken back, untimed, so
-                      // nothing kept from an earlier read of the text is of use.
-                      QTest::keyClick(text, Qt::Key_A);
-                      QTest::keyClick(text, Qt::Key_Backspace);
-                      QCoreApplication::processEvents();
+                      typeAndTakeBack(text);
                       return timeNs([&] { WriteDocument(largeDocument, ours); });
                   },
                   {{QStringLiteral("QSaveFile, fsync, rename, folder fsync"),
-                    [&] { return timeNs([&] { writeDurably(bare, bytes); }); }},
-                   {QStringLiteral("plain QFile write"),
-                    [&] { return timeNs([&] { writePlainly(bare, bytes); }); }}});
+                    [&] {
+                        typeAndTakeBack(largeFloor);
+                        return timeNs([&] { writeDurably(bare, bytes); });
+                    }},
+                   {QStringLiteral("plain QFile write"), [&] {
+                        typeAndTakeBack(largeFloor);
+                        const double ns = timeNs([&] { writePlainly(plain, bytes); });
+                        // Untimed: left unsynced, these 10 MB would reach the disk inside the
+                        // fsync of whichever save runs next, and the turns put ours there more
+                        // often than the durable floor.
+                        if (!syncToDisk(plain))
+                            std::fprintf(stderr,
+                                         "warning: the plain floor's file cannot be synced\n");
+                        return ns;
+                    }}});
     if (readFile(ours) != bytes)
         std::fprintf(stderr, "warning: the saved file is not the document\n");
-    if (readFile(bare) != bytes)
+    if (readFile(bare) != bytes || readFile(plain) != bytes)
         std::fprintf(stderr, "warning: the floor's file is not the document\n");
 }
 
