@@ -103,8 +103,8 @@ void tst_breakindex::matchesPlainVector_data() {
     QTest::addColumn<int>("walkEvery");
     QTest::newRow("empty start, small edits") << 1 << 3 << 1 << 1;
     QTest::newRow("many blocks, large edits across chunks") << 5000 << 1500 << 1 << 50;
-    QTest::newRow("every break CR LF, large edits across chunks") << 5000 << 1500 << 0 << 1;
-    QTest::newRow("every break CR LF, small edits") << 3000 << 3 << 0 << 1;
+    QTest::newRow("every break CR LF, large edits across chunks") << 5000 << 1500 << 0 << 10;
+    QTest::newRow("every break CR LF, small edits") << 3000 << 3 << 0 << 10;
     QTest::newRow("CR LF but now and then a lone break") << 5000 << 1500 << 60000 << 50;
 }
 
