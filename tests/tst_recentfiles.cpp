@@ -106,7 +106,12 @@ void tst_recentfiles::initTestCase() {
     if (qEnvironmentVariableIsSet(kChildPushFrom)) {
         for (qint64 n = qEnvironmentVariable(kChildPushFrom).toLongLong();; ++n) {
             PushRecentFile(QStringLiteral("/p%1").arg(n));
-            if (!dialogs.messages.isEmpty()) endAtOnce();
+            // The parent shows this line when the child ends before a push went through.
+            if (!dialogs.messages.isEmpty()) {
+                std::fprintf(stdout, "told: %s\n", qPrintable(dialogs.messages[0].text));
+                std::fflush(stdout);
+                endAtOnce();
+            }
             std::fputs("pushed\n", stdout);
             std::fflush(stdout);
         }
@@ -313,6 +318,9 @@ void tst_recentfiles::troubledStoreLeavesEditorWorking_data() {
                                         << "" << false;
     QTest::newRow("an empty lock left by a killed writer") << ""
                                                            << "empty lock" << true;
+    // Killed while taking a dead writer's lock away: Qt leaves it while the empty one stays.
+    QTest::newRow("a dead writer's lock, an empty one beside it") << ""
+                                                                  << "dead writer" << true;
     QTest::newRow("binary garbage") << ""
                                     << "garbage" << false;
     QTest::newRow("broken section header") << ""
@@ -350,6 +358,20 @@ void tst_recentfiles::troubledStoreLeavesEditorWorking() {
         QVERIFY(lock.open(QIODevice::WriteOnly));
         QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-5),
                                  QFileDevice::FileModificationTime));
+    }
+    if (trouble == QLatin1String("dead writer")) {
+        QProcess gone;
+        gone.start(QStringLiteral("true"));
+        QVERIFY(gone.waitForStarted());
+        const qint64 pid = gone.processId();
+        QVERIFY(gone.waitForFinished());
+        QVERIFY(writeBytes(store + QStringLiteral(".lock"),
+                           QByteArray::number(pid) + "\nludwen\n" +
+                               QSysInfo::machineHostName().toUtf8() + "\n"));
+        QFile beside(store + QStringLiteral(".lock.rmlock"));
+        QVERIFY(beside.open(QIODevice::WriteOnly));
+        QVERIFY(beside.setFileTime(QDateTime::currentDateTime().addSecs(-5),
+                                   QFileDevice::FileModificationTime));
     }
     // A file that opens but fails on the first read, for the superuser as for anyone.
     if (trouble == QLatin1String("read fails"))

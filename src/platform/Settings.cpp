@@ -49,24 +49,29 @@ bool writeStore(const QString& file, const QByteArray& bytes) {
     return store.open(QIODevice::WriteOnly) && store.write(bytes) == bytes.size() && store.commit();
 }
 
-// A writer killed between making the lock file and writing its owner into it leaves an empty
+// A writer killed between making a lock file and writing its owner into it leaves an empty
 // lock, which Qt honours for half a minute. A live writer names itself at once, so a lock that
 // names nobody after a second is taken for what it is.
-bool leftByKilledWriter(QLockFile& lock, const QString& lockFile) {
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (lock.error() != QLockFile::LockFailedError || lock.getLockInfo(&pid, &host, &application))
-        return false;
-    const QDateTime made = QFileInfo(lockFile).lastModified();
-    return made.isValid() && made.msecsTo(QDateTime::currentDateTime()) > 1000;
+bool leftByKilledWriter(const QString& lockFile) {
+    const QFileInfo info(lockFile);
+    return info.isFile() && info.size() == 0 && info.lastModified().isValid() &&
+           info.lastModified().msecsTo(QDateTime::currentDateTime()) > 1000;
+}
+
+// Qt takes away a dead writer's lock only while holding a second lock beside it, so a writer
+// killed while making that one blocks every later writer as well. Qt's removal holds the file's
+// own lock first, which a live writer keeps from the moment it made the file.
+bool clearLeftLocks(const QString& lockFile) {
+    bool cleared = false;
+    for (const QString& file : {lockFile + QStringLiteral(".rmlock"), lockFile})
+        if (leftByKilledWriter(file)) cleared = QLockFile(file).removeStaleLockFile() || cleared;
+    return cleared;
 }
 
 bool takeLock(QLockFile& lock, const QString& lockFile) {
     if (lock.tryLock(kLockWaitMs)) return true;
-    if (!leftByKilledWriter(lock, lockFile)) return false;
-    lock.removeStaleLockFile();
-    return lock.tryLock(kLockWaitMs);
+    return lock.error() == QLockFile::LockFailedError && clearLeftLocks(lockFile) &&
+           lock.tryLock(kLockWaitMs);
 }
 
 SettingPairs listed(const QString& application, const QString& section) {
