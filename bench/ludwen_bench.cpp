@@ -28,6 +28,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSettings>
 #include <QTest>
@@ -396,16 +397,21 @@ void Bench::readSelection() {
         return base + QStringLiteral(", first read after the caret moved (%1)")
                           .arg(QLatin1String(size.label));
     };
+    const auto jumpName = [&](const Size& size) {
+        return base + QStringLiteral(", first read after the caret jumped across the text (%1)")
+                          .arg(QLatin1String(size.label));
+    };
     const auto againName = [&](const Size& size) {
         return base + QStringLiteral(", read again and again (%1)").arg(QLatin1String(size.label));
     };
     QStringList names;
     for (const Size& size : sizes)
-        names << firstReadName(size) << againName(size);
+        names << firstReadName(size) << jumpName(size) << againName(size);
     if (!anyWanted(names)) return;
     setSection(QStringLiteral("SelStart and SelLength"));
     for (const Size& size : sizes) {
-        if (!wanted(firstReadName(size)) && !wanted(againName(size))) continue;
+        if (!wanted(firstReadName(size)) && !wanted(jumpName(size)) && !wanted(againName(size)))
+            continue;
         const QString text = decodeBytes(makeDocumentBytes(size.bytes, size.breaks, 3));
         TextArea ours;
         ours.SetText(text);
@@ -449,6 +455,41 @@ void Bench::readSelection() {
                         });
                     }
                     return ns / kMoves;
+                });
+            ours.SetSelStart(ours.textLength() - 10);
+            ours.SetSelLength(10);
+        }
+        if (size.bytes == kLargeFile && wanted(jumpName(size))) {
+            // A click or a search far from the last read: nothing remembered of that line helps.
+            constexpr int kJumps = 200;
+            std::vector<double> fractions(kJumps);
+            QRandomGenerator jumps(7);
+            for (double& f : fractions)
+                f = jumps.generateDouble();
+            const int oursEnd = ours.textLength();
+            const int bareEnd = bare.document()->characterCount() - 1;
+            compare(
+                jumpName(size), QStringLiteral("at most 3"), 3, plan,
+                [&] {
+                    double ns = 0;
+                    for (const double f : fractions) {
+                        ours.SetSelStart(int(f * oursEnd));
+                        ns += timeNs([&] { sink = sink + ours.SelStart() + ours.SelLength(); });
+                    }
+                    return ns / kJumps;
+                },
+                [&] {
+                    double ns = 0;
+                    for (const double f : fractions) {
+                        QTextCursor moved = bare.textCursor();
+                        moved.setPosition(int(f * bareEnd));
+                        bare.setTextCursor(moved);
+                        ns += timeNs([&] {
+                            sink =
+                                sink + bare.textCursor().position() + bare.textCursor().position();
+                        });
+                    }
+                    return ns / kJumps;
                 });
             ours.SetSelStart(ours.textLength() - 10);
             ours.SetSelLength(10);

@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <QtTest>
+#include <numeric>
 
 namespace {
 
@@ -83,6 +84,19 @@ QString firstDifference(const BreakIndex& index, const std::vector<LineBreak>& m
     return firstDifference(index, model, lengths, [] { return 1; });
 }
 
+// The block a walk over the plain lengths finds a document position in (the last one for a
+// position past the end), and the CR LF breaks up to it.
+BreakIndex::Line walkedLine(const std::vector<LineBreak>& model, const std::vector<int>& lengths,
+                            int position) {
+    BreakIndex::Line line;
+    for (int b = 0, start = 0; b < static_cast<int>(model.size()); start += lengths[b], ++b) {
+        line.crlf += model[b] == LineBreak::CrLf;
+        line.block = b;
+        if (position < start + lengths[b]) break;
+    }
+    return line;
+}
+
 } // namespace
 
 class tst_breakindex : public QObject {
@@ -142,11 +156,27 @@ void tst_breakindex::matchesPlainVector() {
             k = randomKind();
         for (int& length : insertedLengths)
             length = randomLength();
+        // The caret's line is asked for before the edit and again after it: what the index
+        // remembers of the first answer must not outlive the change.
+        const int asked = std::accumulate(lengths.begin(), lengths.begin() + first - 1, 0) +
+                          rng.bounded(lengths[first - 1] + 1);
+        index.lineAt(asked);
         index.replace(first, remove, inserted, insertedLengths);
         model.erase(model.begin() + first, model.begin() + first + remove);
         model.insert(model.begin() + first, inserted.begin(), inserted.end());
         lengths.erase(lengths.begin() + first, lengths.begin() + first + remove);
         lengths.insert(lengths.begin() + first, insertedLengths.begin(), insertedLengths.end());
+        const BreakIndex::Line again = index.lineAt(asked);
+        const BreakIndex::Line walked = walkedLine(model, lengths, asked);
+        QVERIFY2(again.block == walked.block && again.crlf == walked.crlf,
+                 qPrintable(QStringLiteral("step %1: lineAt(%2) after the edit is block %3 after "
+                                           "%4 CR LF, a walk finds block %5 after %6")
+                                .arg(step)
+                                .arg(asked)
+                                .arg(again.block)
+                                .arg(again.crlf)
+                                .arg(walked.block)
+                                .arg(walked.crlf)));
         const QString difference =
             step % walkEvery == 0
                 ? firstDifference(index, model, lengths)

@@ -45,6 +45,7 @@ void BreakIndex::assign(const std::vector<LineBreak>& kinds, const std::vector<i
 
 void BreakIndex::invalidateFrom(int chunk) const {
     prefixValid_ = std::min(prefixValid_, chunk);
+    last_ = {};
 }
 
 void BreakIndex::refreshPrefix() const {
@@ -116,6 +117,10 @@ int BreakIndex::crlfUpTo(int block) const {
 
 BreakIndex::Line BreakIndex::lineAt(int documentPosition) const {
     if (size_ == 0) return {};
+    // A caret moved along its line, or read again, asks for the line it asked for last.
+    if (last_.length > 0 && documentPosition >= last_.start &&
+        documentPosition - last_.start < last_.length)
+        return last_.line;
     refreshPrefix();
     // The last chunk that starts at or before the position.
     auto it = std::upper_bound(lengthStart_.begin(), lengthStart_.end(), documentPosition);
@@ -140,7 +145,9 @@ BreakIndex::Line BreakIndex::lineAt(int documentPosition) const {
         ++block;
     }
     crlf += chunk.kinds[block] == LineBreak::CrLf;
-    return {blockStart_[c] + block, crlf};
+    const Line line{blockStart_[c] + block, crlf};
+    last_ = {line, documentPosition - offset, chunk.lengths[block]};
+    return line;
 }
 
 void BreakIndex::splitIfLarge(int chunk) {

@@ -87,6 +87,13 @@ class BreakIndex {
     mutable std::vector<int> crlfStart_;
     mutable std::vector<int> lengthStart_;
     mutable int prefixValid_ = 0;
+    // The last answer of lineAt and the document positions its block spans; any change drops it.
+    struct LastLine {
+        Line line;
+        int start = 0;
+        int length = 0;
+    };
+    mutable LastLine last_;
     int size_ = 0;
     int crlfTotal_ = 0;
     int length_ = 0;
