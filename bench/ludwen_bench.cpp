@@ -398,7 +398,7 @@ void Bench::readSelection() {
                           .arg(QLatin1String(size.label));
     };
     const auto jumpName = [&](const Size& size) {
-        return base + QStringLiteral(", first read after the caret jumped across the text (%1)")
+        return base + QStringLiteral(", first read after a click across the text (%1)")
                           .arg(QLatin1String(size.label));
     };
     const auto againName = [&](const Size& size) {
@@ -460,20 +460,23 @@ void Bench::readSelection() {
             ours.SetSelLength(10);
         }
         if (size.bytes == kLargeFile && wanted(jumpName(size))) {
-            // A click or a search far from the last read: nothing remembered of that line helps.
+            // A click far from the last read moves Qt's cursor alone: nothing remembered of a
+            // line helps.
             constexpr int kJumps = 200;
             std::vector<double> fractions(kJumps);
             QRandomGenerator jumps(7);
             for (double& f : fractions)
                 f = jumps.generateDouble();
-            const int oursEnd = ours.textLength();
+            const int oursEnd = ours.document()->characterCount() - 1;
             const int bareEnd = bare.document()->characterCount() - 1;
             compare(
                 jumpName(size), QStringLiteral("at most 3"), 3, plan,
                 [&] {
                     double ns = 0;
                     for (const double f : fractions) {
-                        ours.SetSelStart(int(f * oursEnd));
+                        QTextCursor moved = ours.textCursor();
+                        moved.setPosition(int(f * oursEnd));
+                        ours.setTextCursor(moved);
                         ns += timeNs([&] { sink = sink + ours.SelStart() + ours.SelLength(); });
                     }
                     return ns / kJumps;

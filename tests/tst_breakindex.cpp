@@ -50,6 +50,29 @@ QString firstDifference(const BreakIndex& index, const std::vector<LineBreak>& m
                     .arg(b)
                     .arg(crlf);
         }
+        // The character where the block's text starts is in it; the one in front, in the block
+        // before (a break's CR, LF, or the place between CR and LF).
+        const int textStart = start + crlf;
+        for (const int wanted : {b, b - 1}) {
+            if (wanted < 0) continue;
+            const int position = wanted == b ? textStart : textStart - 1;
+            const BreakIndex::TextLine line = index.lineAtText(position);
+            const int wantedStart = wanted == b ? start : start - lengths[b - 1];
+            const int wantedCrlf = wanted == b ? crlf : crlf - (model[b] == LineBreak::CrLf);
+            if (line.block != wanted || line.documentStart != wantedStart ||
+                line.length != lengths[wanted] || line.crlf != wantedCrlf)
+                return QStringLiteral("lineAtText(%1) is block %2 at %3, %4 long, after %5 CR LF; "
+                                      "a walk finds block %6 at %7, %8 long, after %9")
+                    .arg(position)
+                    .arg(line.block)
+                    .arg(line.documentStart)
+                    .arg(line.length)
+                    .arg(line.crlf)
+                    .arg(wanted)
+                    .arg(wantedStart)
+                    .arg(lengths[wanted])
+                    .arg(wantedCrlf);
+        }
         if (index.crlfUpTo(b) != crlf)
             return QStringLiteral("crlfUpTo(%1) of %2 is %3, a walk counts %4")
                 .arg(b)

@@ -150,6 +150,57 @@ BreakIndex::Line BreakIndex::lineAt(int documentPosition) const {
     return line;
 }
 
+BreakIndex::TextLine BreakIndex::lineAtText(int textPosition) const {
+    if (size_ == 0) return {};
+    refreshPrefix();
+    const auto crlfAt = [](const Chunk& chunk, int block) {
+        return chunk.kinds[block] == LineBreak::CrLf ? 1 : 0;
+    };
+    // Where a chunk's first block's text starts: the characters and the CR LF in front of it.
+    const auto chunkText = [&](int c) {
+        return lengthStart_[c] + crlfStart_[c] + crlfAt(chunks_[c], 0);
+    };
+    int lo = 0;
+    int hi = static_cast<int>(chunks_.size()) - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (chunkText(mid) <= textPosition)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const Chunk& chunk = chunks_[lo];
+    refreshGroups(chunk);
+    const int count = static_cast<int>(chunk.kinds.size());
+    // The block's document start and the CR LF in front of it, its own break not counted: its
+    // text starts at their sum plus one for a CR LF of its own.
+    int block = 0;
+    int start = lengthStart_[lo];
+    int crlf = crlfStart_[lo];
+    for (std::size_t g = 0; g + 1 < chunk.groupLength.size(); ++g) {
+        const int next = block + kGroup;
+        if (start + chunk.groupLength[g] + crlf + chunk.groupCrlf[g] + crlfAt(chunk, next) >
+            textPosition)
+            break;
+        start += chunk.groupLength[g];
+        crlf += chunk.groupCrlf[g];
+        block = next;
+    }
+    while (block + 1 < count) {
+        const int nextStart = start + chunk.lengths[block];
+        const int nextCrlf = crlf + crlfAt(chunk, block);
+        if (nextStart + nextCrlf + crlfAt(chunk, block + 1) > textPosition) break;
+        start = nextStart;
+        crlf = nextCrlf;
+        ++block;
+    }
+    crlf += crlfAt(chunk, block);
+    const TextLine line{blockStart_[lo] + block, start, chunk.lengths[block], crlf};
+    // A read of the caret just placed here finds its line at once.
+    last_ = {{line.block, line.crlf}, line.documentStart, line.length};
+    return line;
+}
+
 void BreakIndex::splitIfLarge(int chunk) {
     if (static_cast<int>(chunks_[chunk].kinds.size()) <= 2 * kChunkTarget) return;
     const std::vector<LineBreak> kinds = std::move(chunks_[chunk].kinds);

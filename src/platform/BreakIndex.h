@@ -54,6 +54,15 @@ class BreakIndex {
         int crlf = 0;
     };
     Line lineAt(int documentPosition) const;
+    // The last block whose text starts at or before a character position (CR LF counting two):
+    // its number, where it starts in the document, its length, and crlfUpTo of it.
+    struct TextLine {
+        int block = 0;
+        int documentStart = 0;
+        int length = 0;
+        int crlf = 0;
+    };
+    TextLine lineAtText(int textPosition) const;
     // Every block's kind, in block order.
     std::vector<LineBreak> kinds() const;
 

@@ -172,7 +172,7 @@ int TextModel::positionFromDocument(int documentPosition) const {
 }
 
 bool TextModel::positionsIndexed() const {
-    return breaks_.documentLength() == document_->characterCount();
+    return breaks_.documentLength() == characterCount();
 }
 
 int TextModel::characterCount() const {
@@ -193,6 +193,13 @@ int TextModel::documentFromPosition(int position, bool roundUp) const {
     if (position <= 0) return 0;
     if (breaks_.crlfTotal() == 0) return std::min(position, documentEnd);
     if (position >= textLength()) return documentEnd;
+    if (positionsIndexed()) {
+        const BreakIndex::TextLine line = breaks_.lineAtText(position);
+        const int offset = position - (line.documentStart + line.crlf);
+        const int textLength = line.length - 1;
+        if (offset <= textLength) return line.documentStart + offset;
+        return line.documentStart + textLength + (roundUp ? 1 : 0);
+    }
     // The last block that starts at or before position.
     int lo = 0;
     int hi = doc->blockCount() - 1;
