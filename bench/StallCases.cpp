@@ -123,6 +123,47 @@ void keysInLine(Editor& editor, FloorFrame& floor, const QString& label, qsizety
     settle();
 }
 
+// Ctrl+V of 10 MB into an empty document, then Ctrl+Z, each until the event loop is idle again;
+// both sides paste the same clipboard text, and Undo leaves each document empty for the next run.
+void pasteStall(Editor& editor, FloorFrame& floor) {
+    const std::vector<QString> names = {
+        QStringLiteral("Paste (Ctrl+V) of 10 MB with CR LF breaks into an empty document"),
+        QStringLiteral("Undo (Ctrl+Z) of that paste")};
+    if (!wanted(names[0]) && !wanted(names[1])) return;
+    const QString text = decodeBytes(makeDocumentBytes(kStallSize, Breaks::CrLf, 11));
+    QGuiApplication::clipboard()->setText(text);
+    const QString path = editor.path(QStringLiteral("empty.txt"));
+    writeFile(path, QByteArray());
+    frmNotePad* document = editor.open(path);
+    QPlainTextEdit* bare = nullptr;
+    QMdiSubWindow* child = floor.addEdit(QString(), &bare);
+    waitPainted(bare);
+    const auto steps = [](QWidget* w) {
+        const auto press = [w](Qt::Key key) {
+            return [w, key] {
+                return timeNs([&] {
+                    QTest::keyClick(w, key, Qt::ControlModifier);
+                    QCoreApplication::processEvents();
+                });
+            };
+        };
+        return std::vector<Sample>{press(Qt::Key_V), press(Qt::Key_Z)};
+    };
+    Plan plan;
+    plan.warmup = 1;
+    plan.runs = 5;
+    plan.beforeOurs = [&] { activateTopLevel(editor.frame.get()); };
+    plan.beforeFloor = [&] { activateTopLevel(&floor.window); };
+    compareSteps(names, QStringLiteral("at most 2"), 2, plan, steps(document->Text1), steps(bare));
+    if (document->Text1->textLength() != 0 || !bare->document()->isEmpty())
+        std::fprintf(stderr, "warning: Undo did not take the paste back\n");
+    QTest::keyClick(document->Text1, Qt::Key_V, Qt::ControlModifier);
+    if (document->Text1->Text() != text) std::fprintf(stderr, "warning: the pasted text differs\n");
+    editor.closeDocument(document);
+    child->close();
+    settle();
+}
+
 } // namespace
 
 void stallCases(Editor& editor, FloorFrame& floor) {
@@ -145,6 +186,7 @@ void stallCases(Editor& editor, FloorFrame& floor) {
         openStall(editor, floor, mixedName, path, floorText, 2);
         copyStall(editor, floor, path, floorText);
     }
+    pasteStall(editor, floor);
     keysInLine(editor, floor, QStringLiteral("one line of 10 MB"), kStallSize, 3);
     keysInLine(editor, floor, QStringLiteral("one line of 64,000 characters"), 64'000, 7);
 }
