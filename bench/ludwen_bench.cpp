@@ -427,75 +427,57 @@ void Bench::readSelection() {
         plan.warmup = 5;
         plan.runs = 51;
         volatile long sink = 0;
-        if (size.bytes == kLargeFile && wanted(firstReadName(size))) {
-            // The first read after the caret moved, where nothing kept from the last read helps:
-            // what a caller sees after every key.
-            constexpr int kMoves = 200;
-            const int oursEnd = ours.textLength();
-            const int bareEnd = bare.document()->characterCount() - 1;
+        // The first read after each move, on average: the move untimed, the read timed; then
+        // the selection the other rows read is put back.
+        const auto firstReads = [&](const QString& name, int moves, const auto& moveOurs,
+                                    const auto& moveBare) {
+            const auto readsAfter = [&](const auto& move, const auto& read) {
+                double ns = 0;
+                for (int i = 0; i < moves; ++i) {
+                    move(i);
+                    ns += timeNs(read);
+                }
+                return ns / moves;
+            };
             compare(
-                firstReadName(size), QStringLiteral("at most 3"), 3, plan,
+                name, QStringLiteral("at most 3"), 3, plan,
                 [&] {
-                    double ns = 0;
-                    for (int i = 0; i < kMoves; ++i) {
-                        ours.SetSelStart(oursEnd - 10 - i % 5);
-                        ns += timeNs([&] { sink = sink + ours.SelStart() + ours.SelLength(); });
-                    }
-                    return ns / kMoves;
+                    return readsAfter(moveOurs,
+                                      [&] { sink = sink + ours.SelStart() + ours.SelLength(); });
                 },
                 [&] {
-                    double ns = 0;
-                    for (int i = 0; i < kMoves; ++i) {
-                        QTextCursor moved = bare.textCursor();
-                        moved.setPosition(bareEnd - 10 - i % 5);
-                        bare.setTextCursor(moved);
-                        ns += timeNs([&] {
-                            sink =
-                                sink + bare.textCursor().position() + bare.textCursor().position();
-                        });
-                    }
-                    return ns / kMoves;
+                    return readsAfter(moveBare, [&] {
+                        sink = sink + bare.textCursor().position() + bare.textCursor().position();
+                    });
                 });
             ours.SetSelStart(ours.textLength() - 10);
             ours.SetSelLength(10);
+        };
+        const auto placeCaret = [](QPlainTextEdit& edit, int documentPosition) {
+            QTextCursor moved = edit.textCursor();
+            moved.setPosition(documentPosition);
+            edit.setTextCursor(moved);
+        };
+        const int oursEnd = ours.document()->characterCount() - 1;
+        const int bareEnd = bare.document()->characterCount() - 1;
+        if (size.bytes == kLargeFile && wanted(firstReadName(size))) {
+            // The caret moved along its line, where nothing kept from the last read itself helps.
+            firstReads(
+                firstReadName(size), 200,
+                [&](int i) { ours.SetSelStart(ours.textLength() - 10 - i % 5); },
+                [&](int i) { placeCaret(bare, bareEnd - 10 - i % 5); });
         }
         if (size.bytes == kLargeFile && wanted(jumpName(size))) {
             // A click far from the last read moves Qt's cursor alone: nothing remembered of a
             // line helps.
-            constexpr int kJumps = 200;
-            std::vector<double> fractions(kJumps);
+            std::vector<double> fractions(200);
             QRandomGenerator jumps(7);
             for (double& f : fractions)
                 f = jumps.generateDouble();
-            const int oursEnd = ours.document()->characterCount() - 1;
-            const int bareEnd = bare.document()->characterCount() - 1;
-            compare(
-                jumpName(size), QStringLiteral("at most 3"), 3, plan,
-                [&] {
-                    double ns = 0;
-                    for (const double f : fractions) {
-                        QTextCursor moved = ours.textCursor();
-                        moved.setPosition(int(f * oursEnd));
-                        ours.setTextCursor(moved);
-                        ns += timeNs([&] { sink = sink + ours.SelStart() + ours.SelLength(); });
-                    }
-                    return ns / kJumps;
-                },
-                [&] {
-                    double ns = 0;
-                    for (const double f : fractions) {
-                        QTextCursor moved = bare.textCursor();
-                        moved.setPosition(int(f * bareEnd));
-                        bare.setTextCursor(moved);
-                        ns += timeNs([&] {
-                            sink =
-                                sink + bare.textCursor().position() + bare.textCursor().position();
-                        });
-                    }
-                    return ns / kJumps;
-                });
-            ours.SetSelStart(ours.textLength() - 10);
-            ours.SetSelLength(10);
+            firstReads(
+                jumpName(size), int(fractions.size()),
+                [&](int i) { placeCaret(ours, int(fractions[i] * oursEnd)); },
+                [&](int i) { placeCaret(bare, int(fractions[i] * bareEnd)); });
         }
         if (!wanted(againName(size))) continue;
         compare(
