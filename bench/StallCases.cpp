@@ -7,6 +7,7 @@
 #include "Cases.h"
 #include "Harness.h"
 
+#include "edit/Search.h"
 #include "platform/CodePage.h"
 #include "platform/TextArea.h"
 #include "shell/frmNotePad.h"
@@ -164,6 +165,46 @@ void pasteStall(Editor& editor, FloorFrame& floor) {
     settle();
 }
 
+// The first search in a document just opened reads the whole text out of Qt's; the floor reads
+// it out of a bare text edit just filled, as toPlainText, and searches that.
+void firstSearchAfterOpen(Editor& editor, FloorFrame& floor) {
+    const QString name =
+        QStringLiteral("SearchNext finding nothing in 10 MB, down, case matched, first search "
+                       "after the file opened");
+    if (!wanted(name)) return;
+    const QByteArray bytes = makeDocumentBytes(kStallSize, Breaks::CrLf, 11);
+    const QString path = editor.path(QStringLiteral("first-search.txt"));
+    writeFile(path, bytes);
+    const QString text = sameLinesForQt(bytes);
+    const QString absent = QString::fromLatin1(kAbsentWord);
+    volatile qsizetype sink = 0;
+    Plan plan;
+    plan.warmup = 1;
+    plan.runs = 7;
+    compareFloors(name, QStringLiteral("shown"), 0, plan,
+                  [&] {
+                      frmNotePad* window = editor.open(path);
+                      window->Text1->SetSelStart(0);
+                      SearchText = absent;
+                      MatchCase = 1;
+                      SearchDirection = 1;
+                      FreshSearch = true;
+                      const double ns = timeNs([&] { SearchNext(window->Text1); });
+                      editor.closeDocument(window);
+                      return ns;
+                  },
+                  {{QStringLiteral("toPlainText and QString::indexOf"), [&] {
+                        QPlainTextEdit* bare = nullptr;
+                        QMdiSubWindow* child = floor.addEdit(text, &bare);
+                        waitPainted(bare);
+                        const double ns = timeNs(
+                            [&] { sink = sink + bare->document()->toPlainText().indexOf(absent); });
+                        child->close();
+                        settle();
+                        return ns;
+                    }}});
+}
+
 } // namespace
 
 void stallCases(Editor& editor, FloorFrame& floor) {
@@ -187,6 +228,7 @@ void stallCases(Editor& editor, FloorFrame& floor) {
         copyStall(editor, floor, path, floorText);
     }
     pasteStall(editor, floor);
+    firstSearchAfterOpen(editor, floor);
     keysInLine(editor, floor, QStringLiteral("one line of 10 MB"), kStallSize, 3);
     keysInLine(editor, floor, QStringLiteral("one line of 64,000 characters"), 64'000, 7);
 }

@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <cstring>
@@ -105,28 +106,39 @@ void ByteMirror::build(int index) const {
         made.emplace_back();
         made.back().bytes.reserve(pieceSize_ + 1024);
     };
-    // Qt finds a block's place and number by walking its tree: both are counted here instead.
-    QTextBlock block = document_->findBlock(from);
-    int number = block.blockNumber();
-    for (int start = block.position(); block.isValid() && start < to;
-         start += block.length(), block = block.next(), ++number) {
-        const QString text = block.text();
-        int a = std::max(from - start, 0);
-        const int b = std::min(to - start, int(text.size()));
+    // The range is read out of Qt's pieces in one pass, every block separator as U+2029; the
+    // break behind each block is then the one in front of the next. Qt grows a selection's text
+    // fragment by fragment, but makes the whole raw text at its size: faster for most of it.
+    QString whole;
+    QStringView text;
+    if (to - from > documentLength_ / 2) {
+        whole = document_->toRawText();
+        text = QStringView(whole).sliced(from, std::min<qsizetype>(to, whole.size()) - from);
+    } else {
+        QTextCursor range(document_);
+        range.setPosition(from);
+        range.setPosition(to, QTextCursor::KeepAnchor);
+        whole = range.selectedText();
+        text = whole;
+    }
+    int number = document_->findBlock(from).blockNumber();
+    for (qsizetype a = 0;;) {
+        const qsizetype found = text.indexOf(QChar::ParagraphSeparator, a);
+        const qsizetype b = found < 0 ? text.size() : found;
         while (a < b) {
             Stored& piece = made.back();
-            int n = b - a;
+            qsizetype n = b - a;
             if (cut && piece.bytes.size() + n > 2 * pieceSize_) {
-                const int room = pieceSize_ - int(piece.bytes.size());
+                const qsizetype room = pieceSize_ - piece.bytes.size();
                 if (room <= 0) {
-                    close(start + a);
+                    close(from + int(a));
                     continue;
                 }
                 n = room;
             }
             const qsizetype at = piece.bytes.size();
             piece.bytes.resize(at + n);
-            const QStringView line = QStringView(text).sliced(a, n);
+            const QStringView line = text.sliced(a, n);
             char* const first = piece.bytes.data() + at;
             char* const end = encodeInto(line, first);
             // A '?' that stands for a character the code page cannot hold.
@@ -134,13 +146,13 @@ void ByteMirror::build(int index) const {
                  (q = static_cast<const char*>(std::memchr(q, '?', end - q))); ++q)
                 if (line[q - first] != u'?') piece.exact = false;
             a += n;
-            if (a < b) close(start + a);
+            if (a < b) close(from + int(a));
         }
-        const int separator = start + int(text.size());
-        if (separator < from || separator >= to) continue;
-        made.back().bytes.append(breakBytes(breaks_->at(number + 1)));
-        if (cut && made.back().bytes.size() >= pieceSize_ && separator + 1 < to)
-            close(separator + 1);
+        if (found < 0) break;
+        made.back().bytes.append(breakBytes(breaks_->at(++number)));
+        a = found + 1;
+        const int behind = from + int(a);
+        if (cut && made.back().bytes.size() >= pieceSize_ && behind < to) close(behind);
     }
     made.back().documentLength = to - madeFrom;
     made.back().built = true;
