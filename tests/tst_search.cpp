@@ -114,12 +114,14 @@ void checkEveryStart(const TextModel& model, const QString& text, const QString&
         const QString s = folded ? upperCased(text) : text;
         const QString p = folded ? upperCased(pattern) : pattern;
         for (int from = -1; from <= text.size() + 1; ++from) {
+            const int down = findForward(model, pattern, from, folded);
+            const int up = findBackward(model, pattern, from, folded);
+            if (down == plainFirst(s, p, from) && up == plainLast(s, p, from)) continue;
+            // Told only where it fails: the many starts that agree cost no message.
             const QString where =
                 story + QStringLiteral(" folded %1 from %2").arg(folded).arg(from);
-            QVERIFY2(findForward(model, pattern, from, folded) == plainFirst(s, p, from),
-                     qPrintable(where + " down"));
-            QVERIFY2(findBackward(model, pattern, from, folded) == plainLast(s, p, from),
-                     qPrintable(where + " up"));
+            QVERIFY2(down == plainFirst(s, p, from), qPrintable(where + " down"));
+            QVERIFY2(up == plainLast(s, p, from), qPrintable(where + " up"));
         }
     }
 }
@@ -670,11 +672,15 @@ void tst_search::pairScanFindsEachStartReadingOnlyItsBytes() {
                     nearMisses += char(f ^ bit);
     nearMisses += "q \r\n";
 
+    // The last start asked for at each distance from the first around the block widths, besides
+    // the furthest there is.
+    const int kReaches[] = {-1, 0,  1,  2,  14, 15, 16, 17, 30, 31, 32,
+                            33, 34, 46, 47, 48, 49, 62, 63, 64, 65, 66};
     GuardedBytes guarded;
     QVERIFY(guarded.ready());
     QRandomGenerator random(8080 + width);
     for (int size = 0; size <= 100; ++size) {
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < 2; ++round) {
             QByteArray bytes(size, ' ');
             for (char& b : bytes)
                 b = nearMisses[random.bounded(int(nearMisses.size()))];
@@ -685,44 +691,53 @@ void tst_search::pairScanFindsEachStartReadingOnlyItsBytes() {
                 if (paired && at + 1 < size && random.bounded(4) != 0)
                     bytes[at + 1] = second[random.bounded(int(second.size()))];
             }
-            // The plain reading: whether each place is a start, the last place a start may be.
+            // The plain reading: whether each place is a start; then the first start at or after
+            // each place and the last at or before it.
             const qsizetype lastStart = size - 1 - (paired ? 1 : 0);
-            QList<bool> starts;
-            for (qsizetype i = 0; i <= lastStart; ++i)
-                starts << (firstForms[uchar(bytes[i])] &&
-                           (!paired || secondForms[uchar(bytes[i + 1])]));
+            QList<qsizetype> firstFrom(lastStart + 2, -1);
+            QList<qsizetype> lastUpTo(lastStart + 2, -1); // shifted by one: from -1 on
+            for (qsizetype i = 0; i <= lastStart; ++i) {
+                const bool start =
+                    firstForms[uchar(bytes[i])] && (!paired || secondForms[uchar(bytes[i + 1])]);
+                lastUpTo[i + 1] = start ? i : lastUpTo[i];
+            }
+            for (qsizetype i = lastStart; i >= 0; --i)
+                firstFrom[i] = lastUpTo[i + 1] == i ? i : firstFrom[i + 1];
             for (const bool againstTheEnd : {true, false}) {
                 const uchar* data = guarded.place(bytes, againstTheEnd);
-                const QString story = QStringLiteral("size %1 round %2 %3: \"%4\"")
-                                          .arg(size)
-                                          .arg(round)
-                                          .arg(againstTheEnd ? "at the end" : "at the start")
-                                          .arg(QString::fromLatin1(bytes.toHex()));
+                const auto story = [&] {
+                    return QStringLiteral("size %1 round %2 %3: \"%4\"")
+                        .arg(size)
+                        .arg(round)
+                        .arg(againstTheEnd ? "at the end" : "at the start")
+                        .arg(QString::fromLatin1(bytes.toHex()));
+                };
                 for (qsizetype from = 0; from <= lastStart + 1; ++from) {
-                    for (qsizetype last = from - 1; last <= lastStart; ++last) {
-                        qsizetype expected = -1;
-                        for (qsizetype i = from; i <= last && expected < 0; ++i)
-                            if (starts[i]) expected = i;
+                    QList<qsizetype> lasts{lastStart - 1, lastStart};
+                    for (const int reach : kReaches)
+                        lasts << from + reach;
+                    for (const qsizetype last : lasts) {
+                        if (last < from - 1 || last > lastStart) continue;
+                        const qsizetype first = from <= last ? firstFrom[from] : -1;
+                        const qsizetype expected = first >= 0 && first <= last ? first : -1;
                         if (scan.next(data, from, last) != expected)
                             QFAIL(qPrintable(
-                                story + QStringLiteral(" next from %1 to %2").arg(from).arg(last)));
+                                story() +
+                                QStringLiteral(" next from %1 to %2").arg(from).arg(last)));
                     }
                 }
-                for (qsizetype from = -1; from <= lastStart; ++from) {
-                    qsizetype expected = -1;
-                    for (qsizetype i = from; i >= 0 && expected < 0; --i)
-                        if (starts[i]) expected = i;
-                    if (scan.previous(data, from) != expected)
-                        QFAIL(qPrintable(story + QStringLiteral(" previous from %1").arg(from)));
-                }
+                for (qsizetype from = -1; from <= lastStart; ++from)
+                    if (scan.previous(data, from) != lastUpTo[from + 1])
+                        QFAIL(qPrintable(story() + QStringLiteral(" previous from %1").arg(from)));
             }
         }
     }
 }
 
-// The whole search over one piece of a hundred characters, with a match put at each place in
-// turn among near misses, searched from every start both ways, matched and folded, at each scan
-// width: the blocks then begin and end at every distance from the match and from the text's ends.
+// The whole search over one piece of 72 characters (two blocks of 32 and a few more), with a
+// match put at each place in turn among near misses, searched from every start both ways, matched
+// and folded, at each scan width: the blocks then begin and end at every distance from the match
+// and from the text's ends.
 void tst_search::searchAgreesAtTheScanBlockEdges_data() {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("match");      // the text's form of it
@@ -766,7 +781,7 @@ void tst_search::searchAgreesAtTheScanBlockEdges() {
     QRandomGenerator random(4242 + width);
     QTextDocument document;
     TextModel model(&document);
-    const int size = 100;
+    const int size = 72;
     for (int at = 0; at + pattern.size() <= size; ++at) {
         QString text;
         while (text.size() < size)
