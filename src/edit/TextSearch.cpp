@@ -1,7 +1,6 @@
 #include "edit/TextSearch.h"
 
 #include "edit/PairScan.h"
-
 #include "platform/CodePage.h"
 #include "platform/TextCase.h"
 #include "platform/TextModel.h"
