@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "edit/PairScan.h"
 #include "edit/Search.h"
 #include "edit/TextSearch.h"
 #include "edit/frmFind.h"
@@ -18,6 +19,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <memory>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -111,14 +114,58 @@ void checkEveryStart(const TextModel& model, const QString& text, const QString&
         const QString s = folded ? upperCased(text) : text;
         const QString p = folded ? upperCased(pattern) : pattern;
         for (int from = -1; from <= text.size() + 1; ++from) {
+            const int down = findForward(model, pattern, from, folded);
+            const int up = findBackward(model, pattern, from, folded);
+            if (down == plainFirst(s, p, from) && up == plainLast(s, p, from)) continue;
+            // Told only where it fails: the many starts that agree cost no message.
             const QString where =
                 story + QStringLiteral(" folded %1 from %2").arg(folded).arg(from);
-            QVERIFY2(findForward(model, pattern, from, folded) == plainFirst(s, p, from),
-                     qPrintable(where + " down"));
-            QVERIFY2(findBackward(model, pattern, from, folded) == plainLast(s, p, from),
-                     qPrintable(where + " up"));
+            QVERIFY2(down == plainFirst(s, p, from), qPrintable(where + " down"));
+            QVERIFY2(up == plainLast(s, p, from), qPrintable(where + " up"));
         }
     }
+}
+
+// A few bytes laid against a page that may not be read, after them or before them: a scan that
+// reads one byte too far stops the test there.
+class GuardedBytes {
+  public:
+    GuardedBytes() : page_(sysconf(_SC_PAGESIZE)) {
+        void* map = mmap(nullptr, std::size_t(3 * page_), PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED) return;
+        base_ = static_cast<uchar*>(map);
+        mprotect(base_, std::size_t(page_), PROT_NONE);
+        mprotect(base_ + 2 * page_, std::size_t(page_), PROT_NONE);
+    }
+    ~GuardedBytes() {
+        if (base_) munmap(base_, std::size_t(3 * page_));
+    }
+    GuardedBytes(const GuardedBytes&) = delete;
+    GuardedBytes& operator=(const GuardedBytes&) = delete;
+    bool ready() const { return base_ != nullptr; }
+    // bytes copied to end where the page behind begins, or to begin where the page before ends.
+    const uchar* place(const QByteArray& bytes, bool againstTheEnd) {
+        uchar* at = base_ + page_ + (againstTheEnd ? page_ - bytes.size() : 0);
+        std::memcpy(at, bytes.constData(), std::size_t(bytes.size()));
+        return at;
+    }
+
+  private:
+    qsizetype page_;
+    uchar* base_ = nullptr;
+};
+
+// Sets the scan width a row asks for; false where this processor has no such scan.
+bool useScanWidth(int width) {
+    return setScanWidth(width) == width;
+}
+
+PairScan::Forms formsOf(const QByteArray& bytes) {
+    PairScan::Forms forms{};
+    for (const char b : bytes)
+        forms[uchar(b)] = true;
+    return forms;
 }
 
 } // namespace
@@ -140,6 +187,10 @@ class tst_search : public QObject, EditorFixture {
     void foldedSearchInLongLines();
     void findAgreesWithPlainSearchAcrossPieces_data();
     void findAgreesWithPlainSearchAcrossPieces();
+    void pairScanFindsEachStartReadingOnlyItsBytes_data();
+    void pairScanFindsEachStartReadingOnlyItsBytes();
+    void searchAgreesAtTheScanBlockEdges_data();
+    void searchAgreesAtTheScanBlockEdges();
     void longRepetitivePattern_data();
     void longRepetitivePattern();
     void charactersOutsideTheCodePage();
@@ -158,6 +209,7 @@ void tst_search::init() {
 
 void tst_search::cleanup() {
     stopEditor();
+    setScanWidth(32); // back to the widest this machine has
 }
 
 // Each example starts in a new editor: the text and caret are set, the Find command opens the
@@ -562,6 +614,183 @@ void tst_search::findAgreesWithPlainSearchAcrossPieces() {
                         QStringLiteral("round %1: text \"%2\" pattern \"%3\"")
                             .arg(round)
                             .arg(shown(text), shown(pattern)));
+        if (QTest::currentTestFailed()) return;
+    }
+}
+
+// The pair scan alone, against the plain reading of what it promises: the first (or last) start
+// between the bounds where one byte is a form of the first character and the next a form of the
+// second. The bytes lie against an unreadable page, at their end and at their start, so a read
+// past the last byte promised, or before the first, crashes. The text is near misses (forms
+// with one bit turned, which a one-compare test of two forms far apart would let through) with
+// a few starts put in, at every distance from the blocks' edges as the bounds move.
+void tst_search::pairScanFindsEachStartReadingOnlyItsBytes_data() {
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second"); // empty: a pattern of one character
+    QTest::addColumn<int>("width");
+    const struct {
+        const char* name;
+        QByteArray first, second;
+    } shapes[] = {
+        {"two letters", "Aa", "yY"},
+        {"one letter", "xX", ""},
+        {"one form each", "5", "!"},
+        {"S and s with caron, E and e with acute", "\x8a\x9a", "\xe9\xc9"},
+        {"Y and y with diaeresis, two bits apart, then a letter", "\x9f\xff", "eE"},
+        {"a letter, then Y and y with diaeresis", "qQ", "\xff\x9f"},
+        {"Y and y with diaeresis alone", "\xff\x9f", ""},
+        {"the byte 0 and 0x80, then 0x7f and 0xff", QByteArray("\x00\x80", 2), "\x7f\xff"},
+        {"three forms", "Kk\x80", "aA"},
+        {"four forms", "Kk\x80\x01", "aAbB"},
+        {"five forms, looked for one by one", "ABCDE", "xX"},
+    };
+    for (const auto& shape : shapes) {
+        const QString name = QString::fromLatin1(shape.name);
+        for (const int width : {32, 16, 1})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2 at a time").arg(name).arg(width)))
+                << shape.first << shape.second << width;
+    }
+}
+
+void tst_search::pairScanFindsEachStartReadingOnlyItsBytes() {
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    QFETCH(int, width);
+#if defined(__x86_64__) || defined(__i386__)
+    QCOMPARE(scanWidth(), __builtin_cpu_supports("avx2") ? 32 : 16); // the widest by default
+#endif
+    if (!useScanWidth(width)) QSKIP("this processor has no scan of that width");
+    const bool paired = !second.isEmpty();
+    const PairScan::Forms firstForms = formsOf(first);
+    const PairScan::Forms secondForms = formsOf(paired ? second : first);
+    const PairScan scan(firstForms, paired ? &secondForms : nullptr);
+    QByteArray nearMisses;
+    for (const QByteArray& forms : {first, second})
+        for (const char f : forms)
+            for (const int bit : {0x01, 0x10, 0x20, 0x40, 0x60, 0x80})
+                if (!firstForms[uchar(f ^ bit)] && !(paired && secondForms[uchar(f ^ bit)]))
+                    nearMisses += char(f ^ bit);
+    nearMisses += "q \r\n";
+
+    // The last start asked for at each distance from the first around the block widths, besides
+    // the furthest there is.
+    const int kReaches[] = {-1, 0,  1,  2,  14, 15, 16, 17, 30, 31, 32,
+                            33, 34, 46, 47, 48, 49, 62, 63, 64, 65, 66};
+    GuardedBytes guarded;
+    QVERIFY(guarded.ready());
+    QRandomGenerator random(8080 + width);
+    for (int size = 0; size <= 100; ++size) {
+        for (int round = 0; round < 2; ++round) {
+            QByteArray bytes(size, ' ');
+            for (char& b : bytes)
+                b = nearMisses[random.bounded(int(nearMisses.size()))];
+            // A few starts put in, the first byte or the second alone elsewhere.
+            for (int n = int(random.bounded(4)); n > 0 && size > 0; --n) {
+                const int at = int(random.bounded(size));
+                bytes[at] = first[random.bounded(int(first.size()))];
+                if (paired && at + 1 < size && random.bounded(4) != 0)
+                    bytes[at + 1] = second[random.bounded(int(second.size()))];
+            }
+            // The plain reading: whether each place is a start; then the first start at or after
+            // each place and the last at or before it.
+            const qsizetype lastStart = size - 1 - (paired ? 1 : 0);
+            QList<qsizetype> firstFrom(lastStart + 2, -1);
+            QList<qsizetype> lastUpTo(lastStart + 2, -1); // shifted by one: from -1 on
+            for (qsizetype i = 0; i <= lastStart; ++i) {
+                const bool start =
+                    firstForms[uchar(bytes[i])] && (!paired || secondForms[uchar(bytes[i + 1])]);
+                lastUpTo[i + 1] = start ? i : lastUpTo[i];
+            }
+            for (qsizetype i = lastStart; i >= 0; --i)
+                firstFrom[i] = lastUpTo[i + 1] == i ? i : firstFrom[i + 1];
+            for (const bool againstTheEnd : {true, false}) {
+                const uchar* data = guarded.place(bytes, againstTheEnd);
+                const auto story = [&] {
+                    return QStringLiteral("size %1 round %2 %3: \"%4\"")
+                        .arg(size)
+                        .arg(round)
+                        .arg(againstTheEnd ? "at the end" : "at the start")
+                        .arg(QString::fromLatin1(bytes.toHex()));
+                };
+                for (qsizetype from = 0; from <= lastStart + 1; ++from) {
+                    QList<qsizetype> lasts{lastStart - 1, lastStart};
+                    for (const int reach : kReaches)
+                        lasts << from + reach;
+                    for (const qsizetype last : lasts) {
+                        if (last < from - 1 || last > lastStart) continue;
+                        const qsizetype first = from <= last ? firstFrom[from] : -1;
+                        const qsizetype expected = first >= 0 && first <= last ? first : -1;
+                        if (scan.next(data, from, last) != expected)
+                            QFAIL(qPrintable(
+                                story() +
+                                QStringLiteral(" next from %1 to %2").arg(from).arg(last)));
+                    }
+                }
+                for (qsizetype from = -1; from <= lastStart; ++from)
+                    if (scan.previous(data, from) != lastUpTo[from + 1])
+                        QFAIL(qPrintable(story() + QStringLiteral(" previous from %1").arg(from)));
+            }
+        }
+    }
+}
+
+// The whole search over one piece of 72 characters (two blocks of 32 and a few more), with a
+// match put at each place in turn among near misses, searched from every start both ways, matched
+// and folded, at each scan width: the blocks then begin and end at every distance from the match
+// and from the text's ends.
+void tst_search::searchAgreesAtTheScanBlockEdges_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("match");      // the text's form of it
+    QTest::addColumn<QStringList>("misses"); // what the rest of the text is made of
+    QTest::addColumn<int>("width");
+    const struct {
+        const char* name;
+        QString pattern, match;
+        QStringList misses;
+    } shapes[] = {
+        {"one letter", "x", "X", {"q", "y", "Y", "\r\n"}},
+        {"two letters", "xY", "Xy", {"q", "xq", "Xz", "Y", "y", "\r\n"}},
+        {"four letters", "Xylo", "xYLo", {"q", "Xyl", "XY", "xYLq", "\r", "\n"}},
+        {"y and s with diaeresis and caron",
+         QStringLiteral("\u00FF\u0161"),
+         QStringLiteral("\u0178\u0160"),
+         {"q", QStringLiteral("\u00FFq"), QStringLiteral("\u0178"), QStringLiteral("\u0161"),
+          QStringLiteral("\u00BF\u0161"), QStringLiteral("\u00DF\u0160")}},
+        {"e with acute, then a CR LF",
+         QStringLiteral("\u00C9\r\n"),
+         QStringLiteral("\u00E9\r\n"),
+         {"q", QStringLiteral("\u00E9\r"), "\n", QStringLiteral("\u00C9"), "\r\n"}},
+        {"micro sign and a letter",
+         QStringLiteral("\u00B5M"),
+         QStringLiteral("\u00B5m"),
+         {"q", QStringLiteral("\u00B5"), "M", "m", QStringLiteral("\u00B5\u00B5")}},
+    };
+    for (const auto& shape : shapes)
+        for (const int width : {32, 16, 1})
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1, %2 at a time").arg(QString::fromLatin1(shape.name)).arg(width)))
+                << shape.pattern << shape.match << shape.misses << width;
+}
+
+void tst_search::searchAgreesAtTheScanBlockEdges() {
+    QFETCH(QString, pattern);
+    QFETCH(QString, match);
+    QFETCH(QStringList, misses);
+    QFETCH(int, width);
+    if (!useScanWidth(width)) QSKIP("this processor has no scan of that width");
+    QRandomGenerator random(4242 + width);
+    QTextDocument document;
+    TextModel model(&document);
+    const int size = 72;
+    for (int at = 0; at + pattern.size() <= size; ++at) {
+        QString text;
+        while (text.size() < size)
+            text += misses[random.bounded(int(misses.size()))];
+        text.truncate(size);
+        text.replace(at, match.size(), match);
+        model.SetText(text);
+        checkEveryStart(model, text, pattern,
+                        QStringLiteral("match at %1 in \"%2\"").arg(at).arg(shown(text)));
         if (QTest::currentTestFailed()) return;
     }
 }

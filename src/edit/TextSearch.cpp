@@ -1,5 +1,6 @@
 #include "edit/TextSearch.h"
 
+#include "edit/PairScan.h"
 #include "platform/CodePage.h"
 #include "platform/TextCase.h"
 #include "platform/TextModel.h"
@@ -7,13 +8,9 @@
 #include <QByteArray>
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
+#include <optional>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // Each piece of the mirror is searched where it lies. A match that may run across the seam behind
 // a piece is looked for in a copy of the bytes around that seam alone, the pattern's length less
@@ -81,6 +78,7 @@ struct Needle {
                 }
             possible = possible && !forms[k].empty();
         }
+        scan.emplace(isForm[0], chars.size() > 1 ? &isForm[1] : nullptr);
     }
     qsizetype size() const { return qsizetype(chars.size()); }
     const std::vector<int>& failure() const {
@@ -102,6 +100,7 @@ struct Needle {
     QByteArray bytes;            // case matched: the pattern's own bytes
     std::vector<uchar> forms[2]; // the bytes that read as the pattern's first two characters
     std::array<bool, 256> isForm[2]{};
+    std::optional<PairScan> scan; // over isForm, once both are filled
     mutable std::vector<int> forward;
     mutable std::vector<char16_t> backwardChars;
     mutable std::vector<int> backward;
@@ -115,81 +114,25 @@ qsizetype agreeing(const uchar* data, const Needle& n) {
     return k;
 }
 
-#if defined(__SSE2__)
-// Sixteen bytes at a time, for starts where the first byte reads as the pattern's first character
-// and the next as its second (a letter has two forms, upper and lower case): a bit for each.
-struct PairScan {
-    explicit PairScan(const Needle& n) : single(n.size() == 1) {
-        for (int k = 0; k < (single ? 1 : 2); ++k)
-            for (std::size_t f = 0; f < 4; ++f)
-                wanted[k][f] = _mm_set1_epi8(char(n.forms[k][f < n.forms[k].size() ? f : 0]));
-    }
-    static __m128i anyOf(__m128i chunk, const __m128i* forms) {
-        return _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, forms[0]), _mm_cmpeq_epi8(chunk, forms[1])),
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, forms[2]), _mm_cmpeq_epi8(chunk, forms[3])));
-    }
-    // Reads 16 bytes from at, and one more for a pattern of two characters or more.
-    unsigned hits(const uchar* at) const {
-        const __m128i first =
-            anyOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), wanted[0]);
-        if (single) return unsigned(_mm_movemask_epi8(first));
-        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
-        return unsigned(_mm_movemask_epi8(_mm_and_si128(first, anyOf(second, wanted[1]))));
-    }
-    bool single;
-    __m128i wanted[2][4];
-};
-#endif
-
-bool begins(const uchar* at, const Needle& n) {
-    return n.isForm[0][at[0]] && (n.size() < 2 || n.isForm[1][at[1]]);
-}
-
-bool paired(const Needle& n) {
-    return n.forms[0].size() <= 4 && (n.size() == 1 || n.forms[1].size() <= 4);
-}
-
 // The first start from from to last, both included, whose first two bytes read as the pattern's;
 // -1 for none. last is at most the size less the pattern's length.
 qsizetype nextCandidate(const uchar* data, qsizetype from, qsizetype last, const Needle& n) {
-    qsizetype i = from;
     if (n.size() == 1 && n.forms[0].size() == 1) {
         if (from > last) return -1;
         const void* hit = std::memchr(data + from, n.forms[0][0], std::size_t(last - from + 1));
         return hit ? static_cast<const uchar*>(hit) - data : -1;
     }
-#if defined(__SSE2__)
-    if (paired(n)) {
-        const PairScan scan(n);
-        for (; i + 15 <= last; i += 16)
-            if (const unsigned mask = scan.hits(data + i)) return i + std::countr_zero(mask);
-    }
-#endif
-    for (; i <= last; ++i)
-        if (begins(data + i, n)) return i;
-    return -1;
+    return n.scan->next(data, from, last);
 }
 
 // The last such start from 0 to from, both included; -1 for none.
 qsizetype previousCandidate(const uchar* data, qsizetype from, const Needle& n) {
-    qsizetype i = from;
     if (n.size() == 1 && n.forms[0].size() == 1) {
         if (from < 0) return -1;
         const void* hit = memrchr(data, n.forms[0][0], std::size_t(from + 1));
         return hit ? static_cast<const uchar*>(hit) - data : -1;
     }
-#if defined(__SSE2__)
-    if (paired(n)) {
-        const PairScan scan(n);
-        for (; i >= 15; i -= 16)
-            if (const unsigned mask = scan.hits(data + i - 15))
-                return i - 15 + (31 - std::countl_zero(mask));
-    }
-#endif
-    for (; i >= 0; --i)
-        if (begins(data + i, n)) return i;
-    return -1;
+    return n.scan->previous(data, from);
 }
 
 // KMP from start from on: linear however the text and the pattern repeat themselves.
