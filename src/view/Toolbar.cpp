@@ -4,6 +4,8 @@
 #include "view/ImageButton.h"
 
 #include <QAction>
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
 
 bool EditButtonsHidden = false;
@@ -42,8 +44,11 @@ ImageButton* picToolbar::addButton(const char* name, const char* picture, const 
     const char* faces[2] = {"Up", "Dn"};
     for (int i = 0; i < 2; ++i) {
         holders[i] = new Image(this, control + QLatin1String(faces[i]));
-        holders[i]->SetPicture(QPixmap(
-            QStringLiteral(":/%1%2.bmp").arg(QLatin1String(picture), QLatin1String(faces[i]))));
+        // Read as an image: a pixmap read by name is first looked up in Qt's pixmap cache under
+        // a key made of the file's name and time, which costs more than reading these small
+        // pictures once.
+        holders[i]->SetPicture(QPixmap::fromImage(QImage(
+            QStringLiteral(":/%1%2.bmp").arg(QLatin1String(picture), QLatin1String(faces[i])))));
         holders[i]->setGeometry(px(kFirstHolderLeft + kButtonWidth * holders_++), 0,
                                 px(kButtonWidth), px(kButtonHeight));
         holders[i]->hide();
