@@ -104,13 +104,19 @@ void startupCase() {
     QTemporaryDir config;
     const QList<QByteArray> env = {"LUDWEN_EXIT_ON_FIRST_PAINT=1", "QT_QPA_PLATFORM=xcb",
                                    "XDG_CONFIG_HOME=" + QFile::encodeName(config.path())};
+    // The second floor shows what Qt itself costs for the caption, menu titles, scroll bar and
+    // icon the editor's window must show; the ratio stays against the bare window.
+    QList<QByteArray> dressed = env;
+    dressed << "LUDWEN_FLOOR_DRESSED=1" << QByteArray("LUDWEN_FLOOR_PICTURES=") + PICTURES_FOLDER;
     Plan plan;
     plan.warmup = 5;
     plan.runs = 81;
-    compare(
+    compareFloors(
         name, QStringLiteral("at most 1.10"), 1.10, plan,
         [&] { return spawnNs(LUDWEN_BINARY, env); },
-        [&] { return spawnNs(FLOOR_START_BINARY, env); });
+        {{QStringLiteral("bare window"), [&] { return spawnNs(FLOOR_START_BINARY, env); }},
+         {QStringLiteral("with the editor's caption, menu titles, scroll bar and icon"),
+          [&] { return spawnNs(FLOOR_START_BINARY, dressed); }}});
 }
 
 // ---- Cases inside one running editor ----
