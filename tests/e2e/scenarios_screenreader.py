@@ -6,6 +6,7 @@ import os
 import re
 
 import pyatspi
+from gi.repository import GLib
 
 from ludwen_driver import (E2EFailure, check_equal, children, find_all, find_one, has_state,
                            selection_of, text_of, wait_for, walk)
@@ -152,3 +153,44 @@ def scenario_typed_emoji_comes_in_as_one_question_mark(run):
     editor.text_area(path.upper())
     with open(path, "rb") as f:
         check_equal(f.read(), b"a?b\r\n", "the saved bytes")
+
+
+class _FocusEvents:
+    """The names of the objects the editor says took the focus, as a screen reader hears them."""
+
+    def __init__(self):
+        self.names = []
+        pyatspi.Registry.registerEventListener(self._heard, "object:state-changed:focused")
+
+    def _heard(self, event):
+        if event.detail1 == 1:
+            try:
+                self.names.append(event.source.name)
+            except Exception:  # noqa: BLE001 - an object gone already is no name
+                self.names.append(None)
+
+    def pump(self):
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+        return self.names
+
+    def stop(self):
+        pyatspi.Registry.deregisterEventListener(self._heard, "object:state-changed:focused")
+
+
+def scenario_highlighted_menu_item_is_heard_by_its_name(run):
+    editor = run.start_editor()
+    events = _FocusEvents()
+    try:
+        editor.open_menu("Options")
+        # Down to Font Style, Right into it (its first shown item, Arial), Down to Courier.
+        editor.key("Down", "Down", "Right", "Down")
+        try:
+            wait_for(lambda: events.pump()[-2:] == ["Arial", "Courier"],
+                     what="Arial, then Courier heard")
+        except E2EFailure as failure:
+            raise E2EFailure(f"{failure}; heard {events.names!r}") from None
+        editor.key("Escape", "Escape", "Escape")
+    finally:
+        events.stop()
