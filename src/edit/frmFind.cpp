@@ -78,9 +78,8 @@ frmFind::frmFind(QWidget* parent)
     setTabOrder(optDirection[1], cmdFind);
     setTabOrder(cmdFind, cmdcancel);
     fitCaptions(this);
-    for (QAbstractButton* button :
-         {static_cast<QAbstractButton*>(chkCase), static_cast<QAbstractButton*>(optDirection[0]),
-          static_cast<QAbstractButton*>(optDirection[1]), static_cast<QAbstractButton*>(cmdFind)})
+    const QList<QAbstractButton*> keyed{chkCase, optDirection[0], optDirection[1], cmdFind};
+    for (QAbstractButton* button : keyed)
         button->installEventFilter(this);
     Text1->setFocus();
 
