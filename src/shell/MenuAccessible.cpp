@@ -63,13 +63,13 @@ class MenuItemAccessible : public QAccessibleInterface, public QAccessibleAction
     QAccessibleInterface* parent() const override {
         return QAccessible::queryAccessibleInterface(owner_.data());
     }
-    int childCount() const override { return item_->menu() ? 1 : 0; }
+    int childCount() const override { return submenu() ? 1 : 0; }
     QAccessibleInterface* child(int index) const override {
-        if (index != 0 || !item_->menu()) return nullptr;
-        return QAccessible::queryAccessibleInterface(item_->menu());
+        if (index != 0 || !submenu()) return nullptr;
+        return QAccessible::queryAccessibleInterface(submenu());
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        return child && item_->menu() && child->object() == item_->menu() ? 0 : -1;
+        return child && submenu() && child->object() == submenu() ? 0 : -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         QAccessibleInterface* submenu = child(0);
@@ -77,9 +77,10 @@ class MenuItemAccessible : public QAccessibleInterface, public QAccessibleAction
     }
 
     QAccessible::Role role() const override {
-        return item_->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
+        return item_ && item_->isSeparator() ? QAccessible::Separator : QAccessible::MenuItem;
     }
     QString text(QAccessible::Text which) const override {
+        if (!isValid()) return {};
         if (which == QAccessible::Name) return withoutAccessMark(item_->text());
         if (which != QAccessible::Accelerator) return {};
         if (!item_->shortcut().isEmpty()) return item_->shortcut().toString();
@@ -97,6 +98,10 @@ class MenuItemAccessible : public QAccessibleInterface, public QAccessibleAction
     }
     QAccessible::State state() const override {
         QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
         if (!owner_->testAttribute(Qt::WA_WState_Visible) || !item_->isVisible())
             s.invisible = true;
         QAction* active = nullptr;
@@ -112,17 +117,17 @@ class MenuItemAccessible : public QAccessibleInterface, public QAccessibleAction
 
     QStringList actionNames() const override {
         if (!item_ || item_->isSeparator()) return {};
-        return {item_->menu() ? showMenuAction() : pressAction()};
+        return {submenu() ? showMenuAction() : pressAction()};
     }
     void doAction(const QString& action) override {
-        if (!item_->isEnabled()) return;
+        if (!isValid() || !item_->isEnabled()) return;
         if (action == pressAction()) {
             item_->trigger();
             return;
         }
         if (action != showMenuAction()) return;
-        if (item_->menu() && item_->menu()->isVisible()) {
-            item_->menu()->hide();
+        if (submenu() && submenu()->isVisible()) {
+            submenu()->hide();
         } else if (auto* bar = qobject_cast<QMenuBar*>(owner_)) {
             bar->setActiveAction(item_);
         } else if (auto* menu = qobject_cast<QMenu*>(owner_)) {
@@ -132,6 +137,8 @@ class MenuItemAccessible : public QAccessibleInterface, public QAccessibleAction
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
   private:
+    QMenu* submenu() const { return item_ ? item_->menu() : nullptr; }
+
     QPointer<QWidget> owner_;
     QPointer<QAction> item_;
 };
