@@ -53,6 +53,10 @@ class tst_finddialog : public QObject, EditorFixture {
     void dialogWindow();
     void tabOrder();
     void accessKeys();
+    void tabEntersTheDirectionOnTheChosenOne_data();
+    void tabEntersTheDirectionOnTheChosenOne();
+    void accessKeysActInTheOrderTyped_data();
+    void accessKeysActInTheOrderTyped();
     void findDisabledWhileEmpty();
     void enterPressesFindAndTheDialogStays();
     void findNextWithNoSearchTextOpensTheDialog();
@@ -197,6 +201,100 @@ void tst_finddialog::accessKeys() {
     QTRY_COMPARE(SearchDirection, 0);
     QTest::keyClick(dialog, Qt::Key_D, Qt::AltModifier);
     QTRY_COMPARE(SearchDirection, 1);
+}
+
+// The direction buttons are one stop of the Tab order, entered on the chosen one.
+void tst_finddialog::tabEntersTheDirectionOnTheChosenOne_data() {
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<QString>("lands");
+    QTest::newRow("Down chosen, Tab from Match Case") << 1 << "chkCase" << false << "optDirection1";
+    QTest::newRow("Up chosen, Tab from Match Case") << 0 << "chkCase" << false << "optDirection0";
+    QTest::newRow("Down chosen, Shift+Tab from Find") << 1 << "cmdFind" << true << "optDirection1";
+    QTest::newRow("Up chosen, Shift+Tab from Find") << 0 << "cmdFind" << true << "optDirection0";
+    QTest::newRow("Up chosen, Tab leaves the group") << 0 << "optDirection0" << false << "cmdFind";
+    QTest::newRow("Down chosen, Shift+Tab leaves the group")
+        << 1 << "optDirection1" << true << "chkCase";
+}
+
+void tst_finddialog::tabEntersTheDirectionOnTheChosenOne() {
+    QFETCH(int, chosen);
+    QFETCH(QString, from);
+    QFETCH(bool, back);
+    QFETCH(QString, lands);
+    SearchDirection = chosen;
+    frmFind* dialog = openFind();
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->Text1, QStringLiteral("ab")); // so that Find takes the focus
+    auto* start = dialog->findChild<QWidget*>(from);
+    QVERIFY(start);
+    start->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(QApplication::focusWidget(), start);
+    if (back)
+        QTest::keyClick(start, Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+        QTest::keyClick(start, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), lands);
+    QCOMPARE(SearchDirection, chosen); // Tab chooses nothing
+}
+
+// Keys typed in quick succession into the dialog, as the keyboard sends them: an access key acts
+// before the key after it.
+void tst_finddialog::accessKeysActInTheOrderTyped_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("keys"); // "alt+u", "return", or a letter typed
+    QTest::addColumn<int>("found");    // the match's start; -1 for "Cannot find"
+    QTest::addColumn<QString>("searched");
+    QTest::newRow("Alt+U, Enter: searched upwards")
+        << "ab ab" << 5 << 1 << "alt+u return" << 3 << "ab";
+    QTest::newRow("Alt+D, Enter: searched downwards")
+        << "ab ab" << 0 << 0 << "alt+d return" << 0 << "ab";
+    QTest::newRow("Alt+C, Enter: case matched") << "AB ab" << 0 << 1 << "alt+c return" << 3 << "ab";
+    QTest::newRow("Alt+F, a letter: the text before it searched")
+        << "ab abc" << 0 << 1 << "alt+f c" << 0 << "ab";
+    QTest::newRow("Alt+U, Alt+F, Alt+D: searched upwards")
+        << "ab ab" << 5 << 1 << "alt+u alt+f alt+d" << 3 << "ab";
+}
+
+void tst_finddialog::accessKeysActInTheOrderTyped() {
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(int, direction);
+    QFETCH(QString, keys);
+    QFETCH(int, found);
+    QFETCH(QString, searched);
+    TextArea* area = document->Text1;
+    area->SetText(text);
+    area->SetSelStart(caret);
+    SearchDirection = direction;
+    frmFind* dialog = openFind();
+    QVERIFY(dialog);
+    QTest::keyClicks(dialog->Text1, QStringLiteral("ab"));
+    for (const QString& key : keys.split(u' ')) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus && focus->window() == dialog);
+        if (key.startsWith(QLatin1String("alt+")))
+            QTest::keyClick(focus, Qt::Key(Qt::Key_A + (key.back().unicode() - u'a')),
+                            Qt::AltModifier);
+        else if (key == QLatin1String("return"))
+            QTest::keyClick(focus, Qt::Key_Return);
+        else
+            QTest::keyClicks(focus, key);
+    }
+    // Longer than Qt's visible press, so a press still to come would have come.
+    QTest::qWait(300);
+    QCOMPARE(SearchText, searched);
+    if (found < 0) {
+        QCOMPARE(dialogs->messages.size(), 1);
+    } else {
+        QVERIFY2(dialogs->messages.isEmpty(), qPrintable(dialogs->messages.value(0).text));
+        QCOMPARE(area->SelStart(), found);
+        QCOMPARE(area->SelLength(), searched.size());
+    }
 }
 
 // ---- Find, Find Next, Cancel ----

@@ -1,4 +1,5 @@
 // The frame's start-up, the New command, closing documents and the ways the program ends.
+#include "FileTestHelpers.h"
 #include "TestSupport.h"
 
 #include "platform/MessageBox.h"
@@ -7,6 +8,7 @@
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
 
+#include <QAccessible>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -28,6 +30,7 @@ class tst_frame : public QObject, EditorFixture {
     void menuShortcutsWinOverTheTextArea_data();
     void menuShortcutsWinOverTheTextArea();
     void windowListFollowsTheWindows();
+    void textAreaIsNamedByItsCaption();
     void tileStacksWindows();
     void minimizeKeepsTextAreaSize();
     void dyingFrameHearsNothingFromItsWorkspace();
@@ -211,6 +214,35 @@ void tst_frame::windowListFollowsTheWindows() {
     QCOMPARE(frame->menusOnScreen(), first->menus.bar());
     second->menus.mnuFClose->trigger();
     QCOMPARE(entries(first).size(), 1);
+}
+
+// A screen reader names each text area by its window's caption, as that caption changes.
+void tst_frame::textAreaIsNamedByItsCaption() {
+    const auto heard = [](frmNotePad* window) {
+        return QAccessible::queryAccessibleInterface(window->Text1)->text(QAccessible::Name);
+    };
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    frmNotePad* first = frame->activeDocument();
+    first->Text1->setFocus();
+    QCOMPARE(heard(first), QStringLiteral("Untitled"));
+    QTest::keyClick(first->Text1, Qt::Key_N, Qt::ControlModifier);
+    frmNotePad* second = frame->activeDocument();
+    QVERIFY(second != first);
+    QCOMPARE(heard(second), QStringLiteral("Untitled:2"));
+
+    const QString opened = sandbox->path(QStringLiteral("notes.txt"));
+    QVERIFY(writeBytes(opened, "text"));
+    dialogs->fileAnswers.push_back(opened);
+    QTest::keyClick(second->Text1, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(heard(frame->activeDocument()), opened.toUpper());
+
+    const QString saved = sandbox->path(QStringLiteral("first.txt"));
+    frame->activateDocument(first);
+    dialogs->fileAnswers.push_back(saved);
+    QTest::keyClick(first->Text1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(first->caption(), saved.toUpper());
+    QCOMPARE(heard(first), saved.toUpper());
+    QCOMPARE(heard(second), QStringLiteral("Untitled:2"));
 }
 
 void tst_frame::tileStacksWindows() {

@@ -10,6 +10,7 @@
 #include "view/frmAbout.h"
 #include "view/frmUnderConstruction.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -44,6 +45,8 @@ class tst_infodialogs : public QObject, EditorFixture {
     void closedDialogComesBackAfresh();
     void windows_data();
     void windows();
+    void escapeClosesAsTheCloseBoxDoes_data();
+    void escapeClosesAsTheCloseBoxDoes();
     void labels_data();
     void labels();
 };
@@ -137,6 +140,34 @@ void tst_infodialogs::windows() {
     QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QCOMPARE(dialog->windowModality(), Qt::NonModal);
+    // What a screen reader announces as it comes up.
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(dialog);
+    QVERIFY(heard);
+    QCOMPARE(heard->role(), QAccessible::Dialog);
+    QCOMPARE(heard->text(QAccessible::Name), caption);
+}
+
+void tst_infodialogs::escapeClosesAsTheCloseBoxDoes_data() {
+    QTest::addColumn<QString>("which");
+    QTest::newRow("About") << "About";
+    QTest::newRow("notice") << "notice";
+}
+
+// Escape ends the dialog as its close box does: the next Show builds it afresh, and the document
+// behind it is as it was.
+void tst_infodialogs::escapeClosesAsTheCloseBoxDoes() {
+    QFETCH(QString, which);
+    QTest::keyClicks(document->Text1, "kept");
+    which == "About" ? showAbout(frame.get()) : showUnderConstruction(frame.get());
+    const QPointer<QWidget> dialog = dialogNamed(which);
+    QTRY_COMPARE(QApplication::activeWindow(), dialog.data());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog.data(),
+                    Qt::Key_Escape);
+    QTRY_VERIFY(!dialog);
+    QVERIFY(!dialogNamed(which));
+    QCOMPARE(document->Text1->Text(), "kept");
+    QCOMPARE(SlotStates[document->slot()].Changed, true);
+    QCOMPARE(frame->documentWindows().size(), 1);
 }
 
 void tst_infodialogs::labels_data() {

@@ -9,8 +9,11 @@
 #include "shell/frmNotePad.h"
 #include "view/Toolbar.h"
 
+#include <QAccessible>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QtTest>
 
 class tst_menus : public QObject, EditorFixture {
@@ -25,6 +28,9 @@ class tst_menus : public QObject, EditorFixture {
     void sharedFields();
     void sharedItemRunsOnce_data();
     void sharedItemRunsOnce();
+    void screenReaderHearsTheShownItems_data();
+    void screenReaderHearsTheShownItems();
+    void windowListIsDrawnAsAChoice();
 };
 
 // One line per item: depth-first through the menus, submenus after their own item.
@@ -296,6 +302,139 @@ void tst_menus::sharedItemRunsOnce() {
     if (effect == TogglesToolbar) QVERIFY(!m.mnuOToolbar->isChecked());
     QVERIFY(dialogs->messages.isEmpty());
     QCOMPARE(sandbox->endCount, 0);
+}
+
+// The menus as a screen reader walks them from the bar on screen: one line per item, its name
+// ("-" a separator), submenus under their item. A line tells what is wrong where an item cannot
+// be reached back from its menu at its own place, or is not one the menu shows.
+static void hear(QAccessibleInterface* menu, int depth, QStringList& lines) {
+    for (int i = 0; i < menu->childCount(); ++i) {
+        QAccessibleInterface* item = menu->child(i);
+        auto* action = item ? qobject_cast<QAction*>(item->object()) : nullptr;
+        if (!action || menu->indexOfChild(item) != i || item->parent() != menu ||
+            !action->isVisible()) {
+            lines << QStringLiteral("item %1 out of place").arg(i);
+            continue;
+        }
+        const bool separator = item->role() == QAccessible::Separator;
+        lines << QString(depth * 2, u' ') +
+                     (separator ? QStringLiteral("-") : item->text(QAccessible::Name));
+        if (item->childCount() == 1) hear(item->child(0), depth + 1, lines);
+    }
+}
+
+void tst_menus::screenReaderHearsTheShownItems_data() {
+    QTest::addColumn<bool>("document");
+    QTest::addColumn<bool>("recent");
+    QTest::addColumn<QStringList>("file"); // the File menu; RECENT stands for the stored path
+    QTest::addColumn<QStringList>("options");
+    const QStringList documentOptions{
+        "Toolbar", "Font Style", "  Arial", "  Courier", "  MS Sans Serif", "Font Size", "  8",
+        "  10",    "  12",       "  14",    "  16"};
+    QTest::newRow("document window")
+        << true << false
+        << QStringList{"New", "Open...", "Close", "Save", "Save As...", "-", "Exit"}
+        << documentOptions;
+    QTest::newRow("document window with a recent file")
+        << true << true
+        << QStringList{"New", "Open...", "Close", "Save", "Save As...", "-", "Exit", "-", "RECENT"}
+        << documentOptions;
+    QTest::newRow("frame") << false << false << QStringList{"New", "Open", "-", "Exit", "-", "-"}
+                           << QStringList{"Toolbar"};
+    QTest::newRow("frame with a recent file")
+        << false << true << QStringList{"New", "Open", "-", "Exit", "-", "-", "RECENT"}
+        << QStringList{"Toolbar"};
+}
+
+// The placeholders ("RecentFile1" to "RecentFile4" while the list is short, "FontName") and
+// the hidden separator are not there at all.
+void tst_menus::screenReaderHearsTheShownItems() {
+    QFETCH(bool, document);
+    QFETCH(bool, recent);
+    QFETCH(QStringList, file);
+    QFETCH(QStringList, options);
+    const QString path = sandbox->path(QStringLiteral("notes & more.txt"));
+    if (recent) {
+        QVERIFY(writeBytes(path, "text"));
+        QVERIFY(WriteSetting(QStringLiteral("Brantel"), QStringLiteral("Recent Files"),
+                             QStringLiteral("RecentFile1"), path));
+        ShowRecentFiles();
+        file.replaceInStrings(QStringLiteral("RECENT"), path);
+    }
+    if (!document) closeOnlyDocument(*frame);
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(frame->menuBar());
+    QVERIFY(bar);
+    QMap<QString, QStringList> heard;
+    for (int i = 0; i < bar->childCount(); ++i) {
+        QAccessibleInterface* title = bar->child(i);
+        QVERIFY(title && title->childCount() == 1);
+        QAccessibleInterface* menu = title->child(0);
+        QCOMPARE(menu->role(), QAccessible::PopupMenu);
+        QCOMPARE(menu->parent(), title);
+        hear(menu, 0, heard[title->text(QAccessible::Name)]);
+    }
+    QCOMPARE(heard.value(QStringLiteral("File")), file);
+    QCOMPARE(heard.value(QStringLiteral("Options")), options);
+}
+
+namespace {
+// Keeps how each menu item was last drawn: as a check box, as one of a choice, and its mark.
+class DrawnItems : public QProxyStyle {
+  public:
+    mutable QMap<QString, QStyleOptionMenuItem::CheckType> kinds;
+    mutable QMap<QString, bool> marks;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+            element == CE_MenuItem && item) {
+            kinds[item->text] = item->checkType;
+            marks[item->text] = item->checked;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+} // namespace
+
+// One entry of the window list is the active window: the entries draw as a choice among them,
+// and choosing one still brings its window to the front.
+void tst_menus::windowListIsDrawnAsAChoice() {
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    frmNotePad* first = frame->activeDocument();
+    first->Text1->setFocus();
+    QTest::keyClick(first->Text1, Qt::Key_N, Qt::ControlModifier);
+    frmNotePad* second = frame->activeDocument();
+    QVERIFY(second != first);
+    QMenu* file = second->menus.mnuFile;
+    auto* drawn = new DrawnItems;
+    drawn->setParent(file);
+    file->setStyle(drawn);
+
+    QMenuBar* bar = frame->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+    QTRY_VERIFY(file->isVisible());
+    file->grab();
+    using Kind = QStyleOptionMenuItem::CheckType;
+    QCOMPARE(drawn->kinds.value(QStringLiteral("&1 Untitled")), Kind::Exclusive);
+    QCOMPARE(drawn->kinds.value(QStringLiteral("&2 Untitled:2")), Kind::Exclusive);
+    QCOMPARE(drawn->marks.value(QStringLiteral("&1 Untitled")), false);
+    QCOMPARE(drawn->marks.value(QStringLiteral("&2 Untitled:2")), true);
+    // The other items are no choice.
+    QCOMPARE(drawn->kinds.value(QStringLiteral("&New\tCtrl+N")), Kind::NotCheckable);
+
+    QAction* entry = nullptr;
+    for (QAction* a : file->actions())
+        if (a->text() == QLatin1String("&1 Untitled")) entry = a;
+    QVERIFY(entry);
+    QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(entry).center());
+    QTRY_VERIFY(!file->isVisible());
+    QCOMPARE(frame->activeDocument(), first);
+    drawn->marks.clear();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+    QTRY_VERIFY(file->isVisible());
+    file->grab();
+    QCOMPARE(drawn->marks.value(QStringLiteral("&1 Untitled")), true);
+    QCOMPARE(drawn->marks.value(QStringLiteral("&2 Untitled:2")), false);
+    file->hide();
 }
 
 QTEST_MAIN(tst_menus)

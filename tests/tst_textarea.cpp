@@ -22,6 +22,8 @@ class tst_textarea : public QObject {
     void selectionAroundBreaks();
     void enterInsertsCrLf();
     void typedAndPastedCharactersOutsideCodePage();
+    void characterAboveTheBasicPlaneBecomesOneQuestionMark_data();
+    void characterAboveTheBasicPlaneBecomesOneQuestionMark();
     void undoRestoresBreakKinds();
     void undoAfterJoiningAnEmptyLine_data();
     void undoAfterJoiningAnEmptyLine();
@@ -113,6 +115,39 @@ void tst_textarea::typedAndPastedCharactersOutsideCodePage() {
     QCOMPARE(area.Text(), QStringLiteral("\u20ACd?x?y?z\r\nw?"));
     area.SetSelText(QStringLiteral("\u3042"));
     QCOMPARE(area.Text(), QStringLiteral("\u20ACd?x?y?z\r\nw??"));
+}
+
+// An emoji is one character to the user, two to Qt: typed as a key or composed by an input method,
+// it comes in as one "?", and a save writes that one byte.
+void tst_textarea::characterAboveTheBasicPlaneBecomesOneQuestionMark_data() {
+    QTest::addColumn<bool>("inputMethod");
+    QTest::newRow("input method's commit") << true;
+    QTest::newRow("key") << false;
+}
+
+void tst_textarea::characterAboveTheBasicPlaneBecomesOneQuestionMark() {
+    QFETCH(bool, inputMethod);
+    TextArea area;
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QTest::keyClicks(&area, QStringLiteral("a"));
+    const QString emoji = QStringLiteral("\U0001F600");
+    if (inputMethod) {
+        QInputMethodEvent composing(emoji, {});
+        QCoreApplication::sendEvent(&area, &composing);
+        QInputMethodEvent done;
+        done.setCommitString(emoji);
+        QCoreApplication::sendEvent(&area, &done);
+    } else {
+        QTest::sendKeyEvent(QTest::Click, &area, Qt::Key_unknown, emoji, Qt::NoModifier);
+    }
+    QTest::keyClicks(&area, QStringLiteral("b"));
+    QCOMPARE(area.Text(), QStringLiteral("a?b"));
+    QCOMPARE(area.SelStart(), 3);
+    QByteArray saved;
+    for (QByteArrayView piece : area.encodedPieces())
+        saved += piece.toByteArray();
+    QCOMPARE(saved, QByteArray("a?b"));
 }
 
 void tst_textarea::undoRestoresBreakKinds() {

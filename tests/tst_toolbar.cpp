@@ -79,6 +79,27 @@ QString shownButtons(const picToolbar* toolbar) {
     return names.join(u' ');
 }
 
+// What a screen reader finds in the strip: a tool bar named "Toolbar" whose children, each a
+// push button named as its tooltip and reached back from the tool bar at its own place, are
+// given as "New Open ..."; or what is wrong with it.
+QString heardButtons(picToolbar* toolbar) {
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(toolbar);
+    if (!bar || bar->role() != QAccessible::ToolBar) return QStringLiteral("not a tool bar");
+    if (bar->text(QAccessible::Name) != QLatin1String("Toolbar")) return QStringLiteral("unnamed");
+    QStringList names;
+    for (int i = 0; i < bar->childCount(); ++i) {
+        QAccessibleInterface* child = bar->child(i);
+        auto* button = child ? qobject_cast<ImageButton*>(child->object()) : nullptr;
+        if (!button || child->role() != QAccessible::Button || bar->indexOfChild(child) != i ||
+            child->parent()->object() != toolbar || child->state().invisible)
+            return QStringLiteral("child %1 is no shown button of the strip").arg(i);
+        if (child->text(QAccessible::Name) != button->toolTip())
+            return QStringLiteral("%1 is not named as its tooltip").arg(button->toolTip());
+        names << child->text(QAccessible::Name);
+    }
+    return names.join(u' ');
+}
+
 void closeAll(frmMDI& frame) {
     for (frmNotePad* window : frame.documentWindows())
         window->close();
@@ -142,6 +163,7 @@ class tst_toolbar : public QObject, EditorFixture {
     void clickRunsTheCommand_data();
     void clickRunsTheCommand();
     void lastCloseHidesEditButtonsAndNewBringsThemBack();
+    void screenReaderHearsTheShownButtonsAlone();
     void openAfterLastClose_data();
     void openAfterLastClose();
     void hidingTheToolbarFromOneWindow();
@@ -451,6 +473,19 @@ void tst_toolbar::lastCloseHidesEditButtonsAndNewBringsThemBack() {
         ->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(frame->documentWindows().size(), 1);
     QCOMPARE(shownButtons(frame->toolbar), "New Open Save Cut Copy Paste");
+}
+
+// Nothing else is in the tool bar: not the pictures' hidden holders, not a hidden edit button.
+void tst_toolbar::screenReaderHearsTheShownButtonsAlone() {
+    QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+    QCOMPARE(heardButtons(frame->toolbar), "New Open Save Cut Copy Paste");
+    closeAll(*frame);
+    QCOMPARE(heardButtons(frame->toolbar), "New Open");
+    ImageButton* create = frame->toolbar->imgFileNewButton;
+    QTest::mouseClick(frame->windowHandle(), Qt::LeftButton, {},
+                      create->mapTo(frame.get(), create->rect().center()));
+    QCOMPARE(frame->documentWindows().size(), 1);
+    QCOMPARE(heardButtons(frame->toolbar), "New Open Save Cut Copy Paste");
 }
 
 void tst_toolbar::openAfterLastClose_data() {

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcutEvent>
 #include <functional>
 #include <limits>
 
@@ -77,6 +78,9 @@ frmFind::frmFind(QWidget* parent)
     setTabOrder(optDirection[1], cmdFind);
     setTabOrder(cmdFind, cmdcancel);
     fitCaptions(this);
+    const QList<QAbstractButton*> keyed{chkCase, optDirection[0], optDirection[1], cmdFind};
+    for (QAbstractButton* button : keyed)
+        button->installEventFilter(this);
     Text1->setFocus();
 
     Form_Load();
@@ -130,6 +134,40 @@ void frmFind::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+// The direction buttons are one stop, as in the desktop's other dialogs: Tab into the group lands
+// on the chosen direction, and Tab or Shift+Tab from it leaves the group.
+bool frmFind::focusNextPrevChild(bool next) {
+    QWidget* from = focusWidget();
+    if (!QDialog::focusNextPrevChild(next)) return false;
+    const auto option = [this](QWidget* w) -> QRadioButton* {
+        for (QRadioButton* button : optDirection)
+            if (w == button) return button;
+        return nullptr;
+    };
+    QRadioButton* landed = option(focusWidget());
+    if (!landed || landed->isChecked()) return true;
+    if (option(from)) return QDialog::focusNextPrevChild(next);
+    for (QRadioButton* button : optDirection)
+        if (button->isChecked())
+            button->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+// Qt presses a button for its access key only after a visible press of about 100 ms, so a key
+// typed next (Enter, another access key, a letter in the text box) would act first. Here the
+// access key acts at once, in the order the keys were typed.
+bool frmFind::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Shortcut) {
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (button && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+            if (button->isCheckable()) button->setFocus(Qt::ShortcutFocusReason);
+            button->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 // ---- The commands of the document windows ----

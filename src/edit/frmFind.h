@@ -38,6 +38,8 @@ class frmFind : public QDialog {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // The Find command of a document window, given its text area and the frame: fills the dialog

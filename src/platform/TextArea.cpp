@@ -160,7 +160,12 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
         return;
     }
     const QString typed = e->text();
-    if (!typed.isEmpty() && (typed.front().isPrint() || typed.front() == u'\t') &&
+    // A character above U+FFFF comes as two surrogates, which Qt does not call printable.
+    const char32_t first = typed.isEmpty() ? 0
+                           : typed.size() > 1 && typed[0].isHighSurrogate()
+                               ? QChar::surrogateToUcs4(typed[0], typed[1])
+                               : typed[0].unicode();
+    if (!typed.isEmpty() && (QChar::isPrint(first) || first == u'\t') &&
         toCodePage(typed) != typed && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
         insertAtCursor(typed);
         ensureCursorVisible();

@@ -5,6 +5,7 @@
 #include "view/FontMenus.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QPointer>
 
@@ -101,12 +102,16 @@ void DocumentBar::fillWindowList() {
         delete entry;
     }
     windowList_.clear();
+    delete windowChoice_;
     frmMDI* frame = mdiFrame();
     if (!frame) return;
     const QList<frmNotePad*> windows = frame->documentWindows();
     if (windows.isEmpty()) return;
     windowList_ << menus.mnuFile->addSeparator();
     frmNotePad* active = frame->activeDocument();
+    // One of the entries is the active window: a choice among them, drawn as one.
+    auto* choice = new QActionGroup(this);
+    windowChoice_ = choice;
     int number = 1;
     for (frmNotePad* window : windows) {
         QString caption = window->caption();
@@ -115,6 +120,7 @@ void DocumentBar::fillWindowList() {
         entry->setObjectName(QStringLiteral("windowListEntry"));
         entry->setCheckable(true);
         entry->setChecked(window == active);
+        choice->addAction(entry);
         QPointer<frmNotePad> target = window;
         connect(entry, &QAction::triggered, this, [target] {
             if (target && mdiFrame()) mdiFrame()->activateDocument(target);

@@ -6,7 +6,9 @@
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
+class QActionGroup;
 class QWidget;
 
 // The document menus on the frame's bar: one set for every document window, so that switching
@@ -39,4 +41,5 @@ class DocumentBar : public QObject {
     RecentFileItems firstRecentItems_{};
     QList<QKeySequence> keys_;
     QList<QAction*> windowList_;
+    QPointer<QActionGroup> windowChoice_;
 };

@@ -1,12 +1,14 @@
 #include "shell/MenuItems.h"
 
 #include "files/RecentFiles.h"
+#include "shell/MenuAccessible.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QString>
 
 QMenu* addMenu(QWidget* owner, const char* name, const QString& caption) {
+    installMenuAccessibility();
     auto* menu = new QMenu(caption, owner);
     menu->setObjectName(QString::fromLatin1(name));
     menu->menuAction()->setObjectName(QString::fromLatin1(name));

@@ -36,6 +36,7 @@ frmNotePad::frmNotePad(const DocumentBar& bar, QWidget* parent) : QMdiSubWindow(
     setWindowIcon(QIcon(QStringLiteral(":/document.ico")));
     Text1 = new TextArea(this);
     Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setAccessibleName(windowTitle());
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(9.75);
     Text1->setFont(font);
@@ -141,6 +142,13 @@ void frmNotePad::Form_Unload() {
     hideEditButtons();
     EditButtonsHidden = true;
     ShowRecentFiles();
+}
+
+// A screen reader names the text area by the document it holds: the window's caption.
+void frmNotePad::changeEvent(QEvent* event) {
+    QMdiSubWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange && Text1)
+        Text1->setAccessibleName(windowTitle());
 }
 
 void frmNotePad::closeEvent(QCloseEvent* event) {

@@ -74,6 +74,7 @@ class frmNotePad : public QMdiSubWindow, public Document {
     void mnuAbout_Click();
 
   protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -8,7 +8,7 @@
 
 InfoWindow::InfoWindow(QWidget* parent, const QString& name, const QString& caption,
                        const QIcon& icon, int left, int top, int width, int height)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       icon_(icon) {
     setObjectName(name);

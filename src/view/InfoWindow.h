@@ -1,13 +1,14 @@
 #pragma once
 
+#include <QDialog>
 #include <QIcon>
-#include <QWidget>
 
 class QLabel;
 
 // A small top-level window that only shows information: a fixed size, a title bar with a close
-// box and no other button, closing for good when closed. Places and sizes are in twips.
-class InfoWindow : public QWidget {
+// box and no other button, closing for good when closed. Places and sizes are in twips. A dialog,
+// modeless, so a screen reader announces it as one and Escape closes it as its close box does.
+class InfoWindow : public QDialog {
     Q_OBJECT
 
   public:

@@ -3,6 +3,8 @@
 #include "platform/Twips.h"
 #include "view/ImageButton.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QImage>
 #include <QPixmap>
@@ -18,11 +20,49 @@ constexpr int kFirstHolderLeft = 2520;
 
 // The strip of the running program: the one its frame built last.
 QPointer<picToolbar> g_strip;
+
+// To a screen reader the strip is a tool bar of the buttons it shows; the picture holders and a
+// hidden button are nothing to it.
+class ToolbarAccessible : public QAccessibleWidget {
+  public:
+    explicit ToolbarAccessible(picToolbar* strip)
+        : QAccessibleWidget(strip, QAccessible::ToolBar) {}
+
+    int childCount() const override { return static_cast<int>(shown().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<ImageButton*> buttons = shown();
+        if (index < 0 || index >= buttons.size()) return nullptr;
+        return QAccessible::queryAccessibleInterface(buttons[index]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child) return -1;
+        return static_cast<int>(shown().indexOf(qobject_cast<ImageButton*>(child->object())));
+    }
+
+  private:
+    QList<ImageButton*> shown() const {
+        QList<ImageButton*> buttons = static_cast<picToolbar*>(widget())->buttons();
+        buttons.removeIf([](const ImageButton* button) { return button->isHidden(); });
+        return buttons;
+    }
+};
+
+QAccessibleInterface* toolbarAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("picToolbar") && object && object->isWidgetType())
+        return new ToolbarAccessible(static_cast<picToolbar*>(object));
+    return nullptr;
+}
 } // namespace
 
 picToolbar::picToolbar(QWidget* parent) : QWidget(parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(toolbarAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     g_strip = this;
     setObjectName(QStringLiteral("picToolbar"));
+    setAccessibleName(QStringLiteral("Toolbar"));
     setFixedHeight(px(405));
     imgFileNewButton =
         addButton("imgFileNewButton", "FileNew", "New", 0, &picToolbar::imgFileNewButton_Click);
