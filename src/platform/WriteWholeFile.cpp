@@ -84,7 +84,8 @@ QByteArray copyNameOf(const QByteArray& name) {
 // A whole copy of the new content, written and synced before a byte of the file changes, so
 // that a save in place stopped part way leaves the new content whole somewhere.
 struct Copy {
-    Folder folder;
+    Folder cache; // the folder in the cache that holds it, if it is there
+    int folder = -1;
     QByteArray name;
     QString path;        // empty when there is none
     QString cacheRoot;   // for a copy in the cache: the folders made for it below this one
@@ -107,7 +108,7 @@ bool makeCacheFolder(Copy& copy, const QString& folderPath) {
 }
 
 void removeCopy(Copy& copy) {
-    if (!copy.path.isEmpty()) removeIn(copy.folder.fd.get(), copy.name);
+    if (!copy.path.isEmpty()) removeIn(copy.folder, copy.name);
     copy.path.clear();
     // Its folders in the cache, as far as they are empty now.
     for (QString folder = copy.cacheFolder; folder.size() > copy.cacheRoot.size();
@@ -123,7 +124,7 @@ QString writeCopy(Copy& copy, Folder& folder, const QString& folderPath, const Q
     copy.name = copyNameOf(name);
     const Outcome beside = replace(folder, copy.name, content, {&file, false});
     if (beside.reason.isEmpty()) {
-        copy.folder.fd.reset(::dup(folder.fd.get()));
+        copy.folder = folder.fd.get();
         copy.path = folderPath + u'/' + QFile::decodeName(copy.name);
         return QString();
     }
@@ -133,8 +134,9 @@ QString writeCopy(Copy& copy, Folder& folder, const QString& folderPath, const Q
     own.st_uid = ::geteuid();
     own.st_gid = ::getegid();
     own.st_mode = 0600;
-    if (makeCacheFolder(copy, folderPath) && openFolder(copy.folder, copy.cacheFolder) == 0 &&
-        replace(copy.folder, copy.name, content, {&own, false}).reason.isEmpty()) {
+    if (makeCacheFolder(copy, folderPath) && openFolder(copy.cache, copy.cacheFolder) == 0 &&
+        replace(copy.cache, copy.name, content, {&own, false}).reason.isEmpty()) {
+        copy.folder = copy.cache.fd.get();
         copy.path = copy.cacheFolder + u'/' + QFile::decodeName(copy.name);
         return QString();
     }
