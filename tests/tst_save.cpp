@@ -849,7 +849,9 @@ struct SavedFolder {
     bool linked = false;
 
     SavedFolder(const TestSandbox& sandbox, bool withLink)
-        : folder(sandbox.path(QStringLiteral("work"))), path(folder + QStringLiteral("/doc.txt")),
+        : SavedFolder(sandbox.dir.path(), withLink) {}
+    SavedFolder(const QString& root, bool withLink)
+        : folder(root + QStringLiteral("/work")), path(folder + QStringLiteral("/doc.txt")),
           other(folder + QStringLiteral("/other name.txt")),
           copy(path + QStringLiteral(".ludwen-copy")), linked(withLink) {}
     bool make(const QByteArray& old) const {
@@ -947,6 +949,26 @@ ChildRun runSaveChild(const QString& path, qint64 size, const QString& variable,
 
 } // namespace
 
+namespace {
+
+// How often the save of the fault test calls each function: 3,000 bytes replaced by 6,000, at
+// most 4 KiB a write.
+QMap<Call, int> callsOfASave(bool linked) {
+    QTemporaryDir dir;
+    const SavedFolder at(dir.path(), linked);
+    QMap<Call, int> made;
+    if (!at.make(patterned(3000, 1))) return made;
+    saveFaults::countCalls();
+    saveFaults::limitWrites(4096);
+    writeWholeFile(at.path, patterned(5998, 2) + "\r\n");
+    for (const Call call : saveFaults::everyCall())
+        made[call] = saveFaults::callsSeen(call);
+    saveFaults::clear();
+    return made;
+}
+
+} // namespace
+
 // A fault on the first to fourth call of each system call the save makes: EINTR is no failure,
 // nor is a file system without files of no name; every other fault is either reported, with
 // the old file whole (its old length too) or the copy that the message names whole, or comes
@@ -958,15 +980,17 @@ void tst_save::faultInEachCall_data() {
     QTest::addColumn<int>("code");
     const std::pair<int, const char*> codes[] = {
         {EIO, "EIO"}, {ENOSPC, "ENOSPC"}, {EINTR, "EINTR"}, {EOPNOTSUPP, "EOPNOTSUPP"}};
-    for (const bool linked : {false, true})
+    for (const bool linked : {false, true}) {
+        const QMap<Call, int> made = callsOfASave(linked);
         for (const Call call : saveFaults::everyCall())
-            for (int nth = 1; nth <= 4; ++nth)
+            for (int nth = 1; nth <= std::min(4, made.value(call)); ++nth)
                 for (const auto& [code, name] : codes) {
                     if (code == EOPNOTSUPP && call != Call::openat) continue;
                     QTest::addRow("%s, %s %d, %s", linked ? "linked" : "plain",
                                   saveFaults::nameOf(call), nth, name)
                         << linked << int(call) << nth << code;
                 }
+    }
 }
 
 void tst_save::faultInEachCall() {
@@ -988,7 +1012,9 @@ void tst_save::faultInEachCall() {
     saveFaults::failCall(Call(call), nth, code);
     saveFaults::limitWrites(4096);
     pressSave(window);
+    const bool fired = saveFaults::fired();
     saveFaults::clear();
+    QVERIFY(fired);
 
     const bool saved = !SlotStates[window->slot()].Changed;
     const QString message = dialogs->messages.isEmpty() ? QString() : dialogs->messages[0].text;

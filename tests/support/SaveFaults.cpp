@@ -26,6 +26,7 @@ struct Armed {
     qint64 bytesLeft = -1; // -1: no byte limit
     qint64 writeLimit = 0;
     std::array<int, kCalls> seen{};
+    bool fired = false;
 };
 Armed armed;
 
@@ -40,6 +41,7 @@ Verdict verdictFor(Call call, int& code) {
     if (!armed.on.load(std::memory_order_relaxed)) return Verdict::pass;
     const int index = int(call);
     if (++armed.seen[size_t(index)] != armed.nth || armed.call != index) return Verdict::pass;
+    armed.fired = true;
     if (armed.code == 0) return Verdict::kill;
     code = armed.code;
     return Verdict::fail;
@@ -102,8 +104,22 @@ void limitWrites(qint64 bytes) {
     armed.writeLimit = bytes;
 }
 
+void countCalls() {
+    clear();
+    armed.on = true;
+}
+
+int callsSeen(Call call) {
+    return armed.seen[size_t(call)];
+}
+
+bool fired() {
+    return armed.fired;
+}
+
 void clear() {
     armed.on = false;
+    armed.fired = false;
     armed.call = -1;
     armed.nth = 0;
     armed.code = 0;

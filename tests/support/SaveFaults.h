@@ -38,6 +38,12 @@ void killAfterBytes(qint64 bytes);
 // While armed, no pwritev writes more than this at once, so that a fault on a later call lands
 // part way through a file.
 void limitWrites(qint64 bytes);
+// Only counts the calls from now.
+void countCalls();
+// How many calls of call were made since it was armed.
+int callsSeen(Call call);
+// Whether the fault armed last has come.
+bool fired();
 // Nothing armed any more.
 void clear();
 
