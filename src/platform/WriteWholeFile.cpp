@@ -134,8 +134,10 @@ QString writeCopy(Copy& copy, Folder& folder, const QString& folderPath, const Q
     own.st_uid = ::geteuid();
     own.st_gid = ::getegid();
     own.st_mode = 0600;
-    if (makeCacheFolder(copy, folderPath) && openFolder(copy.cache, copy.cacheFolder) == 0 &&
-        replace(copy.cache, copy.name, content, {&own, false}).reason.isEmpty()) {
+    const bool reached =
+        makeCacheFolder(copy, folderPath) && openFolder(copy.cache, copy.cacheFolder) == 0;
+    if (reached) removeStrandedTemporaries(copy.cache);
+    if (reached && replace(copy.cache, copy.name, content, {&own, false}).reason.isEmpty()) {
         copy.folder = copy.cache.fd.get();
         copy.path = copy.cacheFolder + u'/' + QFile::decodeName(copy.name);
         return QString();
