@@ -1038,15 +1038,18 @@ void tst_save::faultInEachCall() {
 
 // A save in place stopped part way by a fault says where the whole new text is: beside the file,
 // with the file's own owner, group and mode, or, when the folder takes no new file, in the
-// user's cache, for the user alone. The next save that goes through removes it.
+// user's cache, for the user alone; where neither takes one, it says that part of the file was
+// written over. The next save that goes through leaves no copy.
 void tst_save::inPlaceFailureNamesTheCopy_data() {
-    QTest::addColumn<bool>("lockFolder");
-    QTest::newRow("beside the file") << false;
-    QTest::newRow("in the cache, as the folder is read-only") << true;
+    QTest::addColumn<QString>("where");
+    QTest::newRow("beside the file") << QStringLiteral("beside");
+    QTest::newRow("in the cache, as the folder is read-only") << QStringLiteral("cache");
+    QTest::newRow("nowhere, as the cache cannot be written either") << QStringLiteral("nowhere");
 }
 
 void tst_save::inPlaceFailureNamesTheCopy() {
-    QFETCH(bool, lockFolder);
+    QFETCH(QString, where);
+    const bool lockFolder = where != u"beside";
     openSandboxToOthers(*sandbox);
     const SavedFolder at(*sandbox, !lockFolder);
     const QByteArray old = patterned(3000, 1);
@@ -1060,10 +1063,18 @@ void tst_save::inPlaceFailureNamesTheCopy() {
     const QByteArray fresh = body + "\r\n";
     window->Text1->SetText(decodeBytes(body));
     ::chmod(QFile::encodeName(cache_.path()).constData(), 0777);
+    const QString noCache = sandbox->path(QStringLiteral("not a folder"));
+    if (where == u"nowhere") {
+        QVERIFY(writeBytes(noCache, "x"));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(noCache));
+    }
+    const auto restoreCache =
+        qScopeGuard([this] { qputenv("XDG_CACHE_HOME", QFile::encodeName(cache_.path())); });
     if (lockFolder) ::chmod(QFile::encodeName(at.folder).constData(), 0555);
-    const QString copy = lockFolder ? cache_.path() + QStringLiteral("/ludwen/copies") + at.path +
-                                          QStringLiteral(".ludwen-copy")
-                                    : at.copy;
+    const QString copy = where == u"beside"  ? at.copy
+                         : where == u"cache" ? cache_.path() + QStringLiteral("/ludwen/copies") +
+                                                   at.path + QStringLiteral(".ludwen-copy")
+                                             : QString();
     uid_t saver = ::geteuid();
     {
         // Only permissions keep the superuser out of a read-only folder.
@@ -1071,8 +1082,8 @@ void tst_save::inPlaceFailureNamesTheCopy() {
         if (lockFolder) user.emplace();
         if (lockFolder) QVERIFY(user->active());
         saver = ::geteuid();
-        // The copy's two writes, the first over the file, then the fault.
-        saveFaults::failCall(Call::pwritev, 4, EIO);
+        // The copy's two writes, if there is a copy, the first over the file, then the fault.
+        saveFaults::failCall(Call::pwritev, copy.isEmpty() ? 2 : 4, EIO);
         saveFaults::limitWrites(4096);
         pressSave(window);
         saveFaults::clear();
@@ -1080,26 +1091,29 @@ void tst_save::inPlaceFailureNamesTheCopy() {
     ::chmod(QFile::encodeName(at.folder).constData(), 0777);
 
     QCOMPARE(dialogs->messages.size(), 1);
+    const QString said = QStringLiteral("Can't save file: ") + at.path +
+                         QStringLiteral("\nThe disk reported a fault while the file was written."
+                                        "\nPart of the file was already written over");
     QCOMPARE(dialogs->messages[0].text,
-             QStringLiteral("Can't save file: ") + at.path +
-                 QStringLiteral("\nThe disk reported a fault while the file was written.\nPart of "
-                                "the file was already written over; the whole new text is in ") +
-                 copy + u'.');
+             said + (copy.isEmpty() ? QStringLiteral(".")
+                                    : QStringLiteral("; the whole new text is in ") + copy + u'.'));
     QVERIFY(SlotStates[window->slot()].Changed);
-    QCOMPARE(readBytes(copy), fresh);
     QCOMPARE(readBytes(at.path).left(4096), fresh.left(4096));
-    const struct stat file = statOf(at.path);
-    const struct stat copied = statOf(copy);
-    // In the cache, the user's own; beside the file, the file's owner's.
-    QCOMPARE(copied.st_uid, lockFolder ? saver : file.st_uid);
-    QCOMPARE(copied.st_gid, lockFolder ? copied.st_gid : file.st_gid);
-    QCOMPARE(int(copied.st_mode & 07777), lockFolder ? 0600 : 0646);
-    if (lockFolder)
-        QCOMPARE(int(statOf(cache_.path() + QStringLiteral("/ludwen")).st_mode & 0777), 0700);
     QStringList left = at.names();
-    if (!lockFolder) left << QStringLiteral("doc.txt.ludwen-copy");
+    if (where == u"beside") left << QStringLiteral("doc.txt.ludwen-copy");
     left.sort();
     QCOMPARE(entriesOf(at.folder), left);
+    if (!copy.isEmpty()) {
+        QCOMPARE(readBytes(copy), fresh);
+        const struct stat file = statOf(at.path);
+        const struct stat copied = statOf(copy);
+        // In the cache, the user's own; beside the file, the file's owner's.
+        QCOMPARE(copied.st_uid, lockFolder ? saver : file.st_uid);
+        QCOMPARE(copied.st_gid, lockFolder ? copied.st_gid : file.st_gid);
+        QCOMPARE(int(copied.st_mode & 07777), lockFolder ? 0600 : 0646);
+    }
+    if (where == u"cache")
+        QCOMPARE(int(statOf(cache_.path() + QStringLiteral("/ludwen")).st_mode & 0777), 0700);
 
     if (lockFolder) ::chmod(QFile::encodeName(at.folder).constData(), 0555);
     {
@@ -1110,9 +1124,9 @@ void tst_save::inPlaceFailureNamesTheCopy() {
     ::chmod(QFile::encodeName(at.folder).constData(), 0777);
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(readBytes(at.path), fresh);
-    QVERIFY(!QFileInfo::exists(copy));
+    if (!copy.isEmpty()) QVERIFY(!QFileInfo::exists(copy));
     QCOMPARE(entriesOf(at.folder), at.names());
-    if (lockFolder)
+    if (where == u"cache")
         QCOMPARE(entriesOf(cache_.path() + QStringLiteral("/ludwen/copies")), QStringList());
 }
 
