@@ -44,6 +44,12 @@ bool writeDurably(const QString& path, const QByteArray& bytes) {
     return synced;
 }
 
+bool writeInPlaceDurably(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.write(bytes) == bytes.size() &&
+           file.resize(bytes.size()) && file.flush() && ::fsync(file.handle()) == 0;
+}
+
 bool writePlainly(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&

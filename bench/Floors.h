@@ -16,6 +16,9 @@ std::ptrdiff_t findBackward(const QByteArray& bytes, const QByteArray& pattern);
 // fsync of it, its rename over the old name (QSaveFile::commit), then fsync of the folder so that
 // the new name is on the disk too. Qt's commit only runs fdatasync, so the fsync is made here.
 bool writeDurably(const QString& path, const QByteArray& bytes);
+// The bytes written over the file in place with QFile, cut to their length, then fsync: what a
+// save in place does, without its copy.
+bool writeInPlaceDurably(const QString& path, const QByteArray& bytes);
 // The bytes written over the file in place with QFile, nothing synced.
 bool writePlainly(const QString& path, const QByteArray& bytes);
 // The file's data on the disk (fsync), for a floor that wrote without syncing: untimed, so that

@@ -38,6 +38,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -167,7 +168,8 @@ struct Bench {
     static bool needsLarge() {
         QStringList names = {QStringLiteral("open a 10 MB file through its recent-file item"),
                              QStringLiteral("one key typed in the middle of 10 MB"),
-                             QStringLiteral("save of the 10 MB document")};
+                             QStringLiteral("save of the 10 MB document"),
+                             QStringLiteral("save of the 10 MB document, hard-linked")};
         return anyWanted(names + searchNames());
     }
 
@@ -190,6 +192,7 @@ struct Bench {
     void readSelection();
     void search();
     void save();
+    void saveLinked();
 };
 
 // One open through open(), timed until the new window has painted, against the floor showing the
@@ -605,6 +608,46 @@ void Bench::save() {
         std::fprintf(stderr, "warning: the floor's file is not the document\n");
 }
 
+// A file with a second name is written in place, after a whole copy of the new text beside it,
+// written and synced: against the same write in place without the copy, and against the save of
+// a file with one name.
+void Bench::saveLinked() {
+    const QString name = QStringLiteral("save of the 10 MB document, hard-linked");
+    if (!wanted(name)) return;
+    const QString linked = editor.path(QStringLiteral("saved-linked.txt"));
+    const QString single = editor.path(QStringLiteral("saved-single.txt"));
+    const QString bare = editor.path(QStringLiteral("saved-in-place.txt"));
+    TextArea* text = largeDocument->Text1;
+    const QByteArray bytes = encodeText(text->Text()) + "\r\n";
+    for (const QString& path : {linked, bare})
+        writeFile(path, bytes);
+    for (const QString& path : {linked, bare})
+        if (::link(QFile::encodeName(path).constData(),
+                   QFile::encodeName(path + QStringLiteral(".link")).constData()) != 0)
+            std::fprintf(stderr, "warning: no second name for %s\n", qPrintable(path));
+    Plan plan;
+    plan.warmup = 2;
+    plan.runs = 15;
+    compareFloors(name, QStringLiteral("shown"), 0, plan,
+                  [&] {
+                      typeAndTakeBack(text);
+                      return timeNs([&] { WriteDocument(largeDocument, linked); });
+                  },
+                  {{QStringLiteral("QFile written over in place, fsync"),
+                    [&] {
+                        typeAndTakeBack(largeFloor);
+                        return timeNs([&] { writeInPlaceDurably(bare, bytes); });
+                    }},
+                   {QStringLiteral("our save of a file with one name"), [&] {
+                        typeAndTakeBack(text);
+                        return timeNs([&] { WriteDocument(largeDocument, single); });
+                    }}});
+    if (readFile(linked) != bytes || readFile(linked + QStringLiteral(".link")) != bytes)
+        std::fprintf(stderr, "warning: the linked file is not the document\n");
+    if (QFileInfo::exists(linked + QStringLiteral(".ludwen-copy")))
+        std::fprintf(stderr, "warning: the save left its copy\n");
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -631,6 +674,7 @@ int main(int argc, char* argv[]) {
         bench.typeKey();
         bench.search();
         bench.save();
+        bench.saveLinked();
         if (bench.largeDocument) bench.editor.closeDocument(bench.largeDocument);
         bench.largeDocument = nullptr;
         for (QMdiSubWindow* w : bench.floor.area->subWindowList())

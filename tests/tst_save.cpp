@@ -1,9 +1,12 @@
 // Saving files: Save, Save As and the write itself, whole or not at all.
 
 #include "FileTestHelpers.h"
+#include "SaveFaults.h"
 #include "TestSupport.h"
 #include "files/SaveFile.h"
 #include "platform/CodePage.h"
+#include "platform/FileAccess.h"
+#include "platform/MessageBox.h"
 #include "platform/TextArea.h"
 #include "platform/TextCase.h"
 #include "platform/WriteSignals.h"
@@ -13,8 +16,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QtTest>
+#include <cerrno>
 #include <csignal>
 #include <grp.h>
 #include <sys/resource.h>
@@ -108,7 +114,7 @@ class tst_save : public QObject, EditorFixtureWith<PointerWatchingDialogs> {
 
   private slots:
     // The program's own start-up, as the editor's main() does it.
-    void initTestCase() { ignoreWriteSignals(); }
+    void initTestCase();
     void init() { startEditor(); }
     void cleanup() { stopEditor(); }
     void openThenSaveAddsCrLf_data();
@@ -138,7 +144,27 @@ class tst_save : public QObject, EditorFixtureWith<PointerWatchingDialogs> {
     void inPlaceKeepsWhatTheFileIs_data();
     void inPlaceKeepsWhatTheFileIs();
     void inPlaceOnFullDiskKeepsOldContent();
+    void faultInEachCall_data();
+    void faultInEachCall();
+    void inPlaceFailureNamesTheCopy_data();
+    void inPlaceFailureNamesTheCopy();
+    void faultAfterTheRenameStillSaves();
+    void strandedTemporariesAreRemoved();
+    void killedSaveLeavesAWholeFile_data();
+    void killedSaveLeavesAWholeFile();
+    void killedAtRandomLeavesAWholeFile_data();
+    void killedAtRandomLeavesAWholeFile();
+
+  private:
+    QTemporaryDir cache_;
 };
+
+// The copies a save in place puts in the user's cache go to a folder of the test's own.
+void tst_save::initTestCase() {
+    ignoreWriteSignals(); // the program's own start-up, as the editor's main() does it
+    QVERIFY(cache_.isValid());
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache_.path()));
+}
 
 void tst_save::openThenSaveAddsCrLf_data() {
     QTest::addColumn<QByteArray>("bytes");
@@ -788,9 +814,460 @@ void tst_save::inPlaceOnFullDiskKeepsOldContent() {
                           QStringLiteral("second name.txt")}));
 }
 
+namespace {
+
+using saveFaults::Call;
+
+// Bytes that tell two contents apart at every place and show where a file was cut: a letter
+// that depends on the seed and the place, and a CR LF every 64 bytes.
+QByteArray patterned(qint64 size, int seed) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    char* out = bytes.data();
+    for (qint64 i = 0; i < size; ++i)
+        out[i] = i % 64 == 62 ? '\r' : i % 64 == 63 ? '\n' : char('a' + (i / 64 + seed) % 26);
+    return bytes;
+}
+
+void pressSave(frmNotePad* window) {
+    window->activateWindow();
+    window->Text1->setFocus();
+    QTest::keySequence(window->Text1, QKeySequence(QStringLiteral("Ctrl+S")));
+}
+
+QString durableFaultText(const QString& path) {
+    return QStringLiteral("The file ") + path +
+           QStringLiteral(" was written, but the disk reported a fault while making it last: "
+                          "after a power cut it may not hold the new text.");
+}
+
+// A folder with doc.txt holding old, and with a second name for it when linked.
+struct SavedFolder {
+    QString folder;
+    QString path;
+    QString other;
+    QString copy;
+    bool linked = false;
+
+    SavedFolder(const TestSandbox& sandbox, bool withLink)
+        : SavedFolder(sandbox.dir.path(), withLink) {}
+    SavedFolder(const QString& root, bool withLink)
+        : folder(root + QStringLiteral("/work")), path(folder + QStringLiteral("/doc.txt")),
+          other(folder + QStringLiteral("/other name.txt")),
+          copy(path + QStringLiteral(".ludwen-copy")), linked(withLink) {}
+    bool make(const QByteArray& old) const {
+        return QDir().mkpath(folder) && writeBytes(path, old) &&
+               (!linked || ::link(QFile::encodeName(path), QFile::encodeName(other)) == 0);
+    }
+    // The names a finished save leaves: the file and its second name.
+    QStringList names() const {
+        QStringList names{QStringLiteral("doc.txt")};
+        if (linked) names << QStringLiteral("other name.txt");
+        return names;
+    }
+};
+
+// Empty when what a stopped save left is sound: the file old or new, or else the copy whole;
+// the second name the same file; a copy, if any, whole; nothing else in the folder.
+QString unsound(const SavedFolder& at, const QByteArray& old, const QByteArray& fresh,
+                bool strandedAllowed = false) {
+    QStringList allowed = at.names();
+    allowed << QStringLiteral("doc.txt.ludwen-copy");
+    for (const QString& name : entriesOf(at.folder))
+        if (!allowed.contains(name) && !(strandedAllowed && name.startsWith(u".ludwen-")))
+            return QStringLiteral("left in the folder: ") + name;
+    const QByteArray now = readBytes(at.path);
+    const bool copied = QFileInfo::exists(at.copy);
+    if (copied && readBytes(at.copy) != fresh) return QStringLiteral("the copy is not whole");
+    if (now != old && now != fresh && !copied)
+        return QStringLiteral("the file is neither old nor new (%1 bytes), and there is no copy")
+            .arg(now.size());
+    if (at.linked && statOf(at.other).st_ino != statOf(at.path).st_ino)
+        return QStringLiteral("the second name is another file now");
+    return QString();
+}
+
+// What the child started by the kill tests saves: new content of the given size and seed over
+// the file, through the editor's own write, killed where the test's faults say.
+constexpr char kKillFile[] = "LUDWEN_TEST_KILL_FILE";
+constexpr char kKillSize[] = "LUDWEN_TEST_KILL_SIZE";
+constexpr char kKillBytes[] = "LUDWEN_TEST_KILL_BYTES"; // the pwritev bytes before the kill
+constexpr char kKillCall[] = "LUDWEN_TEST_KILL_CALL";   // or: after the nth call, "name:nth"
+
+int saveKilledChild() {
+    const QString path = qEnvironmentVariable(kKillFile);
+    const QByteArray fresh = patterned(qEnvironmentVariable(kKillSize).toLongLong(), 7);
+    std::printf("saving\n");
+    std::fflush(stdout);
+    if (qEnvironmentVariableIsSet(kKillBytes))
+        saveFaults::killAfterBytes(qEnvironmentVariable(kKillBytes).toLongLong());
+    const QStringList call = qEnvironmentVariable(kKillCall).split(u':');
+    if (call.size() == 2)
+        for (const Call each : saveFaults::everyCall())
+            if (call[0] == QLatin1String(saveFaults::nameOf(each)))
+                saveFaults::killAfterCall(each, call[1].toInt());
+    QElapsedTimer timer;
+    timer.start();
+    const FileWriteResult result = writeWholeFile(path, fresh);
+    const qint64 took = timer.nsecsElapsed() / 1000;
+    saveFaults::clear();
+    std::printf("%s\n%lld\n", result.written ? "written" : qPrintable(result.message), took);
+    return result.written ? 0 : 1;
+}
+
+struct ChildRun {
+    QString output;
+    bool killed = false;
+};
+
+// The child started with what the row asks, then killed after delay microseconds once it says
+// it is saving, if a delay is given.
+ChildRun runSaveChild(const QString& path, qint64 size, const QString& variable,
+                      const QString& value, std::optional<qint64> delayUs = std::nullopt) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kKillFile), path);
+    environment.insert(QString::fromLatin1(kKillSize), QString::number(size));
+    if (!variable.isEmpty()) environment.insert(variable, value);
+    child.setProcessEnvironment(environment);
+    child.setChildProcessModifier([] {
+        rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+    });
+    child.start(QCoreApplication::applicationFilePath(), QStringList{});
+    if (delayUs) {
+        child.waitForReadyRead(30000);
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.nsecsElapsed() / 1000 < *delayUs) {
+        }
+        child.kill();
+    }
+    child.waitForFinished(60000);
+    return {QString::fromLocal8Bit(child.readAllStandardOutput()),
+            child.exitStatus() == QProcess::CrashExit};
+}
+
+} // namespace
+
+namespace {
+
+// How often the save of the fault test calls each function: 3,000 bytes replaced by 6,000, at
+// most 4 KiB a write.
+QMap<Call, int> callsOfASave(bool linked) {
+    QTemporaryDir dir;
+    const SavedFolder at(dir.path(), linked);
+    QMap<Call, int> made;
+    if (!at.make(patterned(3000, 1))) return made;
+    saveFaults::countCalls();
+    saveFaults::limitWrites(4096);
+    writeWholeFile(at.path, patterned(5998, 2) + "\r\n");
+    for (const Call call : saveFaults::everyCall())
+        made[call] = saveFaults::callsSeen(call);
+    saveFaults::clear();
+    return made;
+}
+
+} // namespace
+
+// A fault on the first to fourth call of each system call the save makes: EINTR is no failure,
+// nor is a file system without files of no name; every other fault is either reported, with
+// the old file whole (its old length too) or the copy that the message names whole, or comes
+// after the new content was in place and is told as such. Nothing else is left in the folder.
+void tst_save::faultInEachCall_data() {
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<int>("call");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<int>("code");
+    const std::pair<int, const char*> codes[] = {
+        {EIO, "EIO"}, {ENOSPC, "ENOSPC"}, {EINTR, "EINTR"}, {EOPNOTSUPP, "EOPNOTSUPP"}};
+    for (const bool linked : {false, true}) {
+        const QMap<Call, int> made = callsOfASave(linked);
+        for (const Call call : saveFaults::everyCall())
+            for (int nth = 1; nth <= std::min(4, made.value(call)); ++nth)
+                for (const auto& [code, name] : codes) {
+                    if (code == EOPNOTSUPP && call != Call::openat) continue;
+                    QTest::addRow("%s, %s %d, %s", linked ? "linked" : "plain",
+                                  saveFaults::nameOf(call), nth, name)
+                        << linked << int(call) << nth << code;
+                }
+    }
+}
+
+void tst_save::faultInEachCall() {
+    QFETCH(bool, linked);
+    QFETCH(int, call);
+    QFETCH(int, nth);
+    QFETCH(int, code);
+    const SavedFolder at(*sandbox, linked);
+    const QByteArray old = patterned(3000, 1);
+    QVERIFY(at.make(old));
+    frmNotePad* window = openThroughCommand(*dialogs, at.path);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    // Two writes at 4 KiB a call: the third call is the first over a linked file's old content.
+    const QByteArray body = patterned(5998, 2);
+    const QByteArray fresh = body + "\r\n";
+    window->Text1->SetText(decodeBytes(body));
+
+    saveFaults::failCall(Call(call), nth, code);
+    saveFaults::limitWrites(4096);
+    pressSave(window);
+    const bool fired = saveFaults::fired();
+    saveFaults::clear();
+    QVERIFY(fired);
+
+    const bool saved = !SlotStates[window->slot()].Changed;
+    const QString message = dialogs->messages.isEmpty() ? QString() : dialogs->messages[0].text;
+    QVERIFY2(dialogs->messages.size() <= 1, qPrintable(dialogs->messages.value(1).text));
+    if (code == EINTR || (code == EOPNOTSUPP && !linked))
+        QVERIFY2(saved && message.isEmpty(), qPrintable(message));
+    QVERIFY2(unsound(at, old, fresh).isEmpty(), qPrintable(unsound(at, old, fresh)));
+    const bool copied = QFileInfo::exists(at.copy);
+    if (saved) {
+        QCOMPARE(readBytes(at.path), fresh);
+        QCOMPARE(window->caption(), upperCase(at.path));
+        if (!message.isEmpty()) QCOMPARE(message, durableFaultText(at.path));
+        return;
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("Can't save file: ") + at.path + u'\n'),
+             qPrintable(message));
+    const bool named = message.contains(QStringLiteral("the whole new text is in ") + at.copy);
+    QCOMPARE(copied, named);
+    if (!named) QCOMPARE(readBytes(at.path), old);
+}
+
+// A save in place stopped part way by a fault says where the whole new text is: beside the file,
+// with the file's own owner, group and mode, or, when the folder takes no new file, in the
+// user's cache, for the user alone; where neither takes one, it says that part of the file was
+// written over. The next save that goes through leaves no copy.
+void tst_save::inPlaceFailureNamesTheCopy_data() {
+    QTest::addColumn<QString>("where");
+    QTest::newRow("beside the file") << QStringLiteral("beside");
+    QTest::newRow("in the cache, as the folder is read-only") << QStringLiteral("cache");
+    QTest::newRow("nowhere, as the cache cannot be written either") << QStringLiteral("nowhere");
+}
+
+void tst_save::inPlaceFailureNamesTheCopy() {
+    QFETCH(QString, where);
+    const bool lockFolder = where != u"beside";
+    openSandboxToOthers(*sandbox);
+    const SavedFolder at(*sandbox, !lockFolder);
+    const QByteArray old = patterned(3000, 1);
+    QVERIFY(at.make(old));
+    ::chmod(QFile::encodeName(at.folder).constData(), 0777);
+    ::chmod(QFile::encodeName(at.path).constData(), 0646);
+    frmNotePad* window = openThroughCommand(*dialogs, at.path);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    const QByteArray body = patterned(5998, 2);
+    const QByteArray fresh = body + "\r\n";
+    window->Text1->SetText(decodeBytes(body));
+    ::chmod(QFile::encodeName(cache_.path()).constData(), 0777);
+    const QString noCache = sandbox->path(QStringLiteral("not a folder"));
+    if (where == u"nowhere") {
+        QVERIFY(writeBytes(noCache, "x"));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(noCache));
+    }
+    const auto restoreCache =
+        qScopeGuard([this] { qputenv("XDG_CACHE_HOME", QFile::encodeName(cache_.path())); });
+    if (lockFolder) ::chmod(QFile::encodeName(at.folder).constData(), 0555);
+    const QString copy = where == u"beside"  ? at.copy
+                         : where == u"cache" ? cache_.path() + QStringLiteral("/ludwen/copies") +
+                                                   at.path + QStringLiteral(".ludwen-copy")
+                                             : QString();
+    uid_t saver = ::geteuid();
+    {
+        // Only permissions keep the superuser out of a read-only folder.
+        std::optional<OrdinaryUser> user;
+        if (lockFolder) user.emplace();
+        if (lockFolder) QVERIFY(user->active());
+        saver = ::geteuid();
+        // The copy's two writes, if there is a copy, the first over the file, then the fault.
+        saveFaults::failCall(Call::pwritev, copy.isEmpty() ? 2 : 4, EIO);
+        saveFaults::limitWrites(4096);
+        pressSave(window);
+        saveFaults::clear();
+    }
+    ::chmod(QFile::encodeName(at.folder).constData(), 0777);
+
+    QCOMPARE(dialogs->messages.size(), 1);
+    const QString said = QStringLiteral("Can't save file: ") + at.path +
+                         QStringLiteral("\nThe disk reported a fault while the file was written."
+                                        "\nPart of the file was already written over");
+    QCOMPARE(dialogs->messages[0].text,
+             said + (copy.isEmpty() ? QStringLiteral(".")
+                                    : QStringLiteral("; the whole new text is in ") + copy + u'.'));
+    QVERIFY(SlotStates[window->slot()].Changed);
+    QCOMPARE(readBytes(at.path).left(4096), fresh.left(4096));
+    QStringList left = at.names();
+    if (where == u"beside") left << QStringLiteral("doc.txt.ludwen-copy");
+    left.sort();
+    QCOMPARE(entriesOf(at.folder), left);
+    if (!copy.isEmpty()) {
+        QCOMPARE(readBytes(copy), fresh);
+        const struct stat file = statOf(at.path);
+        const struct stat copied = statOf(copy);
+        // In the cache, the user's own; beside the file, the file's owner's.
+        QCOMPARE(copied.st_uid, lockFolder ? saver : file.st_uid);
+        QCOMPARE(copied.st_gid, lockFolder ? copied.st_gid : file.st_gid);
+        QCOMPARE(int(copied.st_mode & 07777), lockFolder ? 0600 : 0646);
+    }
+    if (where == u"cache")
+        QCOMPARE(int(statOf(cache_.path() + QStringLiteral("/ludwen")).st_mode & 0777), 0700);
+
+    if (lockFolder) ::chmod(QFile::encodeName(at.folder).constData(), 0555);
+    {
+        std::optional<OrdinaryUser> user;
+        if (lockFolder) user.emplace();
+        pressSave(window);
+    }
+    ::chmod(QFile::encodeName(at.folder).constData(), 0777);
+    QCOMPARE(dialogs->messages.size(), 1);
+    QCOMPARE(readBytes(at.path), fresh);
+    if (!copy.isEmpty()) QVERIFY(!QFileInfo::exists(copy));
+    QCOMPARE(entriesOf(at.folder), at.names());
+    if (where == u"cache")
+        QCOMPARE(entriesOf(cache_.path() + QStringLiteral("/ludwen/copies")), QStringList());
+}
+
+// The new file is in place when the folder's sync fails: the save counts as done and says what
+// the disk reported. Closing the window then asks nothing more: Yes at the close prompt saved.
+void tst_save::faultAfterTheRenameStillSaves() {
+    const SavedFolder at(*sandbox, false);
+    QVERIFY(at.make("old"));
+    frmNotePad* window = openThroughCommand(*dialogs, at.path);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    window->Text1->setFocus();
+    QTest::keyClicks(window->Text1, QStringLiteral("new "));
+    QPointer<frmNotePad> watched = window;
+    dialogs->messageAnswers = {vbYes};
+    saveFaults::failCall(Call::fsync, 2, EIO); // the file's, then the folder's
+    QTest::keySequence(window->Text1, QKeySequence(QStringLiteral("Ctrl+W")));
+    saveFaults::clear();
+
+    QCOMPARE(dialogs->messages.size(), 2);
+    QVERIFY(dialogs->messages[0].text.contains(QStringLiteral("has changed")));
+    QCOMPARE(dialogs->messages[1].text, durableFaultText(at.path));
+    QCOMPARE(dialogs->messages[1].style, 48);
+    QCOMPARE(readBytes(at.path), QByteArray("new old\r\n"));
+    QTRY_VERIFY(watched.isNull());
+    QCOMPARE(entriesOf(at.folder), at.names());
+}
+
+// What killed saves left in a folder goes with the next save into it: a temporary file of this
+// editor's naming whose writer is gone. One whose writer still runs, and every other name, stay.
+void tst_save::strandedTemporariesAreRemoved() {
+    const SavedFolder at(*sandbox, false);
+    QVERIFY(at.make("old"));
+    QProcess gone;
+    gone.start(QStringLiteral("true"), QStringList{});
+    QVERIFY(gone.waitForStarted());
+    const qint64 goneId = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    const QString dead = QStringLiteral(".ludwen-%1-aB3dE9").arg(goneId);
+    const QString alive = QStringLiteral(".ludwen-%1-aB3dE9").arg(::getppid());
+    const QStringList others{QStringLiteral(".ludwen-notes"),
+                             QStringLiteral(".ludwen-%1-aB3").arg(goneId),
+                             QStringLiteral("doc.txt.ludwen-copy")};
+    for (const QString& name : QStringList{dead, alive} + others)
+        QVERIFY(writeBytes(at.folder + u'/' + name, "x"));
+    QVERIFY(QDir(at.folder).mkdir(dead + QStringLiteral("x")));
+
+    const FileWriteResult result = writeWholeFile(at.path, QByteArray("new"));
+    QVERIFY2(result.written, qPrintable(result.message));
+    QStringList left = entriesOf(at.folder);
+    QVERIFY(!left.contains(dead));
+    QVERIFY(left.contains(alive));
+    for (const QString& name : others)
+        QVERIFY2(left.contains(name), qPrintable(name));
+}
+
+// The save killed after k bytes of its writes, k from the first byte to the last of both the
+// copy and the file, or right after one of its steps: the file is old or new, or the copy whole,
+// and nothing else is left beside it but, killed between the link and the rename, a temporary
+// file of the editor's naming. The next save leaves the file alone in its folder.
+void tst_save::killedSaveLeavesAWholeFile_data() {
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("value");
+    constexpr qint64 size = 1'000'000;
+    for (const bool linked : {false, true}) {
+        const char* kind = linked ? "linked" : "plain";
+        QList<qint64> points{0, 1, 4096, size / 3, size - 1};
+        if (linked) points << size << size + 1 << size + size / 2 << 2 * size - 1;
+        for (const qint64 k : points)
+            QTest::addRow("%s, after %lld bytes", kind, k)
+                << linked << QString::fromLatin1(kKillBytes) << QString::number(k);
+        QStringList calls{QStringLiteral("linkat:1"), QStringLiteral("renameat:1"),
+                          QStringLiteral("fsync:1"), QStringLiteral("fsync:2")};
+        if (linked)
+            calls << QStringLiteral("posix_fallocate:1") << QStringLiteral("ftruncate:1")
+                  << QStringLiteral("fsync:3") << QStringLiteral("unlinkat:1");
+        for (const QString& call : calls)
+            QTest::addRow("%s, after %s", kind, qPrintable(call))
+                << linked << QString::fromLatin1(kKillCall) << call;
+    }
+}
+
+void tst_save::killedSaveLeavesAWholeFile() {
+    QFETCH(bool, linked);
+    QFETCH(QString, variable);
+    QFETCH(QString, value);
+    constexpr qint64 size = 1'000'000;
+    const SavedFolder at(*sandbox, linked);
+    const QByteArray old = patterned(size - 100'000, 1);
+    const QByteArray fresh = patterned(size, 7);
+    QVERIFY(at.make(old));
+    const ChildRun run = runSaveChild(at.path, size, variable, value);
+    QVERIFY2(run.killed, qPrintable(run.output));
+    const QString fault = unsound(at, old, fresh, value == u"linkat:1");
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    const FileWriteResult again = writeWholeFile(at.path, fresh);
+    QVERIFY2(again.written, qPrintable(again.message));
+    QCOMPARE(entriesOf(at.folder), at.names());
+    QCOMPARE(readBytes(at.path), fresh);
+}
+
+// The save of a 50 MB file killed at random moments, up to the time a whole save takes.
+void tst_save::killedAtRandomLeavesAWholeFile_data() {
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("plain") << false;
+    QTest::newRow("linked") << true;
+}
+
+void tst_save::killedAtRandomLeavesAWholeFile() {
+    QFETCH(bool, linked);
+    constexpr qint64 size = 50'000'000;
+    const SavedFolder at(*sandbox, linked);
+    const QByteArray old = patterned(size - 1'000'000, 1);
+    const QByteArray fresh = patterned(size, 7);
+    QVERIFY(at.make(old));
+    // How long a whole save takes, from the child's word that it is saving.
+    const ChildRun whole = runSaveChild(at.path, size, QString(), QString());
+    const QStringList lines = whole.output.split(u'\n');
+    QVERIFY2(lines.size() >= 3 && lines[1] == u"written", qPrintable(whole.output));
+    const qint64 took = lines[2].toLongLong() + 20'000; // and the child's own start
+    for (int kill = 0; kill < 6; ++kill) {
+        QVERIFY(writeBytes(at.path, old));
+        const qint64 delay = QRandomGenerator::global()->bounded(took);
+        runSaveChild(at.path, size, QString(), QString(), delay);
+        const QString fault = unsound(at, old, fresh, true);
+        QVERIFY2(
+            fault.isEmpty(),
+            qPrintable(QStringLiteral("killed after %1 us of %2: ").arg(delay).arg(took) + fault));
+        // What a kill between the link and the rename left goes with the next save.
+        const FileWriteResult again = writeWholeFile(at.path, fresh);
+        QVERIFY2(again.written, qPrintable(again.message));
+        QCOMPARE(entriesOf(at.folder), at.names());
+    }
+}
+
 // The test program, or the editor that one of its tests starts as a child.
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet(kChildFile)) return saveAsChild(argc, argv);
+    if (qEnvironmentVariableIsSet(kKillFile)) return saveKilledChild();
     QApplication app(argc, argv);
     tst_save test;
     QTEST_SET_MAIN_SOURCE_PATH

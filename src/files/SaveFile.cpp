@@ -34,13 +34,15 @@ void WriteDocument(Document* document, const QString& path) {
     // document's bytes are never copied into one.
     std::vector<QByteArrayView> parts = document->textArea()->encodedPieces();
     parts.push_back(QByteArrayView("\r\n", 2));
-    const QString failure = writeWholeFile(path, parts);
+    const FileWriteResult result = writeWholeFile(path, parts);
     setBusyPointer(false);
-    if (!failure.isEmpty()) {
-        MsgBox(failure, vbExclamation, appTitle());
+    if (!result.written) {
+        MsgBox(result.message, vbExclamation, appTitle());
         return;
     }
     document->setCaption(upperCase(path));
     document->setFilePath(path);
     document->SetChanged(false);
+    // Saved all the same: the disk holds the new text, though it may not keep it.
+    if (!result.message.isEmpty()) MsgBox(result.message, vbExclamation, appTitle());
 }

@@ -25,13 +25,23 @@ struct FileReadResult {
 // pipe) is refused rather than read, so nothing can hang or run away.
 FileReadResult readWholeFile(const QString& path, qint64 limit);
 
+struct FileWriteResult {
+    bool written = false; // the new content is in the file
+    // For the user, naming the file: why the save failed, or, when written, what went wrong
+    // after the new content was in place.
+    QString message;
+};
+
 // Replaces the file with bytes, whole or not at all. Normally the new content goes to a temporary
-// file beside it that takes the old one's place only once it is complete and on the disk; the old
-// file's permissions and owner stay. Where that replace would change what the file is (its folder
-// is not writable, it has other names, its owner or group could not be kept), it is written in
-// place instead, once its new size is reserved on the disk, so a full disk still fails before the
-// old content is touched. Only regular files are written: a device or a pipe is refused. Empty on
-// success, otherwise a message for the user that names the file and says what went wrong.
-QString writeWholeFile(const QString& path, const QByteArray& bytes);
+// file beside it (one of no name where the file system has them) that takes the old one's place
+// only once it is complete and on the disk; the old file's permissions and owner stay. Where that
+// replace would change what the file is (its folder is not writable, it has other names, its
+// owner or group could not be kept), it is written in place instead: a whole copy of the new
+// content is written and synced first, beside the file as NAME.ludwen-copy (in the user's cache
+// folder when the file's folder takes no new file), and removed once the file is whole; then the
+// new size is reserved on the disk, so a full disk still fails before the old content is
+// touched. A failure before any byte of the file was written leaves its old length and bytes;
+// one after names the copy. Only regular files are written: a device or a pipe is refused.
+FileWriteResult writeWholeFile(const QString& path, const QByteArray& bytes);
 // The same for bytes held in parts, written one after another as one content.
-QString writeWholeFile(const QString& path, std::span<const QByteArrayView> parts);
+FileWriteResult writeWholeFile(const QString& path, std::span<const QByteArrayView> parts);
