@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
-#include <QSettings>
 #include <algorithm>
 #include <optional>
 
@@ -19,26 +18,36 @@ constexpr int kLockWaitMs = 2000;
 
 SettingsTraffic g_traffic;
 
-// QSettings offers no way to ask where a store lives without opening it, and opening a pipe that
-// stands in its place would hang the editor; a store of another name in the same folder answers.
+// The user's configuration folder as the XDG rules have it: XDG_CONFIG_HOME when it is an
+// absolute path (a relative one is to be ignored), else ~/.config; none with neither. Qt would
+// take a relative value from the current folder, and with no HOME write under "/.config".
+QString configFolder() {
+    const QString config = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
+    if (config.startsWith(u'/')) return config;
+    const QString home = QFile::decodeName(qgetenv("HOME"));
+    if (home.startsWith(u'/')) return home + QStringLiteral("/.config");
+    return QString();
+}
+
 QString storeFile(const QString& application) {
-    const QSettings neighbour(QSettings::IniFormat, QSettings::UserScope,
-                              QStringLiteral("Ludwen-store-location"));
-    return QFileInfo(neighbour.fileName()).absolutePath() + u'/' + application +
-           QStringLiteral(".ini");
+    const QString folder = configFolder();
+    if (folder.isEmpty()) return QString();
+    return QDir::cleanPath(folder) + u'/' + application + QStringLiteral(".ini");
 }
 
 // The whole store: empty when it is missing, nothing when it cannot be read. Anything but a
-// regular file (a folder, a pipe) is not opened at all.
+// regular file (a folder, a pipe) is not opened at all, nor is a store too large to be a list.
 std::optional<QByteArray> readStore(const QString& file) {
+    if (file.isEmpty()) return QByteArray();
     const QFileInfo info(file);
     if (!info.exists()) return QByteArray();
-    if (!info.isFile()) return std::nullopt;
+    if (!info.isFile() || info.size() > kLargestStore) return std::nullopt;
     ++g_traffic.reads;
     QFile store(file);
     if (!store.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = store.readAll();
-    if (store.error() != QFileDevice::NoError) return std::nullopt;
+    // One byte more than the bound tells a store that grew since it was looked at.
+    QByteArray bytes = store.read(kLargestStore + 1);
+    if (store.error() != QFileDevice::NoError || bytes.size() > kLargestStore) return std::nullopt;
     return bytes;
 }
 
@@ -85,6 +94,14 @@ QString settingsStorePath(const QString& application) {
     return storeFile(application);
 }
 
+StoreTrouble storeTrouble(const QString& application) {
+    const QString file = storeFile(application);
+    if (file.isEmpty()) return StoreTrouble::NoFolder;
+    const QFileInfo info(file);
+    if (info.isFile() && info.size() > kLargestStore) return StoreTrouble::TooLarge;
+    return StoreTrouble::None;
+}
+
 SettingsTraffic storeTraffic() {
     return g_traffic;
 }
@@ -115,6 +132,7 @@ bool WriteSetting(const QString& application, const QString& section, const QStr
 SectionChange changeSection(const QString& application, const QString& section,
                             const std::function<SettingPairs(const SettingPairs&)>& change) {
     const QString file = storeFile(application);
+    if (file.isEmpty()) return {};
     const QFileInfo info(file);
     if (info.exists() && !info.isFile()) return {};
     // QSettings keeps other writers out with the same lock file.
