@@ -1,6 +1,7 @@
 #include "platform/CommonDialog.h"
 
 #include "platform/DialogSeam.h"
+#include "platform/FileIconsByName.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -117,6 +118,9 @@ QFileDialog* CommonDialog::dialog() {
         dialog_->setFileMode(QFileDialog::AnyFile);
         dialog_->setOption(QFileDialog::DontConfirmOverwrite);
         dialog_->setOption(QFileDialog::HideNameFilterDetails);
+        // Outlives every dialog: Qt's model asks it for icons until the model is gone.
+        static FileIconsByName icons;
+        dialog_->setIconProvider(&icons);
     }
     return dialog_;
 }
