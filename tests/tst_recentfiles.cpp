@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileDialog>
 #include <QMenu>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -124,6 +125,8 @@ void tst_recentfiles::initTestCase() {
     new frmMDI; // it lives until the program ends at once, below
     dialogs.fileAnswers.push_back(qEnvironmentVariable(kChildFile));
     RunOpenCommand();
+    // The real file dialog made and put away, as after its first use: Qt keeps its own state.
+    delete mdiFrame()->CMDialog1.prepare(false);
     for (const MessageRequest& told : dialogs.messages)
         std::fprintf(stdout, "told: %s\n", qPrintable(QString(told.text).replace(u'\n', u' ')));
     std::fflush(stdout);
@@ -808,9 +811,10 @@ void tst_recentfiles::storeFolderFromEnvironment() {
     const QByteArray output = child.readAllStandardOutput();
     QCOMPARE(child.exitCode(), 0);
 
+    // The editor's store, and Qt's for the file dialog beside it.
     QStringList stores;
-    QDirIterator it(root, {QStringLiteral("Brantel.ini")}, QDir::Files | QDir::Hidden,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(root, {QStringLiteral("Brantel.ini"), QStringLiteral("QtProject.conf")},
+                    QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
         stores << QDir(root).relativeFilePath(it.next());
     const qsizetype told = output.count("told: ");
@@ -822,7 +826,9 @@ void tst_recentfiles::storeFolderFromEnvironment() {
                  output.constData());
         return;
     }
-    QCOMPARE(stores, QStringList{store});
+    stores.sort();
+    QCOMPARE(stores,
+             (QStringList{store, QFileInfo(store).path() + QStringLiteral("/QtProject.conf")}));
     QVERIFY2(readBytes(sandbox->path(store)).contains("RecentFile1=" + QFile::encodeName(path)),
              readBytes(sandbox->path(store)).constData());
     QVERIFY2(told == 0, output.constData());

@@ -18,21 +18,10 @@ constexpr int kLockWaitMs = 2000;
 
 SettingsTraffic g_traffic;
 
-// The user's configuration folder as the XDG rules have it: XDG_CONFIG_HOME when it is an
-// absolute path (a relative one is to be ignored), else ~/.config; none with neither. Qt would
-// take a relative value from the current folder, and with no HOME write under "/.config".
-QString configFolder() {
-    const QString config = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
-    if (config.startsWith(u'/')) return config;
-    const QString home = QFile::decodeName(qgetenv("HOME"));
-    if (home.startsWith(u'/')) return home + QStringLiteral("/.config");
-    return QString();
-}
-
 QString storeFile(const QString& application) {
-    const QString folder = configFolder();
+    const QString folder = userConfigFolder();
     if (folder.isEmpty()) return QString();
-    return QDir::cleanPath(folder) + u'/' + application + QStringLiteral(".ini");
+    return folder + u'/' + application + QStringLiteral(".ini");
 }
 
 // The whole store: empty when it is missing, nothing when it cannot be read. Anything but a
@@ -89,6 +78,16 @@ SettingPairs listed(const QString& application, const QString& section) {
 }
 
 } // namespace
+
+// As the XDG rules have it: a relative XDG_CONFIG_HOME is to be ignored. Qt would take one from
+// the current folder, and with no HOME write under "/.config".
+QString userConfigFolder() {
+    const QString config = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
+    if (config.startsWith(u'/')) return QDir::cleanPath(config);
+    const QString home = QFile::decodeName(qgetenv("HOME"));
+    if (home.startsWith(u'/')) return QDir::cleanPath(home + QStringLiteral("/.config"));
+    return QString();
+}
 
 QString settingsStorePath(const QString& application) {
     return storeFile(application);

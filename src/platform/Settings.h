@@ -32,6 +32,10 @@ struct SectionChange {
 SectionChange changeSection(const QString& application, const QString& section,
                             const std::function<SettingPairs(const SettingPairs&)>& change);
 
+// The user's configuration folder: an absolute XDG_CONFIG_HOME, else ~/.config; empty when
+// neither is known.
+QString userConfigFolder();
+
 // Where the application's store is kept, for telling the user; empty when there is no place.
 QString settingsStorePath(const QString& application);
 
