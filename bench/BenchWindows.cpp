@@ -109,6 +109,7 @@ QMdiSubWindow* FloorFrame::addEdit(const QString& text, QPlainTextEdit** editOut
 }
 
 Editor::Editor() {
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
     setEndAtOnceHook([] {});
     installDialogSeam(&dialogs);

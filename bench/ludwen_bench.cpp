@@ -230,7 +230,8 @@ void Bench::openSmall() {
 
 // ---- The Open command with settings stores of two sizes ----
 
-constexpr int kStoreKeys = 675'000; // lines of about 89 bytes: a store of about 60 MB
+// Lines of about 89 bytes: a store just under 1 MiB, the largest the editor reads.
+constexpr int kStoreKeys = 11'700;
 const QString kOtherSection = QStringLiteral("Window Places");
 
 QString otherKey(int i) {
@@ -288,7 +289,8 @@ void Bench::openWithStore() {
         const char* label;
         int runs;
     };
-    const Size sizes[] = {{2, "of a few hundred bytes", 61}, {kStoreKeys, "of 60 MB", 15}};
+    const Size sizes[] = {{2, "of a few hundred bytes", 61},
+                          {kStoreKeys, "of 1 MiB, the largest read", 31}};
     int opened = 0;
     for (const Size& size : sizes) {
         writeFile(storePath, makeStore(size.keys, editor.dir.path()));
@@ -299,6 +301,8 @@ void Bench::openWithStore() {
                                   .arg(QLatin1String(size.label))
                                   .arg(QFileInfo(storePath).size());
         std::fprintf(stderr, "  store %s\n", qPrintable(label));
+        if (QFileInfo(storePath).size() > kLargestStore)
+            std::fprintf(stderr, "warning: the store is past the largest the editor reads\n");
         QString last;
         Plan plan;
         plan.warmup = 2;
@@ -338,6 +342,37 @@ void Bench::openWithStore() {
             !qSettingsAgrees(storePath, size.keys))
             std::fprintf(stderr, "warning: the last Open is not first in the store\n");
     }
+    // A store far past the bound, with nothing on the disk: not read, not written, so the Open
+    // costs what it costs with no store at all.
+    {
+        QFile::remove(storePath);
+        QFile store(storePath);
+        if (!store.open(QIODevice::WriteOnly) || !store.resize(qint64(1) << 30))
+            std::fprintf(stderr, "warning: no sparse store\n");
+    }
+    ShowRecentFiles(); // says once that the list cannot be read
+    Plan plan;
+    plan.warmup = 2;
+    plan.runs = 31;
+    compare(
+        base + QStringLiteral(" of 1 GB (sparse), not read"), QStringLiteral("shown"), 0, plan,
+        [&] {
+            const QString path = editor.path(QStringLiteral("opened-%1.txt").arg(++opened));
+            writeFile(path, bytes);
+            editor.dialogs.nextFile = path;
+            frmNotePad* window = nullptr;
+            const double ns = timeNs([&] {
+                RunOpenCommand();
+                window = editor.frame->activeDocument();
+                waitPainted(window->Text1);
+            });
+            editor.closeDocument(window);
+            QFile::remove(path);
+            return ns;
+        },
+        [&] { return floorOpenNs(floor, text); });
+    if (QFileInfo(storePath).size() != qint64(1) << 30)
+        std::fprintf(stderr, "warning: the sparse store was rewritten\n");
     // The cases after this one start from an empty store.
     QFile::remove(storePath);
     ShowRecentFiles();

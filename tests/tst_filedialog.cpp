@@ -5,14 +5,22 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
+
+bool writeBytesTo(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 void makeFile(const QString& path) {
     QFile file(path);
@@ -34,6 +42,54 @@ QMap<QString, bool> listedNames(QFileDialog* dialog) {
     return names;
 }
 
+// Each listed name's type, as the detail view's column shows it.
+QMap<QString, QString> listedTypes(QFileDialog* dialog) {
+    QMap<QString, QString> types;
+    auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+    if (!view) return types;
+    const QAbstractItemModel* model = view->model();
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < model->rowCount(root); ++row)
+        types[model->index(row, 0, root).data().toString()] =
+            model->index(row, 2, root).data().toString();
+    return types;
+}
+
+// Every file opened in the folders watched, as inotify tells it; the folders' own opens (to list
+// them) are left out.
+class OpenWatch {
+  public:
+    OpenWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+    ~OpenWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool watch(const QString& folder) {
+        const int wd = inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN);
+        if (wd < 0) return false;
+        folders_[wd] = folder;
+        return true;
+    }
+    QStringList opened() {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            if (got <= 0) break;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (!(event->mask & IN_ISDIR) && event->len > 0)
+                    opened_ << folders_.value(event->wd) + u'/' + QFile::decodeName(event->name);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return opened_;
+    }
+
+  private:
+    int fd_;
+    QHash<int, QString> folders_;
+    QStringList opened_;
+};
+
 } // namespace
 
 class tst_filedialog : public QObject, EditorFixture {
@@ -49,6 +105,8 @@ class tst_filedialog : public QObject, EditorFixture {
     void typedNameComesBack_data();
     void typedNameComesBack();
     void dialogBelongsToTheFrame();
+    void listingOpensNoFile_data();
+    void listingOpensNoFile();
 
   private:
     QString folder_;
@@ -184,6 +242,63 @@ void tst_filedialog::dialogBelongsToTheFrame() {
     QCOMPARE(dialog->windowIcon().pixmap(32, 32).toImage(),
              QIcon(QStringLiteral(":/ludwen.ico")).pixmap(32, 32).toImage());
     QCOMPARE(dialog->directory().absolutePath(), QDir(folder_).absolutePath());
+}
+
+void tst_filedialog::listingOpensNoFile_data() {
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("details");
+    QTest::newRow("open, list") << false << false;
+    QTest::newRow("open, details") << false << true;
+    QTest::newRow("save, list") << true << false;
+}
+
+// The list, its icons and types and the name field's completion take names and what stat says,
+// never a file's content: a file in a folder shown may be one whose read never returns.
+void tst_filedialog::listingOpensNoFile() {
+    QFETCH(bool, save);
+    QFETCH(bool, details);
+    const QString sub = folder_ + QStringLiteral("/sub");
+    QVERIFY(QDir().mkpath(sub));
+    for (const char* name : {"inside", "inside.txt", "more.dat", "script", "page.htm"})
+        makeFile(sub + u'/' + QLatin1String(name));
+    QVERIFY(writeBytesTo(folder_ + QStringLiteral("/#!script"), "#!/bin/sh\necho\n"));
+    OpenWatch watch;
+    QVERIFY(watch.watch(folder_) && watch.watch(sub));
+
+    QFileDialog* dialog = frame->CMDialog1.prepare(save);
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->setViewMode(details ? QFileDialog::Detail : QFileDialog::List);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    // "All Files", so that every name is listed.
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_Down);
+    QTRY_VERIFY(listedNames(dialog).contains(QStringLiteral("pagestm")));
+    QTRY_VERIFY(listedNames(dialog).contains(QStringLiteral("#!script")));
+
+    // The name field's completion lists the folder typed.
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(field);
+    field->setFocus();
+    QTest::keyClicks(field, sub + QStringLiteral("/in"));
+    auto* completer = field->completer();
+    QVERIFY(completer);
+    QTRY_VERIFY(completer->completionCount() == 2);
+    QTest::keyClick(field, Qt::Key_Escape);
+    field->clear();
+    QTest::qWait(100); // the listing goes on in the background
+    if (details) {
+        // Types from the name: a script is known by its name, not by its first line.
+        const QMap<QString, QString> shown = listedTypes(dialog);
+        QCOMPARE(shown.value(QStringLiteral("sub")), QStringLiteral("Folder"));
+        QCOMPARE(shown.value(QStringLiteral("notes.txt")), QStringLiteral("plain text document"));
+        QCOMPARE(shown.value(QStringLiteral("pagestm")), QStringLiteral("File"));
+        QCOMPARE(shown.value(QStringLiteral("#!script")), QStringLiteral("File"));
+    }
+    const QStringList opened = watch.opened();
+    QVERIFY2(opened.isEmpty(), qPrintable(QStringLiteral("opened: ") + opened.join(u' ')));
 }
 
 QTEST_MAIN(tst_filedialog)

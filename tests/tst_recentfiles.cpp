@@ -14,6 +14,8 @@
 #include "view/Toolbar.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileDialog>
 #include <QMenu>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -94,14 +96,18 @@ class tst_recentfiles : public QObject, EditorFixture {
     void specialPathsComeBackExactly();
     void storeReadsLikeQSettings();
     void storeReadAndWrittenOncePerChange();
+    void oversizedStoreIsLeftUnread_data();
+    void oversizedStoreIsLeftUnread();
+    void storeFolderFromEnvironment_data();
+    void storeFolderFromEnvironment();
 };
 
 // Run again as a child process, the test opens a file and ends the program at once. Its editor
 // is built by hand, not by the fixture: it must never be torn down.
+// Without a store named, the child finds its store from the environment it was started with.
 void tst_recentfiles::initTestCase() {
-    if (!qEnvironmentVariableIsSet(kChildStore)) return;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       qEnvironmentVariable(kChildStore));
+    if (!qEnvironmentVariableIsSet(kChildStore) && !qEnvironmentVariableIsSet(kChildFile)) return;
+    if (qEnvironmentVariableIsSet(kChildStore)) qputenv("XDG_CONFIG_HOME", qgetenv(kChildStore));
     ScriptedDialogs dialogs;
     if (qEnvironmentVariableIsSet(kChildPushFrom)) {
         for (qint64 n = qEnvironmentVariable(kChildPushFrom).toLongLong();; ++n) {
@@ -119,6 +125,11 @@ void tst_recentfiles::initTestCase() {
     new frmMDI; // it lives until the program ends at once, below
     dialogs.fileAnswers.push_back(qEnvironmentVariable(kChildFile));
     RunOpenCommand();
+    // The real file dialog made and put away, as after its first use: Qt keeps its own state.
+    delete mdiFrame()->CMDialog1.prepare(false);
+    for (const MessageRequest& told : dialogs.messages)
+        std::fprintf(stdout, "told: %s\n", qPrintable(QString(told.text).replace(u'\n', u' ')));
+    std::fflush(stdout);
     endAtOnce();
 }
 
@@ -339,7 +350,7 @@ void tst_recentfiles::troubledStoreLeavesEditorWorking() {
         QSKIP("permissions do not bind the superuser");
     QVERIFY(writeBytes(sandbox->path(QStringLiteral("plain")), "a file, not a folder"));
     const QString folder = storeFolder.isEmpty() ? sandbox->dir.path() : sandbox->path(storeFolder);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
     const QString store = folder + QStringLiteral("/Brantel.ini");
     QCOMPARE(settingsStorePath(QStringLiteral("Brantel")), store);
     QByteArray content;
@@ -669,6 +680,158 @@ void tst_recentfiles::storeReadAndWrittenOncePerChange() {
     QVERIFY(openThroughCommand(*dialogs, a));
     QCOMPARE(delta(), (QPair<int, int>{1, 0}));
     QCOMPARE(stored(), (QStringList{b, a, "/x", "/y"}));
+}
+
+// A store past the bound is a fault, not a list: not read at all, however large, so start-up and
+// every refresh stay as quick as with no store; said once a run; never rewritten.
+void tst_recentfiles::oversizedStoreIsLeftUnread_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("exactly the bound") << kLargestStore << true;
+    QTest::newRow("one byte past it") << kLargestStore + 1 << false;
+    QTest::newRow("1 GB, sparse") << (qint64(1) << 30) << false;
+}
+
+void tst_recentfiles::oversizedStoreIsLeftUnread() {
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    const QByteArray head = "[Recent%20Files]\nRecentFile1=/a\nRecentFile2=/b\n\n[Padding]\n; ";
+    {
+        QFile store(sandbox->settingsFile());
+        QVERIFY(store.open(QIODevice::WriteOnly));
+        QCOMPARE(store.write(head), head.size());
+        if (size < (qint64(1) << 30)) {
+            // A comment up to the size: a store in good order, only too long.
+            QCOMPARE(store.write(QByteArray(size - head.size() - 1, 'x') + '\n'),
+                     size - head.size());
+        } else {
+            QVERIFY(store.resize(size)); // a hole: no disk taken
+        }
+    }
+    const QFileInfo before(sandbox->settingsFile());
+    QCOMPARE(before.size(), size);
+    const SettingsTraffic traffic = storeTraffic();
+    const QString a = sandbox->path(QStringLiteral("a.txt"));
+    const QString b = sandbox->path(QStringLiteral("b.txt"));
+    QVERIFY(writeBytes(a, "a") && writeBytes(b, "b"));
+
+    startFrame();
+    if (read) {
+        QVERIFY(everyMenuShows({"/a", "/b"}));
+        QVERIFY(openThroughCommand(*dialogs, a));
+        QVERIFY(everyMenuShows({a, "/a", "/b"}));
+        QVERIFY(dialogs->messages.isEmpty());
+        return;
+    }
+    // Shown as for an empty list: no item.
+    QVERIFY(everyMenuShows({}));
+    QCOMPARE(storeMessages(*dialogs).size(), 1);
+    QCOMPARE(dialogs->messages.size(), 1);
+    const QString told = dialogs->messages[0].text;
+    QVERIFY2(told.contains(QStringLiteral("could not be read from ") + sandbox->settingsFile()),
+             qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("larger than 1 MiB")), qPrintable(told));
+    QCOMPARE(dialogs->messages[0].style, 48);
+
+    // Opens and refreshes after it: no more messages, no item, nothing read or written.
+    QVERIFY(openThroughCommand(*dialogs, a));
+    QVERIFY(openThroughCommand(*dialogs, b));
+    for (frmNotePad* window : frame->documentWindows())
+        window->unloadWithoutPrompt(); // the last one closed refreshes the list
+    QCOMPARE(dialogs->messages.size(), 1);
+    QVERIFY(everyMenuShows({}));
+    QCOMPARE(storeTraffic().reads, traffic.reads);
+    QCOMPARE(storeTraffic().writes, traffic.writes);
+
+    // The next run says it again, once.
+    restartFrame();
+    QCOMPARE(dialogs->messages.size(), 2);
+
+    const QFileInfo after(sandbox->settingsFile());
+    QCOMPARE(after.size(), size);
+    QCOMPARE(after.lastModified(), before.lastModified());
+    QFile store(sandbox->settingsFile());
+    QVERIFY(store.open(QIODevice::ReadOnly));
+    QCOMPARE(store.read(head.size()), head);
+    QCOMPARE(
+        QDir(sandbox->dir.path()).entryList({QStringLiteral("Brantel.ini?*")}, QDir::AllEntries),
+        QStringList()); // no lock or copy left beside it
+}
+
+// Where the list is kept, as the editor is started: the configuration folder the XDG rules
+// name, never one relative to the folder the editor was started in, and none without a home.
+void tst_recentfiles::storeFolderFromEnvironment_data() {
+    QTest::addColumn<QString>("configHome"); // "-" for unset; "SANDBOX" stands for its path
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("store"); // relative to the sandbox; empty for none
+    QTest::newRow("absolute XDG_CONFIG_HOME") << "SANDBOX/config"
+                                              << "SANDBOX/home"
+                                              << "config/Brantel.ini";
+    QTest::newRow("relative XDG_CONFIG_HOME") << "config"
+                                              << "SANDBOX/home"
+                                              << "home/.config/Brantel.ini";
+    QTest::newRow("empty XDG_CONFIG_HOME") << ""
+                                           << "SANDBOX/home"
+                                           << "home/.config/Brantel.ini";
+    QTest::newRow("HOME alone") << "-"
+                                << "SANDBOX/home"
+                                << "home/.config/Brantel.ini";
+    QTest::newRow("relative XDG_CONFIG_HOME, no HOME") << "config"
+                                                       << "-"
+                                                       << "";
+    QTest::newRow("neither") << "-"
+                             << "-"
+                             << "";
+}
+
+void tst_recentfiles::storeFolderFromEnvironment() {
+    QFETCH(QString, configHome);
+    QFETCH(QString, home);
+    QFETCH(QString, store);
+    const QString root = sandbox->dir.path();
+    const QString started = sandbox->path(QStringLiteral("started"));
+    QVERIFY(QDir().mkpath(started));
+    const QString path = sandbox->path(QStringLiteral("opened.txt"));
+    QVERIFY(writeBytes(path, "o"));
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    env.remove(QStringLiteral("HOME"));
+    if (configHome != u'-')
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome.replace("SANDBOX", root));
+    if (home != u'-') env.insert(QStringLiteral("HOME"), home.replace("SANDBOX", root));
+    env.insert(QString::fromLatin1(kChildFile), path);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(started);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("storeFolderFromEnvironment")});
+    QVERIFY(child.waitForFinished(60000));
+    const QByteArray output = child.readAllStandardOutput();
+    QCOMPARE(child.exitCode(), 0);
+
+    // The editor's store, and Qt's for the file dialog beside it.
+    QStringList stores;
+    QDirIterator it(root, {QStringLiteral("Brantel.ini"), QStringLiteral("QtProject.conf")},
+                    QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        stores << QDir(root).relativeFilePath(it.next());
+    const qsizetype told = output.count("told: ");
+    if (store.isEmpty()) {
+        QCOMPARE(stores, QStringList());
+        QCOMPARE(told, 1);
+        QVERIFY2(output.contains("told: The list of recent files cannot be kept: neither HOME nor "
+                                 "XDG_CONFIG_HOME names a folder for it."),
+                 output.constData());
+        return;
+    }
+    stores.sort();
+    QCOMPARE(stores,
+             (QStringList{store, QFileInfo(store).path() + QStringLiteral("/QtProject.conf")}));
+    QVERIFY2(readBytes(sandbox->path(store)).contains("RecentFile1=" + QFile::encodeName(path)),
+             readBytes(sandbox->path(store)).constData());
+    QVERIFY2(told == 0, output.constData());
 }
 
 QTEST_MAIN(tst_recentfiles)

@@ -35,15 +35,33 @@ QStringList listedEntries(const SettingPairs& section) {
     return entries;
 }
 
-// Once per run: the editor goes on working, but the user should know that files are not being
-// remembered, and where the store is that could not be written.
-void tellListNotSaved() {
+QString whyNotKept(StoreTrouble trouble) {
+    const QString store = settingsStorePath(kApplication);
+    switch (trouble) {
+    case StoreTrouble::NoFolder:
+        return QStringLiteral("The list of recent files cannot be kept: neither HOME nor "
+                              "XDG_CONFIG_HOME names a folder for it.\nThe editor goes on "
+                              "working, but the files opened now will not be listed next time.");
+    case StoreTrouble::TooLarge:
+        return QStringLiteral("The list of recent files could not be read from %1: the file is "
+                              "larger than 1 MiB.\nThe editor goes on working and leaves that "
+                              "file as it is, but the files opened now will not be listed next "
+                              "time.")
+            .arg(store);
+    case StoreTrouble::None:
+        break;
+    }
+    return QStringLiteral("The list of recent files could not be saved in %1.\nThe editor goes "
+                          "on working, but the files opened now may not be listed next time.")
+        .arg(store);
+}
+
+// Once per run, whichever the fault: the editor goes on working, but the user should know that
+// files are not being remembered, and where the store is that could not be used.
+void tellListNotKept(StoreTrouble trouble) {
     if (g_toldUnsaved) return;
     g_toldUnsaved = true;
-    MsgBox(QStringLiteral("The list of recent files could not be saved in %1.\nThe editor goes "
-                          "on working, but the files opened now may not be listed next time.")
-               .arg(settingsStorePath(kApplication)),
-           vbExclamation, appTitle());
+    MsgBox(whyNotKept(trouble), vbExclamation, appTitle());
 }
 
 void fillItems(const RecentFileItems& items, int index, const QString& path) {
@@ -72,7 +90,7 @@ QStringList pushed(const QString& path) {
                 values.append({recentKey(i), entries[i - 1]});
             return values;
         });
-    if (!change.written) tellListNotSaved();
+    if (!change.written) tellListNotKept(storeTrouble(kApplication));
     return listedEntries(change.pairs);
 }
 
@@ -101,6 +119,9 @@ void PushRecentFile(const QString& path) {
 }
 
 void ShowRecentFiles() {
+    // A store too large to read is told of as soon as the list would be shown.
+    if (storeTrouble(kApplication) == StoreTrouble::TooLarge)
+        tellListNotKept(StoreTrouble::TooLarge);
     showEntries(listedEntries(ListSection(kApplication, kSection)));
 }
 void recentFileClicked(const std::array<QAction*, 5>& items, int index) {

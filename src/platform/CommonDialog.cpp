@@ -1,6 +1,8 @@
 #include "platform/CommonDialog.h"
 
 #include "platform/DialogSeam.h"
+#include "platform/FileIconsByName.h"
+#include "platform/Settings.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 
 namespace {
 
@@ -112,11 +115,21 @@ CommonDialog::~CommonDialog() {
 
 QFileDialog* CommonDialog::dialog() {
     if (!dialog_) {
+        // Qt's dialog keeps what it remembers (folders visited, its columns) in QtProject.conf,
+        // which belongs in the same folder as the editor's store. With none, a folder that cannot
+        // be made: nothing of it is kept, rather than written under "/.config".
+        const QString config = userConfigFolder();
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope,
+                               config.isEmpty() ? QStringLiteral("/dev/null") : config);
         // Qt's own dialog everywhere, so the name field can be set and cleared on every use.
         dialog_ = new FileDialog(owner_);
         dialog_->setFileMode(QFileDialog::AnyFile);
         dialog_->setOption(QFileDialog::DontConfirmOverwrite);
         dialog_->setOption(QFileDialog::HideNameFilterDetails);
+        // Outlives every dialog: Qt's model asks it for icons until the model is gone.
+        static FileIconsByName icons;
+        dialog_->setIconProvider(&icons);
     }
     return dialog_;
 }

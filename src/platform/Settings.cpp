@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
-#include <QSettings>
 #include <algorithm>
 #include <optional>
 
@@ -19,26 +18,25 @@ constexpr int kLockWaitMs = 2000;
 
 SettingsTraffic g_traffic;
 
-// QSettings offers no way to ask where a store lives without opening it, and opening a pipe that
-// stands in its place would hang the editor; a store of another name in the same folder answers.
 QString storeFile(const QString& application) {
-    const QSettings neighbour(QSettings::IniFormat, QSettings::UserScope,
-                              QStringLiteral("Ludwen-store-location"));
-    return QFileInfo(neighbour.fileName()).absolutePath() + u'/' + application +
-           QStringLiteral(".ini");
+    const QString folder = userConfigFolder();
+    if (folder.isEmpty()) return QString();
+    return folder + u'/' + application + QStringLiteral(".ini");
 }
 
 // The whole store: empty when it is missing, nothing when it cannot be read. Anything but a
-// regular file (a folder, a pipe) is not opened at all.
+// regular file (a folder, a pipe) is not opened at all, nor is a store too large to be a list.
 std::optional<QByteArray> readStore(const QString& file) {
+    if (file.isEmpty()) return QByteArray();
     const QFileInfo info(file);
     if (!info.exists()) return QByteArray();
-    if (!info.isFile()) return std::nullopt;
+    if (!info.isFile() || info.size() > kLargestStore) return std::nullopt;
     ++g_traffic.reads;
     QFile store(file);
     if (!store.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = store.readAll();
-    if (store.error() != QFileDevice::NoError) return std::nullopt;
+    // One byte more than the bound tells a store that grew since it was looked at.
+    QByteArray bytes = store.read(kLargestStore + 1);
+    if (store.error() != QFileDevice::NoError || bytes.size() > kLargestStore) return std::nullopt;
     return bytes;
 }
 
@@ -81,8 +79,26 @@ SettingPairs listed(const QString& application, const QString& section) {
 
 } // namespace
 
+// As the XDG rules have it: a relative XDG_CONFIG_HOME is to be ignored. Qt would take one from
+// the current folder, and with no HOME write under "/.config".
+QString userConfigFolder() {
+    const QString config = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
+    if (config.startsWith(u'/')) return QDir::cleanPath(config);
+    const QString home = QFile::decodeName(qgetenv("HOME"));
+    if (home.startsWith(u'/')) return QDir::cleanPath(home + QStringLiteral("/.config"));
+    return QString();
+}
+
 QString settingsStorePath(const QString& application) {
     return storeFile(application);
+}
+
+StoreTrouble storeTrouble(const QString& application) {
+    const QString file = storeFile(application);
+    if (file.isEmpty()) return StoreTrouble::NoFolder;
+    const QFileInfo info(file);
+    if (info.isFile() && info.size() > kLargestStore) return StoreTrouble::TooLarge;
+    return StoreTrouble::None;
 }
 
 SettingsTraffic storeTraffic() {
@@ -115,6 +131,7 @@ bool WriteSetting(const QString& application, const QString& section, const QStr
 SectionChange changeSection(const QString& application, const QString& section,
                             const std::function<SettingPairs(const SettingPairs&)>& change) {
     const QString file = storeFile(application);
+    if (file.isEmpty()) return {};
     const QFileInfo info(file);
     if (info.exists() && !info.isFile()) return {};
     // QSettings keeps other writers out with the same lock file.

@@ -2,6 +2,7 @@
 
 #include "platform/Program.h"
 
+#include <QFile>
 #include <QSettings>
 
 ScriptedDialogs::ScriptedDialogs() {
@@ -31,12 +32,20 @@ std::optional<QString> ScriptedDialogs::file(const FileRequest& request) {
 }
 
 TestSandbox::TestSandbox() {
+    if (qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) oldConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+    // The editor's store goes where the user's configuration folder is; Qt's own (the file
+    // dialog's) where QSettings is pointed.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
     setEndAtOnceHook([this] { ++endCount; });
 }
 
 TestSandbox::~TestSandbox() {
     setEndAtOnceHook(nullptr);
+    if (oldConfigHome_)
+        qputenv("XDG_CONFIG_HOME", *oldConfigHome_);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }
 
 QString TestSandbox::settingsFile() const {

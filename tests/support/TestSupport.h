@@ -3,6 +3,7 @@
 #include "platform/DialogSeam.h"
 #include "shell/frmMDI.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -37,6 +38,9 @@ class TestSandbox {
     int endCount = 0;
 
     QTemporaryDir dir;
+
+  private:
+    std::optional<QByteArray> oldConfigHome_;
 };
 
 // A running editor for one test: the sandbox, scripted dialogs (of a kind that may record more),
