@@ -1,6 +1,7 @@
 #include "platform/CommonDialog.h"
 
 #include "platform/DialogSeam.h"
+#include "platform/ModalState.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -179,6 +180,7 @@ int CommonDialog::show(bool save) {
     request.directory = QDir::currentPath();
 
     std::optional<QString> chosen;
+    const ModalScope asking;
     if (DialogSeam* seam = installedDialogSeam()) {
         chosen = seam->file(request);
     } else {
