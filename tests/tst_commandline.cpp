@@ -59,7 +59,8 @@ void tst_commandline::programAnswersWithoutDisplay() {
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     program.setProcessEnvironment(env);
-    program.start(QStringLiteral(LUDWEN_BINARY), arguments);
+    // The program lies beside the tests' folder, in the build tree as in a copy of it.
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../ludwen"), arguments);
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), err);
@@ -132,7 +133,9 @@ void tst_commandline::startFolder() {
         QVERIFY(QFile::setPermissions(given, QFile::ReadOwner | QFile::ExeOwner));
     }
     QCOMPARE(startFolderFor(given), home ? QDir::homePath() : given);
-    QFile::setPermissions(given, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Only the test's own folder is given back its rights: the system's stay as they are.
+    if (folder == QLatin1String("read-only"))
+        QFile::setPermissions(given, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QTEST_MAIN(tst_commandline)
