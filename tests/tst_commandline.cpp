@@ -1,7 +1,8 @@
 // The command line as a user meets it: the program itself asked for help, its version or with an
-// option it does not know, with no display; what the editor takes from the rest of the line; and
-// the folder start-up makes current.
+// option it does not know, with no display; what the editor takes from the rest of the line; the
+// folder start-up makes current; what a launch's startup id gives the window brought forward.
 
+#include "platform/BringForward.h"
 #include "platform/CommandLine.h"
 #include "platform/Program.h"
 
@@ -21,6 +22,8 @@ class tst_commandline : public QObject {
     void lineRead();
     void startFolder_data();
     void startFolder();
+    void startupIdRead_data();
+    void startupIdRead();
 };
 
 void tst_commandline::programAnswersWithoutDisplay_data() {
@@ -136,6 +139,29 @@ void tst_commandline::startFolder() {
     // Only the test's own folder is given back its rights: the system's stay as they are.
     if (folder == QLatin1String("read-only"))
         QFile::setPermissions(given, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The launch's time lets a window manager tell it from a window pushing itself forward; the
+// remove message ends the launcher's busy feedback, the id quoted where it must be.
+void tst_commandline::startupIdRead_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<uint>("time");
+    QTest::addColumn<QByteArray>("remove");
+    QTest::newRow("a launcher's id") << "gio-1234-host-ludwen-2_TIME8812345" << 8812345u
+                                     << QByteArray("remove: ID=gio-1234-host-ludwen-2_TIME8812345");
+    QTest::newRow("no time in it") << "launch-1" << 0u << QByteArray("remove: ID=launch-1");
+    QTest::newRow("_TIME not at the end")
+        << "x_TIME12_y" << 0u << QByteArray("remove: ID=x_TIME12_y");
+    QTest::newRow("a space and a quote")
+        << "a \"b\\c_TIME5" << 5u << QByteArray("remove: ID=\"a \\\"b\\\\c_TIME5\"");
+}
+
+void tst_commandline::startupIdRead() {
+    QFETCH(QString, id);
+    QFETCH(uint, time);
+    QFETCH(QByteArray, remove);
+    QCOMPARE(startupTime(id), time);
+    QCOMPARE(startupRemoveMessage(id), remove);
 }
 
 QTEST_MAIN(tst_commandline)

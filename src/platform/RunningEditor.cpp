@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QUrl>
-#include <QWidget>
 
 namespace {
 
@@ -41,8 +40,10 @@ bool takeName(QDBusConnection& bus) {
 }
 
 QString tokenOf(const QVariantMap& data) {
-    const QString token = data.value(QStringLiteral("activation-token")).toString();
-    return token.isEmpty() ? data.value(QStringLiteral("desktop-startup-id")).toString() : token;
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    return data
+        .value(x11 ? QStringLiteral("desktop-startup-id") : QStringLiteral("activation-token"))
+        .toString();
 }
 
 } // namespace
@@ -82,15 +83,6 @@ QVariantMap RunningEditor::platformData() {
     if (!wayland.isEmpty()) data.insert(QStringLiteral("activation-token"), wayland);
     if (!x11.isEmpty()) data.insert(QStringLiteral("desktop-startup-id"), x11);
     return data;
-}
-
-void RunningEditor::bringForward(QWidget* window, const QString& token) {
-    // Qt's Wayland window takes the token from here when it asks to be activated.
-    if (!token.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
-    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->raise();
-    window->activateWindow();
 }
 
 void RunningEditor::Activate(const QVariantMap& platform_data) {

@@ -4,8 +4,6 @@
 #include <QStringList>
 #include <QVariantMap>
 
-class QWidget;
-
 // One editor per desktop session. The first start takes the editor's name on the session bus and
 // answers the desktop's application calls (org.freedesktop.Application: Activate and Open);
 // a later start hands its files to that one and ends.
@@ -26,12 +24,10 @@ class RunningEditor : public QObject {
     // What the launcher gave this start to be let to the front with: a Wayland activation token
     // or an X11 startup notification id, as the desktop's calls carry them.
     static QVariantMap platformData();
-    // Raises the window (from minimized too) and gives it the keyboard, with the token a call
-    // carried where the window system takes one.
-    static void bringForward(QWidget* window, const QString& token);
 
   signals:
-    // A later start or the desktop's Open With asked for these files (empty: only the window).
+    // A later start or the desktop's Open With asked for these files (empty: only the window),
+    // with the token of that launch that this window system takes.
     void filesHanded(const QStringList& names, const QString& token);
 
   public slots:

@@ -5,10 +5,10 @@
 #include "edit/frmFind.h"
 #include "files/OpenFile.h"
 #include "files/RecentFiles.h"
+#include "platform/BringForward.h"
 #include "platform/FileDrop.h"
 #include "platform/ModalState.h"
 #include "platform/Program.h"
-#include "platform/RunningEditor.h"
 #include "platform/StartupProbe.h"
 #include "platform/TextArea.h"
 #include "platform/Twips.h"
@@ -155,7 +155,7 @@ void frmMDI::openHandedFiles() {
     const QStringList names = std::exchange(handedFiles, {});
     const QString token = std::exchange(handedToken, {});
     handedWaiting = false;
-    RunningEditor::bringForward(this, token);
+    bringForward(this, token);
     openDroppedFiles(names);
 }
 

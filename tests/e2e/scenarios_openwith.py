@@ -174,9 +174,14 @@ def scenario_second_start_without_files_brings_the_running_editor_forward(run):
     # An editor of its own over it; the second start brings the first one back on top.
     other = run.editor().start("--standalone")
     wait_for(lambda: _above(other.wid, editor.wid), what="the other editor on top")
+    wait_for(lambda: has_state(other.frame(), pyatspi.STATE_ACTIVE), what="the other editor active")
     status, said = _second_start(editor)
     check_equal((status, said), (0, ""), "the second start's status and output")
     wait_for(lambda: _above(editor.wid, other.wid), what="the running editor to come to the top")
+    # It has the keyboard too: a key typed goes into its active document.
+    wait_for(lambda: has_state(editor.frame(), pyatspi.STATE_ACTIVE), what="the editor active")
+    editor.type("back")
+    editor.wait_text("back", caption="Untitled:2")
     check_equal(editor.captions(), ["Untitled", "Untitled:2"], "the windows, untouched")
     check_equal(other.captions(), ["Untitled"], "the other editor's windows")
 
