@@ -108,7 +108,9 @@ QByteArray startupRemoveMessage(const QString& startupId) {
 void bringForward(QWidget* window, const QString& token) {
     if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    // The offscreen platform answers to the X11 interface too, with no connection behind it.
+    if (x11 && x11->connection()) {
         activateOnX11(x11->connection(), xcb_window_t(window->winId()), token);
         return;
     }
