@@ -74,7 +74,6 @@ int main(int argc, char* argv[]) {
     // The files named open once the frame is up, after its Untitled, as dropped files do.
     if (!line.files.isEmpty())
         QMetaObject::invokeMethod(
-            &frame, [&frame, &line] { frame.takeHandedFiles(line.files, QString()); },
-            Qt::QueuedConnection);
+            &frame, [&frame, &line] { frame.openFilesNamed(line.files); }, Qt::QueuedConnection);
     return app.exec();
 }

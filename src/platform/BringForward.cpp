@@ -64,7 +64,8 @@ void endStartupFeedback(xcb_connection_t* connection, xcb_window_t root, xcb_win
     }
 }
 
-void activateOnX11(xcb_connection_t* connection, xcb_window_t window, const QString& token) {
+void activateOnX11(xcb_connection_t* connection, xcb_window_t window, bool viewable,
+                   const QString& token) {
     xcb_screen_t* screen = screenOf(connection, window);
     if (!screen) return;
     const xcb_window_t root = screen->root;
@@ -81,7 +82,8 @@ void activateOnX11(xcb_connection_t* connection, xcb_window_t window, const QStr
         event.data.data32[1] = time;
         sendToRoot(connection, root, event,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
-    } else {
+    } else if (viewable) {
+        // Only a window on the screen can take the focus; anything else is an X error.
         xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window, time);
     }
     if (!token.isEmpty()) endStartupFeedback(connection, root, window, startupRemoveMessage(token));
@@ -111,7 +113,8 @@ void bringForward(QWidget* window, const QString& token) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     // The offscreen platform answers to the X11 interface too, with no connection behind it.
     if (x11 && x11->connection()) {
-        activateOnX11(x11->connection(), xcb_window_t(window->winId()), token);
+        activateOnX11(x11->connection(), xcb_window_t(window->winId()),
+                      window->isVisible() && !window->isMinimized(), token);
         return;
     }
     // Qt's Wayland window takes the token from here when it asks to be activated.

@@ -143,6 +143,13 @@ void frmMDI::takeHandedFiles(const QStringList& names, const QString& token) {
     handedFiles << names;
     if (!token.isEmpty()) handedToken = token;
     handedWaiting = true;
+    handedForward = true;
+    openHandedFiles();
+}
+
+void frmMDI::openFilesNamed(const QStringList& names) {
+    handedFiles << names;
+    handedWaiting = true;
     openHandedFiles();
 }
 
@@ -155,7 +162,7 @@ void frmMDI::openHandedFiles() {
     const QStringList names = std::exchange(handedFiles, {});
     const QString token = std::exchange(handedToken, {});
     handedWaiting = false;
-    bringForward(this, token);
+    if (std::exchange(handedForward, false)) bringForward(this, token);
     openDroppedFiles(names);
 }
 

@@ -52,6 +52,9 @@ class frmMDI : public QMainWindow, public FileHost {
     // as dropped files are. While a dialog, a prompt or the frame's close waits on the user they
     // wait, and open once it has ended.
     void takeHandedFiles(const QStringList& names, const QString& token);
+    // The files named on the command line, opened the same way once the frame is up; the frame
+    // comes forward as any new window does.
+    void openFilesNamed(const QStringList& names);
 
     void Form_Load();
     void Form_Unload();
@@ -81,6 +84,7 @@ class frmMDI : public QMainWindow, public FileHost {
     QStringList handedFiles;
     QString handedToken;
     bool handedWaiting = false;
+    bool handedForward = false;
 };
 
 // The one frame of the running program; nullptr before it is built.

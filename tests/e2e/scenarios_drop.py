@@ -123,6 +123,19 @@ def scenario_file_dropped_on_empty_workspace_opens(run):
     editor.check_file_menu_lists(path)
 
 
+def scenario_file_dropped_as_localhost_url_opens(run):
+    """A file manager may name the machine as localhost: file://localhost/path is the file."""
+    editor = run.start_editor()
+    path = _dropped_file(editor, "hosted.txt", b"on this machine")
+    source = DragSource(run, editor, "file://localhost" + path)
+    try:
+        source.drag_to(*_center(extents(editor.text_area("Untitled"))))
+        editor.wait_text("on this machine", caption=path.upper())
+    finally:
+        source.stop()
+    check_equal(editor.captions(), ["Untitled", path.upper()], "the windows after the drop")
+
+
 def scenario_web_link_dropped_goes_into_the_text(run):
     editor = run.start_editor()
     link = "https://example.com/notes.txt"

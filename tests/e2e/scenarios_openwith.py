@@ -86,6 +86,7 @@ def scenario_files_named_on_the_command_line_open_after_untitled(run):
     _wait_captions(editor, ["Untitled", first.upper(), second.upper()], "after the start")
     editor.wait_text("second", caption=second.upper())
     editor.check_file_menu_lists(second)
+    check_equal(editor.output(), "", "what the editor printed")
 
 
 def scenario_gio_open_and_a_second_start_open_in_the_running_editor(run):
