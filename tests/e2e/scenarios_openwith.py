@@ -17,8 +17,7 @@ import tempfile
 
 import pyatspi
 
-from ludwen_driver import (E2EFailure, check_equal, find_one, has_state, text_of, wait_for,
-                           xdotool)
+from ludwen_driver import check_equal, find_one, has_state, wait_for
 
 APP_ID = "io.github.ludwen.Ludwen"
 
@@ -271,7 +270,9 @@ def scenario_an_installed_copy_starts_its_dialogs_in_the_home_folder(run):
         finally:
             os.remove(probe)
     finally:
-        os.chmod(os.path.join(prefix, "bin"), stat.S_IRWXU) if os.path.isdir(
-            os.path.join(prefix, "bin")) else None
+        if os.path.isdir(os.path.join(prefix, "bin")):
+            os.chmod(os.path.join(prefix, "bin"), stat.S_IRWXU)
         shutil.rmtree(prefix, ignore_errors=True)
+
+
 scenario_an_installed_copy_starts_its_dialogs_in_the_home_folder.timeout = 120
