@@ -1,8 +1,11 @@
+#include "platform/CommandLine.h"
 #include "platform/LargeBlocks.h"
+#include "platform/RunningEditor.h"
 #include "platform/WriteSignals.h"
 #include "shell/frmMDI.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +37,22 @@ bool hasDisplay() {
 int main(int argc, char* argv[]) {
     ignoreWriteSignals();
     returnLargeBlocksWhenFreed();
+    // Read before anything needs a display, and before start-up changes the current folder that
+    // relative names are taken from.
+    const CommandLine line = readCommandLine(programArguments(argc, argv), QDir::currentPath());
+    switch (line.action) {
+    case CommandLine::ShowHelp:
+        std::fputs(commandLineHelp().toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLine::ShowVersion:
+        std::fputs(versionText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLine::Refuse:
+        std::fprintf(stderr, "%s\n", line.problem.toLocal8Bit().constData());
+        return 2;
+    case CommandLine::Run:
+        break;
+    }
     if (!hasDisplay()) {
         std::fprintf(stderr, "ludwen: cannot open a window: no display (DISPLAY is not set).\n");
         return 1;
@@ -48,6 +67,13 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(QString());
     // Desktops match the running editor to its installed entry, and so to its icon, by this.
     QApplication::setDesktopFileName(QStringLiteral("io.github.ludwen.Ludwen"));
+    RunningEditor running;
+    if (!line.standalone && running.start(line.files) == RunningEditor::Start::HandedOver) return 0;
     frmMDI frame;
+    QObject::connect(&running, &RunningEditor::filesHanded, &frame, &frmMDI::takeHandedFiles);
+    // The files named open once the frame is up, after its Untitled, as dropped files do.
+    if (!line.files.isEmpty())
+        QMetaObject::invokeMethod(
+            &frame, [&frame, &line] { frame.openFilesNamed(line.files); }, Qt::QueuedConnection);
     return app.exec();
 }

@@ -1,10 +1,12 @@
 // Dropping on the editor: local files open as the Open command opens a chosen file, on a
 // document's text area or on the empty workspace; anything else goes into the text as before.
+// Files the desktop's Open With or a later start hands over take the same way.
 
 #include "FileTestHelpers.h"
 #include "TestSupport.h"
 #include "files/OpenFile.h"
 #include "platform/MessageBox.h"
+#include "platform/RunningEditor.h"
 #include "platform/TextArea.h"
 #include "platform/TextCase.h"
 #include "shell/DocumentTable.h"
@@ -49,6 +51,23 @@ DropAnswer dragAndDrop(QWidget* target, const QMimeData& data,
     return answer;
 }
 
+// Scripted dialogs that run a step while the next box or file dialog is up, as a call from
+// outside that arrives then.
+class HookedDialogs : public ScriptedDialogs {
+  public:
+    std::function<void()> duringMessage;
+    std::function<void()> duringFile;
+
+    int message(const MessageRequest& request) override {
+        if (auto step = std::exchange(duringMessage, {})) step();
+        return ScriptedDialogs::message(request);
+    }
+    std::optional<QString> file(const FileRequest& request) override {
+        if (auto step = std::exchange(duringFile, {})) step();
+        return ScriptedDialogs::file(request);
+    }
+};
+
 QStringList messageTexts(const ScriptedDialogs& dialogs) {
     QStringList texts;
     for (const MessageRequest& request : dialogs.messages)
@@ -58,7 +77,7 @@ QStringList messageTexts(const ScriptedDialogs& dialogs) {
 
 } // namespace
 
-class tst_drop : public QObject, EditorFixture {
+class tst_drop : public QObject, EditorFixtureWith<HookedDialogs> {
     Q_OBJECT
 
   private slots:
@@ -70,10 +89,22 @@ class tst_drop : public QObject, EditorFixture {
     void otherDropsGoIntoTheText();
     void fileDroppedOnUnsavedDocumentLeavesIt();
     void dragOfferingNoCopyIsRefused();
+    void urlFormsOpen_data();
+    void urlFormsOpen();
+    void manyFilesAskOnce_data();
+    void manyFilesAskOnce();
+    void handedFilesWaitForTheUser_data();
+    void handedFilesWaitForTheUser();
 
   private:
     QString dropped(const QString& name) const {
         return sandbox->path(QStringLiteral("dropped/") + name);
+    }
+    QStringList newCaptions(const QList<frmNotePad*>& before) const {
+        QStringList captions;
+        for (frmNotePad* window : frame->documentWindows())
+            if (!before.contains(window)) captions << window->caption();
+        return captions;
     }
     QWidget* target(const QString& where) const {
         return where == QLatin1String("workspace") ? frame->workspace->viewport()
@@ -116,6 +147,12 @@ void tst_drop::localFilesOpen_data() {
         << QStringLiteral("document") << QStringList{"a.txt", "folder", "b.txt"}
         << QStringList{"a.txt", "b.txt"}
         << QStringList{"Can't open file: %1/folder\nIt is a folder, not a file."};
+    // Each that fails is told, all in one box once the rest have opened.
+    QTest::newRow("four that fail around one that opens")
+        << QStringLiteral("document")
+        << QStringList{"gone.txt", "folder", "a.txt", "big.txt", "lost.txt"} << QStringList{"a.txt"}
+        << QStringList{"Can't open 4 of the files:\n%1/gone.txt\n%1/folder (a folder)\n"
+                       "%1/big.txt (too large)\n%1/lost.txt"};
 }
 
 void tst_drop::localFilesOpen() {
@@ -250,6 +287,164 @@ void tst_drop::dragOfferingNoCopyIsRefused() {
     QVERIFY(!answer.dropAccepted);
     QCOMPARE(frame->documentWindows().size(), 1);
     QCOMPARE(document->Text1->Text(), QString());
+}
+
+// A file manager's URL names the file with the host left out, as localhost, or with characters
+// escaped; the desktop's Open With hands the same URLs over.
+void tst_drop::urlFormsOpen_data() {
+    QTest::addColumn<QString>("how"); // "drop", or "open with"
+    QTest::addColumn<QString>("url"); // %1 is the dropped folder
+    QTest::addColumn<QString>("name");
+    for (const char* how : {"drop", "open with"}) {
+        const QString by = QString::fromLatin1(how);
+        QTest::addRow("file:///, %s", how) << by << "file://%1/a.txt"
+                                           << "a.txt";
+        QTest::addRow("file://localhost/, %s", how) << by << "file://localhost%1/a.txt"
+                                                    << "a.txt";
+        QTest::addRow("an escaped space, %s", how) << by << "file://%1/with%20space.txt"
+                                                   << "with space.txt";
+    }
+}
+
+void tst_drop::urlFormsOpen() {
+    QFETCH(QString, how);
+    QFETCH(QString, url);
+    QFETCH(QString, name);
+    QVERIFY(writeBytes(dropped(QStringLiteral("with space.txt")), "spaced"));
+    url = url.arg(sandbox->path(QStringLiteral("dropped")));
+    const QList<frmNotePad*> before = frame->documentWindows();
+    if (how == QLatin1String("drop")) {
+        QMimeData data;
+        data.setUrls({QUrl(url)});
+        QVERIFY(dragAndDrop(document->Text1->viewport(), data).dropAccepted);
+    } else {
+        RunningEditor running;
+        connect(&running, &RunningEditor::filesHanded, frame.get(), &frmMDI::takeHandedFiles);
+        running.Open({url}, {});
+    }
+    QCOMPARE(messageTexts(*dialogs), QStringList());
+    QCOMPARE(newCaptions(before), QStringList{upperCase(dropped(name))});
+    QCOMPARE(frame->activeDocument()->filePath(), dropped(name));
+}
+
+// More than 20 files at once ask first, in one box with the count: Yes opens them all, No and
+// Cancel none. Names that fail among them are told in one box at the end.
+void tst_drop::manyFilesAskOnce_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("exist");
+    QTest::addColumn<int>("answer"); // 0: no question is expected
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("20 files: no question") << 20 << true << 0 << true;
+    QTest::newRow("21 files, Yes") << 21 << true << int(vbYes) << true;
+    QTest::newRow("21 files, No") << 21 << true << int(vbNo) << false;
+    QTest::newRow("21 files, Cancel") << 21 << true << int(vbCancel) << false;
+    QTest::newRow("25 missing names, Yes") << 25 << false << int(vbYes) << false;
+    QTest::newRow("25 missing names, No") << 25 << false << int(vbNo) << false;
+}
+
+void tst_drop::manyFilesAskOnce() {
+    QFETCH(int, count);
+    QFETCH(bool, exist);
+    QFETCH(int, answer);
+    QFETCH(bool, opened);
+    QList<QUrl> urls;
+    QStringList expected, names;
+    for (int i = 1; i <= count; ++i) {
+        const QString path = dropped(QStringLiteral("many%1.txt").arg(i));
+        if (exist) QVERIFY(writeBytes(path, "x"));
+        urls << QUrl::fromLocalFile(path);
+        names << path;
+        expected << upperCase(path);
+    }
+    if (answer) dialogs->messageAnswers.push_back(answer);
+    QMimeData data;
+    data.setUrls(urls);
+    const QList<frmNotePad*> before = frame->documentWindows();
+    dragAndDrop(document->Text1->viewport(), data);
+
+    QCOMPARE(newCaptions(before), opened ? expected : QStringList());
+    QList<MessageRequest> messages = dialogs->messages;
+    if (answer) {
+        QVERIFY(!messages.isEmpty());
+        const MessageRequest question = messages.takeFirst();
+        QCOMPARE(question.text, QStringLiteral("Do you want to open all %1 files?\nEach one opens "
+                                               "in a window of its own.")
+                                    .arg(count));
+        QCOMPARE(question.style, vbYesNoCancel + vbExclamation);
+        QCOMPARE(question.title, QStringLiteral("Ludwen"));
+    }
+    if (!exist && answer == vbYes) {
+        QString told = QStringLiteral("Can't open %1 of the files:").arg(count);
+        for (int i = 0; i < 20; ++i)
+            told += QLatin1Char('\n') + names[i];
+        told += QStringLiteral("\nand %1 more.").arg(count - 20);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text, told);
+    } else {
+        QCOMPARE(messages.size(), 0);
+    }
+    QCOMPARE(document->Text1->Text(), QString());
+}
+
+// Files handed over while the user answers a prompt or a dialog wait until it has ended, and then
+// open; a frame close answered No stays open for them rather than ending.
+void tst_drop::handedFilesWaitForTheUser_data() {
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<bool>("fileDialog"); // the files come while the Open dialog is up
+    QTest::addColumn<int>("answer");      // to the prompt
+    QTest::addColumn<QStringList>("windows");
+    const QStringList both{"Untitled", "A"};
+    QTest::newRow("Ctrl+W's prompt, Cancel")
+        << QKeySequence(QStringLiteral("Ctrl+W")) << false << int(vbCancel) << both;
+    QTest::newRow("Ctrl+W's prompt, No")
+        << QKeySequence(QStringLiteral("Ctrl+W")) << false << int(vbNo) << QStringList{"A"};
+    QTest::newRow("Ctrl+O's dialog, cancelled")
+        << QKeySequence(QStringLiteral("Ctrl+O")) << true << 0 << both;
+    QTest::newRow("Ctrl+Q's prompt, Cancel")
+        << QKeySequence(QStringLiteral("Ctrl+Q")) << false << int(vbCancel) << both;
+    QTest::newRow("Ctrl+Q's prompt, No")
+        << QKeySequence(QStringLiteral("Ctrl+Q")) << false << int(vbNo) << QStringList{"A"};
+}
+
+void tst_drop::handedFilesWaitForTheUser() {
+    QFETCH(QKeySequence, key);
+    QFETCH(bool, fileDialog);
+    QFETCH(int, answer);
+    QFETCH(QStringList, windows);
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    document->Text1->setFocus();
+    QTest::keyClicks(document->Text1, QStringLiteral("draft"));
+    RunningEditor running;
+    connect(&running, &RunningEditor::filesHanded, frame.get(), &frmMDI::takeHandedFiles);
+    const QString url = QUrl::fromLocalFile(dropped(QStringLiteral("a.txt"))).toString();
+    qsizetype openedMeanwhile = -1;
+    const auto handOver = [&] {
+        running.Open({url}, {});
+        openedMeanwhile = frame->documentWindows().size() - 1;
+    };
+    if (fileDialog)
+        dialogs->duringFile = handOver;
+    else
+        dialogs->duringMessage = handOver;
+    if (answer) dialogs->messageAnswers.push_back(answer);
+
+    QTest::keySequence(document->Text1, key);
+    QCOMPARE(openedMeanwhile, 0);
+    QStringList expected;
+    for (const QString& window : windows)
+        expected << (window == QLatin1String("A") ? upperCase(dropped(QStringLiteral("a.txt")))
+                                                  : window);
+    const auto captions = [this] {
+        QStringList shown;
+        for (frmNotePad* window : frame->documentWindows())
+            shown << window->caption();
+        return shown;
+    };
+    QTRY_COMPARE(captions(), expected);
+    QCOMPARE(sandbox->endCount, 0);
+    QVERIFY(frame->isVisible());
+    // Only the prompt asked; the file opened without a word.
+    QCOMPARE(dialogs->messages.size(), answer ? 1 : 0);
 }
 
 QTEST_MAIN(tst_drop)

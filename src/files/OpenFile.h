@@ -16,8 +16,10 @@ void RunOpenCommand();
 // its own, lists it among the recent files and brings back the edit buttons. The current folder
 // stays as it is.
 void openChosenFile(const QString& path);
-// Files dropped on the editor, each opened as a chosen file in the order given; a folder among
-// them is refused with a message of its own. One that fails does not stop the rest.
+// Files dropped on the editor, named on its command line or handed over by another start, each
+// opened as a chosen file in the order given. More than 20 are asked about once first (Yes opens
+// them all, No and Cancel none). One that fails does not stop the rest; those that failed are
+// told in one message at the end, a folder among them named for what it is.
 void openDroppedFiles(const QStringList& paths);
 
 // Reads a file whole into a new document window; reports its own failure. A file of more than

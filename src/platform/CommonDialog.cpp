@@ -2,6 +2,7 @@
 
 #include "platform/DialogSeam.h"
 #include "platform/FileIconsByName.h"
+#include "platform/ModalState.h"
 #include "platform/Settings.h"
 
 #include <QApplication>
@@ -192,6 +193,7 @@ int CommonDialog::show(bool save) {
     request.directory = QDir::currentPath();
 
     std::optional<QString> chosen;
+    const ModalScope asking;
     if (DialogSeam* seam = installedDialogSeam()) {
         chosen = seam->file(request);
     } else {

@@ -5,15 +5,23 @@
 #include <QUrl>
 #include <QWidget>
 
+QString localFileOfUrl(const QUrl& url) {
+    // file://otherhost/... names a file on another machine, not one this one can open.
+    const QString host = url.host();
+    if (!url.isLocalFile() || !(host.isEmpty() || host == QLatin1String("localhost")))
+        return QString();
+    // Qt reads a name with a host as a network share ("//localhost/etc/hostname"): here the
+    // host is this machine and the path is the file.
+    return host.isEmpty() ? url.toLocalFile() : url.path(QUrl::FullyDecoded);
+}
+
 QStringList droppedLocalFiles(const QMimeData* data) {
     if (!data || !data->hasUrls()) return {};
     QStringList paths;
     for (const QUrl& url : data->urls()) {
-        // file://otherhost/... names a file on another machine, not one this one can open.
-        const QString host = url.host();
-        const bool here = host.isEmpty() || host == QLatin1String("localhost");
-        if (!url.isLocalFile() || !here || url.toLocalFile().isEmpty()) return {};
-        paths << url.toLocalFile();
+        const QString path = localFileOfUrl(url);
+        if (path.isEmpty()) return {};
+        paths << path;
     }
     return paths;
 }

@@ -4,7 +4,12 @@
 #include <QStringList>
 
 class QMimeData;
+class QUrl;
 class QWidget;
+
+// A file: URL on this machine (file:///... or file://localhost/...) as its local path; empty for
+// any other.
+QString localFileOfUrl(const QUrl& url);
 
 // The paths of a drag that carries local files only (file: URLs on this machine, in the order
 // given); empty for anything else (text, a web link, a mix), which the widget under the drop

@@ -2,6 +2,7 @@
 
 #include "platform/DialogOwner.h"
 #include "platform/DialogSeam.h"
+#include "platform/ModalState.h"
 #include "platform/Program.h"
 
 #include <QMessageBox>
@@ -61,6 +62,7 @@ std::unique_ptr<QMessageBox> buildMessageBox(const MessageRequest& request, QWid
 
 int MsgBox(const QString& text, int style, const QString& title) {
     const MessageRequest request{text, style, title.isEmpty() ? appTitle() : title};
+    const ModalScope asking;
     if (DialogSeam* seam = installedDialogSeam()) return seam->message(request);
     const std::unique_ptr<QMessageBox> box = buildMessageBox(request, dialogOwner());
     return answer(box->exec(), style);

@@ -5,7 +5,9 @@
 #include "edit/frmFind.h"
 #include "files/OpenFile.h"
 #include "files/RecentFiles.h"
+#include "platform/BringForward.h"
 #include "platform/FileDrop.h"
+#include "platform/ModalState.h"
 #include "platform/Program.h"
 #include "platform/StartupProbe.h"
 #include "platform/TextArea.h"
@@ -25,10 +27,14 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 frmMDI* g_frame = nullptr;
+
+// How often handed-over files look again whether the dialog they wait for has ended.
+constexpr int kHandedRetryMs = 100;
 
 const char* const kFileFilter = "Text Files (txt, html, htm, shtml, stm, pl, cgi, bat)|"
                                 "*.txt; *.html; *.htm; *shtml; *stm; *.pl; *.cgi; *.bat|"
@@ -89,7 +95,7 @@ frmMDI::~frmMDI() {
 
 void frmMDI::Form_Load() {
     show();
-    QDir::setCurrent(programDirectory());
+    QDir::setCurrent(startFolder());
     createDocumentTable();
     resetToolbarState();
     resetRecentFilesState();
@@ -107,17 +113,57 @@ void frmMDI::Form_Unload() {
 
 void frmMDI::closeEvent(QCloseEvent* event) {
     const QList<frmNotePad*> windows = documentWindows();
-    // Every document may keep the frame open; the first Cancel ends the whole close.
-    for (frmNotePad* window : windows) {
-        if (window->Form_QueryUnload()) {
-            event->ignore();
-            return;
+    {
+        // Files handed over between two of the prompts must not open into a close half done.
+        const ModalScope closing;
+        // Every document may keep the frame open; the first Cancel ends the whole close.
+        for (frmNotePad* window : windows) {
+            if (window->Form_QueryUnload()) {
+                event->ignore();
+                return;
+            }
         }
+        for (frmNotePad* window : windows)
+            window->unloadWithoutPrompt();
     }
-    for (frmNotePad* window : windows)
-        window->unloadWithoutPrompt();
+    // Files asked for while the user answered came later than the close: the editor stays for
+    // them.
+    if (!handedFiles.isEmpty()) {
+        event->ignore();
+        openHandedFiles();
+        return;
+    }
     Form_Unload();
     event->accept();
+}
+
+// ---- Files handed over by another start ----
+
+void frmMDI::takeHandedFiles(const QStringList& names, const QString& token) {
+    handedFiles << names;
+    if (!token.isEmpty()) handedToken = token;
+    handedWaiting = true;
+    handedForward = true;
+    openHandedFiles();
+}
+
+void frmMDI::openFilesNamed(const QStringList& names) {
+    handedFiles << names;
+    handedWaiting = true;
+    openHandedFiles();
+}
+
+void frmMDI::openHandedFiles() {
+    if (!handedWaiting) return;
+    if (modalRunning()) {
+        QTimer::singleShot(kHandedRetryMs, this, &frmMDI::openHandedFiles);
+        return;
+    }
+    const QStringList names = std::exchange(handedFiles, {});
+    const QString token = std::exchange(handedToken, {});
+    handedWaiting = false;
+    if (std::exchange(handedForward, false)) bringForward(this, token);
+    openDroppedFiles(names);
 }
 
 // The toolbar's buttons run the same commands as the menus; the clipboard ones on the active

@@ -48,6 +48,14 @@ class frmMDI : public QMainWindow, public FileHost {
 
     void Arrange(ArrangeCode code);
 
+    // Files a later start or the desktop handed over (none: the frame only comes forward), opened
+    // as dropped files are. While a dialog, a prompt or the frame's close waits on the user they
+    // wait, and open once it has ended.
+    void takeHandedFiles(const QStringList& names, const QString& token);
+    // The files named on the command line, opened the same way once the frame is up; the frame
+    // comes forward as any new window does.
+    void openFilesNamed(const QStringList& names);
+
     void Form_Load();
     void Form_Unload();
     void mnuFNew_Click();
@@ -71,6 +79,12 @@ class frmMDI : public QMainWindow, public FileHost {
     void subWindowActivated(QMdiSubWindow* window);
     void tile();
     void arrangeIcons();
+    void openHandedFiles();
+
+    QStringList handedFiles;
+    QString handedToken;
+    bool handedWaiting = false;
+    bool handedForward = false;
 };
 
 // The one frame of the running program; nullptr before it is built.

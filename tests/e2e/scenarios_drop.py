@@ -8,8 +8,10 @@ tests) offers the URLs as a file manager does; xdotool presses it and carries th
 import os
 import subprocess
 
-from ludwen_driver import (E2EFailure, _die_with_parent, check_equal, extents, search_windows,
-                           text_of, wait_for, xdotool)
+import pyatspi
+
+from ludwen_driver import (DIALOG_ROLES, E2EFailure, _die_with_parent, check_equal, extents,
+                           find_one, has_state, search_windows, text_of, wait_for, walk, xdotool)
 
 
 def _source_binary(run):
@@ -121,6 +123,19 @@ def scenario_file_dropped_on_empty_workspace_opens(run):
     editor.check_file_menu_lists(path)
 
 
+def scenario_file_dropped_as_localhost_url_opens(run):
+    """A file manager may name the machine as localhost: file://localhost/path is the file."""
+    editor = run.start_editor()
+    path = _dropped_file(editor, "hosted.txt", b"on this machine")
+    source = DragSource(run, editor, "file://localhost" + path)
+    try:
+        source.drag_to(*_center(extents(editor.text_area("Untitled"))))
+        editor.wait_text("on this machine", caption=path.upper())
+    finally:
+        source.stop()
+    check_equal(editor.captions(), ["Untitled", path.upper()], "the windows after the drop")
+
+
 def scenario_web_link_dropped_goes_into_the_text(run):
     editor = run.start_editor()
     link = "https://example.com/notes.txt"
@@ -131,3 +146,50 @@ def scenario_web_link_dropped_goes_into_the_text(run):
     finally:
         source.stop()
     check_equal(editor.captions(), ["Untitled"], "the windows after the drop")
+
+
+def _drop_and_answer(run, editor, urls, key):
+    """Drops the URLs on the Untitled document, waits for the one box the drop asks or tells
+    with, and answers it with the key; gives the box's text."""
+    source = DragSource(run, editor, *urls)
+    try:
+        source.drag_to(*_center(extents(editor.text_area("Untitled"))))
+        # The source stays until the box shows: the editor reads the drop's data from it.
+        box = editor.wait_dialog("Ludwen")
+    finally:
+        source.stop()
+    said = " ".join(o.name for o in walk(box) if o.getRole() == pyatspi.ROLE_LABEL)
+    editor.key(key)
+    editor.wait_closed(box)
+    return said
+
+
+def scenario_drop_of_many_files_asks_once_and_tells_failures_once(run):
+    editor = run.start_editor()
+    paths = [_dropped_file(editor, f"many {n:02}.txt", b"x") for n in range(1, 26)]
+    urls = ["file://" + path.replace(" ", "%20") for path in paths]
+
+    said = _drop_and_answer(run, editor, urls, "alt+n")
+    if "Do you want to open all 25 files?" not in said:
+        raise E2EFailure(f"the question for 25 files reads {said!r}")
+    check_equal(editor.captions(), ["Untitled"], "the windows after No")
+
+    said = _drop_and_answer(run, editor, urls, "Return")  # Yes is the default
+    expected = ["Untitled"] + [path.upper() for path in paths]
+    wait_for(lambda: editor.captions() == expected, what="the 25 files opened after Yes")
+
+    # Names that cannot be opened: one box for all of them, after the rest opened.
+    missing = [os.path.join(editor.home, "dropped", f"gone {n}.txt") for n in range(3)]
+    opens = _dropped_file(editor, "opens.txt", b"opens")
+    urls = ["file://" + p.replace(" ", "%20") for p in (missing[0], opens, *missing[1:])]
+    said = _drop_and_answer(run, editor, urls, "Return")
+    for path in ["Can't open 3 of the files:", *missing]:
+        if path not in said:
+            raise E2EFailure(f"the one message does not name {path!r}: {said!r}")
+    editor.wait_text("opens", caption=opens.upper())
+    if find_one(editor.app, name="Ludwen", where=lambda o: (
+            o.getRole() in DIALOG_ROLES and has_state(o, pyatspi.STATE_SHOWING))):
+        raise E2EFailure("a second box showed after the message")
+
+
+scenario_drop_of_many_files_asks_once_and_tells_failures_once.timeout = 120

@@ -39,6 +39,13 @@ if(NOT rc EQUAL 1 OR NOT err MATCHES "cannot open a window")
   message(FATAL_ERROR "the installed program did not run as the editor (${rc}): ${out}${err}")
 endif()
 
+# Without a display it still answers --version, on standard output.
+execute_process(COMMAND env -u DISPLAY -u WAYLAND_DISPLAY "${program}" --version
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 30)
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "Ludwen ${VERSION}\n")
+  message(FATAL_ERROR "the installed program's --version (${rc}): '${out}' ${err}")
+endif()
+
 # The application-menu entry.
 set(entry "${PREFIX}/${DATADIR}/applications/${app_id}.desktop")
 require_file("${entry}")
@@ -59,6 +66,23 @@ foreach(pair "Type;Application" "Name;Ludwen" "Icon;ludwen" "Terminal;false")
     message(FATAL_ERROR "${entry}: ${key} is '${key_${key}}', not '${want}'")
   endif()
 endforeach()
+# Open With: the file manager offers it for plain text and hands it every file chosen; the
+# desktop reaches the running editor, or starts one, over the session bus.
+if(NOT key_MimeType MATCHES "(^|;)text/plain;")
+  message(FATAL_ERROR "${entry}: MimeType '${key_MimeType}' lacks text/plain")
+endif()
+if(NOT key_DBusActivatable STREQUAL "true")
+  message(FATAL_ERROR "${entry}: DBusActivatable is '${key_DBusActivatable}', not 'true'")
+endif()
+if(NOT key_Exec MATCHES " %F$")
+  message(FATAL_ERROR "${entry}: Exec '${key_Exec}' does not take the files chosen (%F)")
+endif()
+set(service "${PREFIX}/${DATADIR}/dbus-1/services/${app_id}.service")
+require_file("${service}")
+file(READ "${service}" text)
+if(NOT text STREQUAL "[D-BUS Service]\nName=${app_id}\nExec=${program}\n")
+  message(FATAL_ERROR "${service} does not start ${program} for ${app_id}:\n${text}")
+endif()
 if(NOT key_Categories MATCHES "(^|;)TextEditor;")
   message(FATAL_ERROR "${entry}: Categories '${key_Categories}' lacks TextEditor")
 endif()
@@ -144,5 +168,5 @@ if(NOT text MATCHES "^Format: https://www.debian.org/doc/packaging-manuals/copyr
   message(FATAL_ERROR "${copyright} is not a machine-readable copyright file under GPL-3.0-or-later")
 endif()
 
-message(STATUS "installed: ${program}, ${entry}, the ${key_Icon} icon at 256, 128, 64, 48, 32 and 16 pixels, "
+message(STATUS "installed: ${program}, ${entry}, ${service}, the ${key_Icon} icon at 256, 128, 64, 48, 32 and 16 pixels, "
                "${metainfo}, the manual page, the copyright and the changelog")
