@@ -150,10 +150,17 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
         // block the step stays open for the repair that the deletion calls for.
         QTextCursor c = textCursor();
         c.beginEditBlock();
-        if (direction < 0)
+        // The seam between two pieces of a line is no character: the one beyond it goes.
+        if (direction < 0) {
+            while (c.atBlockStart() && model_.breakInFront(c.blockNumber()) == LineBreak::Continued)
+                c.setPosition(c.position() - 1);
             c.deletePreviousChar();
-        else
+        } else {
+            while (c.atBlockEnd() &&
+                   model_.breakInFront(c.blockNumber() + 1) == LineBreak::Continued)
+                c.setPosition(c.position() + 1);
             c.deleteChar();
+        }
         c.endEditBlock();
         setTextCursor(c);
         ensureCursorVisible();
@@ -166,7 +173,28 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
         ensureCursorVisible();
         return;
     }
+    if (movesByCharacterOrWord(e)) {
+        // Qt's first step across the seam between two pieces of a line only crosses the block
+        // separator, which is no character: the caret takes the step again.
+        const int documentBefore = textCursor().position();
+        const int before = model_.positionFromDocument(documentBefore);
+        QPlainTextEdit::keyPressEvent(e);
+        const int documentAfter = textCursor().position();
+        if (documentAfter != documentBefore && model_.positionFromDocument(documentAfter) == before)
+            QPlainTextEdit::keyPressEvent(e);
+        return;
+    }
     QPlainTextEdit::keyPressEvent(e);
+}
+
+bool TextArea::movesByCharacterOrWord(const QKeyEvent* e) {
+    for (const QKeySequence::StandardKey key :
+         {QKeySequence::MoveToNextChar, QKeySequence::MoveToPreviousChar,
+          QKeySequence::SelectNextChar, QKeySequence::SelectPreviousChar,
+          QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
+          QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord})
+        if (e->matches(key)) return true;
+    return false;
 }
 
 int TextArea::deletesInOwnStep(const QKeyEvent* e) const {

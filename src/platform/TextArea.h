@@ -68,6 +68,7 @@ class TextArea : public QPlainTextEdit {
     // repair (it takes a line break, or empties a line between a lone CR and a lone LF), 1 when it
     // takes the one behind it so, else 0.
     int deletesInOwnStep(const QKeyEvent* e) const;
+    static bool movesByCharacterOrWord(const QKeyEvent* e);
     void insertAtCursor(const QString& text);
 
     TextModel model_;
