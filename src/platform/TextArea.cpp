@@ -167,8 +167,10 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
         return;
     }
     const QString typed = e->text();
-    if (!typed.isEmpty() && (typed.front().isPrint() || typed.front() == u'\t') &&
-        toCodePage(typed) != typed && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+    const bool printable = !typed.isEmpty() &&
+                           (typed.front().isPrint() || typed.front() == u'\t') &&
+                           !(mods & (Qt::ControlModifier | Qt::AltModifier));
+    if (printable && (toCodePage(typed) != typed || model_.keyNeedsOwnStep(textCursor(), 0))) {
         insertAtCursor(typed);
         ensureCursorVisible();
         return;
@@ -210,8 +212,10 @@ int TextArea::deletesInOwnStep(const QKeyEvent* e) const {
     const int number = c.blockNumber();
     const bool between = model_.breakInFront(number) == LineBreak::Cr &&
                          model_.breakInFront(number + 1) == LineBreak::Lf;
-    if (back) return !c.atStart() && (c.atBlockStart() || between) ? -1 : 0;
-    return !c.atEnd() && (c.atBlockEnd() || between) ? 1 : 0;
+    if (back)
+        return !c.atStart() && (c.atBlockStart() || between || model_.keyNeedsOwnStep(c, -1)) ? -1
+                                                                                              : 0;
+    return !c.atEnd() && (c.atBlockEnd() || between || model_.keyNeedsOwnStep(c, 1)) ? 1 : 0;
 }
 
 void TextArea::inputMethodEvent(QInputMethodEvent* e) {

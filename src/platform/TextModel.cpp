@@ -80,19 +80,14 @@ void TextModel::onContentsChange(int from, int removed, int added) {
     if (fixingFormat_) return;
     const bool newStep = newUndoStep_;
     newUndoStep_ = false;
-    // A key typed behind another joins the undo step the first one made: an edit all the same.
-    // Undo and Redo change the count (Qt has changed it by the time it reports their change).
-    const int undoSteps = document_->availableUndoSteps();
-    const bool edit = newStep || undoSteps == undoSteps_;
-    undoSteps_ = undoSteps;
     if (replacingAll_)
         rebuildIndex();
     else
-        updateIndex(from, added, newStep, edit);
+        updateIndex(from, added, newStep);
     if (removed != 0 || added != 0) emit changed();
 }
 
-void TextModel::updateIndex(int from, int added, bool newStep, bool edit) {
+void TextModel::updateIndex(int from, int added, bool newStep) {
     QTextDocument* doc = document_;
     const int oldCount = breaks_.size();
     const int newCount = doc->blockCount();
@@ -120,10 +115,9 @@ void TextModel::updateIndex(int from, int added, bool newStep, bool edit) {
     breaks_.replace(firstNo, removeCount, kinds, lengths);
     // Undo and Redo add no step and so never repair: a change made while they run would start a
     // step of its own, and what they bring back was repaired when it was made.
-    if (!newStep) {
-        if (edit) mendLinePieces(firstNo, lastNo);
-        return;
-    }
+    // A key that Qt joins to the step of the key before is no new step either: one that would
+    // need a repair goes in with a step of its own (keyNeedsOwnStep).
+    if (!newStep) return;
     // Joining an empty line to the next keeps the next line's block format, and with it the wrong
     // break.
     const bool wrongFormat = firstNo > 0 && kindOfBlock(first) != kinds.front();
@@ -270,11 +264,21 @@ void TextModel::mendLinePieces(int first, int last) {
     fix.endEditBlock();
     fixingFormat_ = false;
     newUndoStep_ = false;
-    undoSteps_ = doc->availableUndoSteps();
     const int oldCount = hi - lo + 1;
     reindex(lo, oldCount, oldCount + doc->blockCount() - countBefore);
     ++revision_;
     mirror_.contentsChanged(repairedFrom, repairedTo - repairedFrom);
+}
+
+bool TextModel::keyNeedsOwnStep(const QTextCursor& cursor, int direction) const {
+    if (cursor.hasSelection()) return false;
+    const QTextBlock block = cursor.block();
+    const int characters = block.length() - 1;
+    if (direction == 0) return characters >= linePieceMost();
+    // The last character of a piece taken: the empty piece goes.
+    const int number = block.blockNumber();
+    return characters == 1 && (breaks_.at(number) == LineBreak::Continued ||
+                               breaks_.at(number + 1) == LineBreak::Continued);
 }
 
 int TextModel::lineCount() const {

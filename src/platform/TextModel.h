@@ -71,6 +71,12 @@ class TextModel : public QObject {
     int linePieceMost() const { return 2 * linePiece_; }
     // The number of the text's lines: blocks less those that continue a line.
     int lineCount() const;
+    int continuedBlocks() const { return breaks_.continuedTotal(); }
+    // Whether a key at the cursor must go in with an undo step of its own, rather than join the
+    // step of the key before as Qt would have it, so that the repair of the pieces it calls for
+    // goes in the same step: a character typed into a full piece (direction 0), Backspace (-1) or
+    // Del (1) taking a piece's last character.
+    bool keyNeedsOwnStep(const QTextCursor& cursor, int direction) const;
 
   signals:
     // The content changed: something was taken out or put in.
@@ -78,7 +84,7 @@ class TextModel : public QObject {
 
   private:
     void onContentsChange(int from, int removed, int added);
-    void updateIndex(int from, int added, bool newStep, bool edit);
+    void updateIndex(int from, int added, bool newStep);
     void rebuildIndex();
     // Reads blocks first to first + count - 1 anew from Qt into the index, in place of oldCount.
     void reindex(int first, int oldCount, int count);
@@ -114,9 +120,6 @@ class TextModel : public QObject {
     mutable Count counted_;
     bool replacingAll_ = false;
     int linePiece_ = kLinePieceSize;
-    // Qt's undo count after the last change: a key typed behind another joins its step, adding
-    // none, where Undo and Redo change the count.
-    int undoSteps_ = 0;
     bool fixingFormat_ = false;
     // Set by Qt when an edit starts a new undo step; Undo and Redo never set it.
     bool newUndoStep_ = false;
