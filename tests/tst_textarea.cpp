@@ -605,6 +605,19 @@ void tst_textarea::longLineInPiecesActsAsOneLine() {
         QVERIFY2(area.Text() == text.left(seam) + text.mid(seam + 1), at);
         QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
         QVERIFY2(area.Text() == text, at);
+        // Ctrl+Backspace and Ctrl+Del at the seam take a word in front and behind it.
+        for (const bool back : {true, false}) {
+            area.SetSelStart(seam);
+            QTest::keyClick(&area, back ? Qt::Key_Backspace : Qt::Key_Delete, Qt::ControlModifier);
+            const QString after = area.Text();
+            const int taken = int(text.size() - after.size());
+            QVERIFY2(taken > 0, at);
+            QVERIFY2(after == (back ? text.left(seam - taken) + text.mid(seam)
+                                    : text.left(seam) + text.mid(seam + taken)),
+                     at);
+            QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY2(area.Text() == text, at);
+        }
         // A search finds a word across the seam, either way.
         const QString across = text.mid(seam - 3, 6);
         QVERIFY2(findForward(area.model(), across, seam - 10, false) == seam - 3, at);

@@ -175,6 +175,17 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
         ensureCursorVisible();
         return;
     }
+    const bool wordBack = e->matches(QKeySequence::DeleteStartOfWord);
+    if ((wordBack || e->matches(QKeySequence::DeleteEndOfWord)) && !textCursor().hasSelection()) {
+        // At a seam the word to take is the one beyond it; Qt would take the seam alone.
+        QTextCursor c = textCursor();
+        const int number = c.blockNumber();
+        if (wordBack ? c.atBlockStart() && model_.breakInFront(number) == LineBreak::Continued
+                     : c.atBlockEnd() && model_.breakInFront(number + 1) == LineBreak::Continued) {
+            c.setPosition(c.position() + (wordBack ? -1 : 1));
+            setTextCursor(c);
+        }
+    }
     if (movesByCharacterOrWord(e)) {
         // Qt's first step across the seam between two pieces of a line only crosses the block
         // separator, which is no character: the caret takes the step again.
