@@ -206,15 +206,19 @@ void TextModel::mendLinePieces(int first, int last) {
     const QTextBlock low = doc->findBlockByNumber(lo);
     QTextBlock high = low;
     bool work = false;
+    // Only an empty block, or one behind an empty one, needs its kind read.
+    int lengthInFront = lo > 0 ? low.previous().length() : 0;
     for (int number = lo;; high = high.next(), ++number) {
         const int length = high.length();
         if (length - 1 > linePieceMost()) work = true;
-        const LineBreak kind = number > 0 ? kindOfLaterBlock(high) : LineBreak::None;
-        if (kind == LineBreak::Continued && (length == 1 || high.previous().length() == 1))
-            work = true;
-        if (kind == LineBreak::Cr && length == 1 && high.next().isValid() &&
-            kindOfLaterBlock(high.next()) == LineBreak::Lf)
-            work = true;
+        if (number > 0 && (length == 1 || lengthInFront == 1)) {
+            const LineBreak kind = kindOfLaterBlock(high);
+            if (kind == LineBreak::Continued) work = true;
+            if (kind == LineBreak::Cr && length == 1 && high.next().isValid() &&
+                kindOfLaterBlock(high.next()) == LineBreak::Lf)
+                work = true;
+        }
+        lengthInFront = length;
         if (number == hi || !high.next().isValid()) break;
     }
     if (!work) return;
