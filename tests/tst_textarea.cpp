@@ -624,6 +624,16 @@ void tst_textarea::longLineInPiecesActsAsOneLine() {
         QVERIFY2(findBackward(area.model(), across, seam, false) == seam - 3, at);
     }
 
+    // A triple click in the line selects all of it and its break, as in any other line.
+    area.SetSelStart(7 + 30000);
+    area.ensureCursorVisible();
+    const QPoint inLine = area.cursorRect().center();
+    QTest::mouseDClick(area.viewport(), Qt::LeftButton, Qt::NoModifier, inLine);
+    QTest::mousePress(area.viewport(), Qt::LeftButton, Qt::NoModifier, inLine);
+    QTest::mouseRelease(area.viewport(), Qt::LeftButton, Qt::NoModifier, inLine);
+    QCOMPARE(area.SelStart(), 7);
+    QCOMPARE(area.SelText(), line + QStringLiteral("\r"));
+
     // The whole line cut and put back by the keys, then taken back and brought again.
     area.SetSelStart(7);
     area.SetSelLength(line.size());

@@ -5,8 +5,11 @@
 #include "platform/FileDrop.h"
 
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QStyleHints>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
 
@@ -244,6 +247,36 @@ void TextArea::inputMethodEvent(QInputMethodEvent* e) {
 void TextArea::focusInEvent(QFocusEvent* e) {
     QPlainTextEdit::focusInEvent(e);
     emit GotFocus();
+}
+
+void TextArea::mouseDoubleClickEvent(QMouseEvent* e) {
+    QPlainTextEdit::mouseDoubleClickEvent(e);
+    doubleClicked_.start();
+}
+
+void TextArea::mousePressEvent(QMouseEvent* e) {
+    const bool triple =
+        doubleClicked_.isValid() &&
+        doubleClicked_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    doubleClicked_.invalidate();
+    QPlainTextEdit::mousePressEvent(e);
+    if (!triple) return;
+    // Qt selects the block under a triple click: of a long line, the whole line.
+    QTextCursor c = textCursor();
+    QTextBlock first = document()->findBlock(c.selectionStart());
+    if (c.selectionStart() != first.position()) return;
+    QTextBlock last = first;
+    while (model_.breakInFront(first.blockNumber()) == LineBreak::Continued &&
+           first.previous().isValid())
+        first = first.previous();
+    while (last.next().isValid() &&
+           model_.breakInFront(last.blockNumber() + 1) == LineBreak::Continued)
+        last = last.next();
+    if (first == last) return;
+    const int end = std::min(last.position() + last.length(), document()->characterCount() - 1);
+    c.setPosition(first.position());
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(c);
 }
 
 bool TextArea::canInsertFromMimeData(const QMimeData* source) const {

@@ -2,6 +2,7 @@
 
 #include "platform/TextModel.h"
 
+#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QList>
 #include <QPlainTextEdit>
@@ -59,6 +60,8 @@ class TextArea : public QPlainTextEdit {
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
@@ -73,4 +76,6 @@ class TextArea : public QPlainTextEdit {
 
     TextModel model_;
     QList<QKeySequence> menuShortcuts_;
+    // When the last double click came, so that the press behind it is known for a triple click.
+    QElapsedTimer doubleClicked_;
 };
