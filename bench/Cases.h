@@ -12,9 +12,10 @@ bool wanted(const QString& name);
 // Whether any of the cases of these names would run.
 bool anyWanted(const QStringList& names);
 
-// Open, search and save at 65,000 bytes, 1 MB, 10 MB and 50 MB.
+// Open, search and save at 65,000 bytes, 1 MB, 10 MB, 50 MB and 64 MiB.
 void scalingCases(Editor& editor, FloorFrame& floor);
-// The documents that once froze the editor: short lines, mixed breaks, one long line.
+// The documents that once froze the editor: short lines, mixed breaks, long lines with and
+// without break points, NUL bytes, keys at the read bound.
 void stallCases(Editor& editor, FloorFrame& floor);
 // Window activation among many, and Tile and Cascade of 200.
 void windowCases(Editor& editor, FloorFrame& floor);

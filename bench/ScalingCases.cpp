@@ -1,5 +1,5 @@
 // How the open, the search and the save grow with the document: each at 65,000 bytes, 1 MB,
-// 10 MB and 50 MB, against its floor at the same size.
+// 10 MB, 50 MB and the read bound of 64 MiB, against its floor at the same size.
 
 #include "BenchText.h"
 #include "BenchWindows.h"
@@ -106,7 +106,8 @@ void scalingCases(Editor& editor, FloorFrame& floor) {
     const Size sizes[] = {{65'000, "65,000 bytes", 21},
                           {1'000'000, "1 MB", 11},
                           {10'000'000, "10 MB", 5},
-                          {50'000'000, "50 MB", 3}};
+                          {50'000'000, "50 MB", 3},
+                          {64 * 1024 * 1024 - 2, "64 MiB", 3}};
     for (const Size& size : sizes)
         atSize(editor, floor, size);
 }

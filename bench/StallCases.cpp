@@ -7,7 +7,10 @@
 #include "Cases.h"
 #include "Harness.h"
 
+#include "Floors.h"
+
 #include "edit/Search.h"
+#include "files/SaveFile.h"
 #include "platform/CodePage.h"
 #include "platform/TextArea.h"
 #include "shell/frmNotePad.h"
@@ -17,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -205,6 +209,196 @@ void firstSearchAfterOpen(Editor& editor, FloorFrame& floor) {
                     }}});
 }
 
+// One line with no break point in it, letters and digits in turn (a base64 blob, a minified
+// script), or the same with every eighth character a space.
+QByteArray unbrokenLine(qsizetype size, bool spaces) {
+    static const char kRun[] = "Qm9vayBvZiBMb25nIExpbmVz0123456789";
+    QByteArray out(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = spaces && i % 8 == 7 ? ' ' : kRun[i % (sizeof kRun - 1)];
+    return out;
+}
+
+// A letter typed in the middle of the open document and taken back with Backspace (untimed),
+// until the event loop is idle again.
+double letterTyped(TextArea* text) {
+    const double ns = timeNs([&] {
+        QTest::keyClick(text, Qt::Key_A);
+        QCoreApplication::processEvents();
+    });
+    QTest::keyClick(text, Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    return ns;
+}
+
+frmNotePad* openWithCaretInMiddle(Editor& editor, const QString& path) {
+    frmNotePad* window = editor.open(path);
+    window->Text1->SetSelStart(window->Text1->textLength() / 2);
+    return window;
+}
+
+// A key in a line with no break point against the same in a line with spaces, both held by the
+// editor: Qt wraps a run with no break point in a time that grows with the square of its length.
+void unbrokenKey(Editor& editor) {
+    const QString name = QStringLiteral(
+        "a letter typed in one line of 65,000 letters and digits, against the line with spaces");
+    if (!wanted(name)) return;
+    const QString bare = editor.path(QStringLiteral("unbroken.txt"));
+    const QString spaced = editor.path(QStringLiteral("spaced.txt"));
+    writeFile(bare, unbrokenLine(65'000, false));
+    writeFile(spaced, unbrokenLine(65'000, true));
+    frmNotePad* ours = openWithCaretInMiddle(editor, bare);
+    frmNotePad* floor = openWithCaretInMiddle(editor, spaced);
+    Plan plan;
+    plan.warmup = 2;
+    plan.runs = 21;
+    plan.beforeOurs = [&] { editor.frame->activateDocument(ours); };
+    plan.beforeFloor = [&] { editor.frame->activateDocument(floor); };
+    compare(
+        name, QStringLiteral("at most 2"), 2, plan, [&] { return letterTyped(ours->Text1); },
+        [&] { return letterTyped(floor->Text1); });
+    editor.closeDocument(ours);
+    editor.closeDocument(floor);
+}
+
+// One long line of 10 MB, with spaces or without, and 60 MB of NUL bytes: the open through the
+// recent-file item, a key, a search finding nothing and a save, each against the same in a
+// document of as many bytes in lines of words with CR LF breaks, held by the editor.
+void longLineDocument(Editor& editor, const QString& label, const QByteArray& bytes) {
+    const QStringList names = {QStringLiteral("open of %1").arg(label),
+                               QStringLiteral("a letter typed in %1").arg(label),
+                               QStringLiteral("search finding nothing in %1").arg(label),
+                               QStringLiteral("save of %1").arg(label)};
+    if (!anyWanted(names)) return;
+    const QString path = editor.path(QStringLiteral("long-line.txt"));
+    const QString linesPath = editor.path(QStringLiteral("lines.txt"));
+    writeFile(path, bytes);
+    const QByteArray lines = makeDocumentBytes(bytes.size(), Breaks::CrLf, 11);
+    writeFile(linesPath, lines);
+    Plan plan;
+    plan.warmup = 1;
+    plan.runs = 5;
+    const auto opening = [&](const QString& file) {
+        return [&editor, file] {
+            frmNotePad* window = nullptr;
+            const double ns = timeNs([&] { window = editor.open(file); });
+            editor.closeDocument(window);
+            return ns;
+        };
+    };
+    if (wanted(names[0]))
+        compare(names[0], QStringLiteral("under 1 s"), 0, plan, opening(path), opening(linesPath));
+    frmNotePad* ours = openWithCaretInMiddle(editor, path);
+    frmNotePad* floor = openWithCaretInMiddle(editor, linesPath);
+    plan.beforeOurs = [&] { editor.frame->activateDocument(ours); };
+    plan.beforeFloor = [&] { editor.frame->activateDocument(floor); };
+    Plan keys = plan;
+    keys.runs = 21;
+    if (wanted(names[1]))
+        compare(
+            names[1], QStringLiteral("under 50 ms"), 0, keys,
+            [&] { return letterTyped(ours->Text1); }, [&] { return letterTyped(floor->Text1); });
+    const auto searching = [](TextArea* area) {
+        return [area] {
+            area->SetSelStart(0);
+            SearchText = QString::fromLatin1(kAbsentWord);
+            MatchCase = 0;
+            SearchDirection = 1;
+            FreshSearch = true;
+            return timeNs([&] { SearchNext(area); });
+        };
+    };
+    if (wanted(names[2]))
+        compare(names[2], QStringLiteral("under 1 s"), 0, plan, searching(ours->Text1),
+                searching(floor->Text1));
+    const QString saved = editor.path(QStringLiteral("saved.txt"));
+    const auto saving = [&saved](frmNotePad* window) {
+        return [window, &saved] {
+            typeAndTakeBack(window->Text1);
+            return timeNs([&] { WriteDocument(window, saved); });
+        };
+    };
+    if (wanted(names[3])) {
+        compare(names[3], QStringLiteral("under 1 s"), 0, plan, saving(ours), saving(floor));
+        WriteDocument(ours, saved);
+        if (readFile(saved) != bytes + "\r\n")
+            std::fprintf(stderr, "warning: the saved long line is not the file\n");
+    }
+    editor.closeDocument(ours);
+    editor.closeDocument(floor);
+}
+
+// The slowest of many keys in a document at the read bound, against a bare text edit holding the
+// same lines.
+void keysAtTheBound(Editor& editor, FloorFrame& floor) {
+    const QString name = QStringLiteral("a letter typed in 64 MiB of lines, the slowest of 40");
+    if (!wanted(name)) return;
+    const QByteArray bytes = makeDocumentBytes(64 * 1024 * 1024 - 2, Breaks::CrLf, 11);
+    const QString path = editor.path(QStringLiteral("bound.txt"));
+    writeFile(path, bytes);
+    frmNotePad* ours = editor.open(path);
+    QPlainTextEdit* bare = nullptr;
+    QMdiSubWindow* child = floor.addEdit(sameLinesForQt(bytes), &bare);
+    waitPainted(bare);
+    QRandomGenerator rng(5);
+    Plan plan;
+    plan.warmup = 0;
+    plan.runs = 40;
+    plan.beforeOurs = [&] { activateTopLevel(editor.frame.get()); };
+    plan.beforeFloor = [&] { activateTopLevel(&floor.window); };
+    // Each key somewhere else in the text, as a user moves about in it.
+    compare(
+        name, QStringLiteral("slowest under 50 ms"), 0, plan,
+        [&] {
+            ours->Text1->SetSelStart(int(rng.bounded(ours->Text1->textLength())));
+            return letterTyped(ours->Text1);
+        },
+        [&] {
+            QTextCursor c = bare->textCursor();
+            c.setPosition(int(rng.bounded(bare->document()->characterCount() - 1)));
+            bare->setTextCursor(c);
+            const double ns = timeNs([&] {
+                QTest::keyClick(bare, Qt::Key_A);
+                QCoreApplication::processEvents();
+            });
+            QTest::keyClick(bare, Qt::Key_Backspace);
+            QCoreApplication::processEvents();
+            return ns;
+        });
+    editor.closeDocument(ours);
+    child->close();
+    settle();
+}
+
+// How the open of one-letter lines grows: 10 MB of them against ten opens of 1 MB, one after
+// another, each closed again.
+void openGrowth(Editor& editor) {
+    const QString name =
+        QStringLiteral("open 10 MB of one-letter lines, CR LF, against ten opens of 1 MB of them");
+    if (!wanted(name)) return;
+    const QString large = editor.path(QStringLiteral("letters-10.txt"));
+    const QString small = editor.path(QStringLiteral("letters-1.txt"));
+    writeFile(large, makeShortLines(kStallSize, Breaks::CrLf));
+    writeFile(small, makeShortLines(kStallSize / 10, Breaks::CrLf));
+    Plan plan;
+    plan.warmup = 0;
+    plan.runs = 3;
+    const auto openOnce = [&editor](const QString& path) {
+        frmNotePad* window = nullptr;
+        const double ns = timeNs([&] { window = editor.open(path); });
+        editor.closeDocument(window);
+        return ns;
+    };
+    compare(
+        name, QStringLiteral("at most 1.1"), 1.1, plan, [&] { return openOnce(large); },
+        [&] {
+            double ns = 0;
+            for (int i = 0; i < 10; ++i)
+                ns += openOnce(small);
+            return ns;
+        });
+}
+
 } // namespace
 
 void stallCases(Editor& editor, FloorFrame& floor) {
@@ -231,4 +425,17 @@ void stallCases(Editor& editor, FloorFrame& floor) {
     firstSearchAfterOpen(editor, floor);
     keysInLine(editor, floor, QStringLiteral("one line of 10 MB"), kStallSize, 3);
     keysInLine(editor, floor, QStringLiteral("one line of 64,000 characters"), 64'000, 7);
+    openGrowth(editor);
+
+    setSection(QStringLiteral("Long lines"));
+    unbrokenKey(editor);
+    if (anyWanted({QStringLiteral("10 MB line"), QStringLiteral("60 MB of NUL")})) {
+        longLineDocument(editor, QStringLiteral("one 10 MB line with no break point"),
+                         unbrokenLine(kStallSize, false));
+        longLineDocument(editor, QStringLiteral("one 10 MB line with spaces"),
+                         unbrokenLine(kStallSize, true));
+        longLineDocument(editor, QStringLiteral("60 MB of NUL bytes"),
+                         QByteArray(60'000'000, '\0'));
+    }
+    keysAtTheBound(editor, floor);
 }

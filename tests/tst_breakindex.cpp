@@ -8,6 +8,11 @@
 
 namespace {
 
+// What a block's break adds to the text beyond Qt's one separator.
+int shiftOf(LineBreak kind) {
+    return kind == LineBreak::CrLf ? 1 : kind == LineBreak::Continued ? -1 : 0;
+}
+
 QString kindName(LineBreak kind) {
     switch (kind) {
     case LineBreak::None:
@@ -18,6 +23,8 @@ QString kindName(LineBreak kind) {
         return QStringLiteral("CR");
     case LineBreak::Lf:
         return QStringLiteral("LF");
+    case LineBreak::Continued:
+        return QStringLiteral("continued");
     }
     return QStringLiteral("?");
 }
@@ -32,70 +39,81 @@ QString firstDifference(const BreakIndex& index, const std::vector<LineBreak>& m
     if (index.size() != size)
         return QStringLiteral("size is %1, the text has %2").arg(index.size()).arg(size);
     int crlf = 0;
+    int crlfCount = 0;
     int next = 0;
     int start = 0;
     for (int b = 0; b < size; start += lengths[b], ++b) {
-        crlf += model[b] == LineBreak::CrLf;
+        crlf += shiftOf(model[b]);
+        crlfCount += model[b] == LineBreak::CrLf;
         if (b != next) continue;
         next += gap();
         // The block's first and last document positions both lie in it.
         for (const int position : {start, start + lengths[b] - 1}) {
             const BreakIndex::Line line = index.lineAt(position);
-            if (line.block != b || line.crlf != crlf)
-                return QStringLiteral("lineAt(%1) is block %2 after %3 CR LF, a walk finds block "
-                                      "%4 after %5")
+            if (line.block != b || line.shift != crlf)
+                return QStringLiteral("lineAt(%1) is block %2 after a shift of %3, a walk finds "
+                                      "block %4 after %5")
                     .arg(position)
                     .arg(line.block)
-                    .arg(line.crlf)
+                    .arg(line.shift)
                     .arg(b)
                     .arg(crlf);
         }
         // The character where the block's text starts is in it; the one in front, in the block
-        // before (a break's CR, LF, or the place between CR and LF).
+        // before (a break's CR, LF, or the place between CR and LF). A continued block's text
+        // starts where the one in front ends, so only its own start is asked for.
         const int textStart = start + crlf;
         for (const int wanted : {b, b - 1}) {
-            if (wanted < 0) continue;
+            if (wanted < 0 || (wanted < b && model[b] == LineBreak::Continued)) continue;
+            // An empty block's text starts where the next one's does: the later one answers.
+            if (wanted == b && b + 1 < size && lengths[b] == 1 &&
+                model[b + 1] == LineBreak::Continued)
+                continue;
             const int position = wanted == b ? textStart : textStart - 1;
             const BreakIndex::TextLine line = index.lineAtText(position);
             const int wantedStart = wanted == b ? start : start - lengths[b - 1];
-            const int wantedCrlf = wanted == b ? crlf : crlf - (model[b] == LineBreak::CrLf);
+            const int wantedCrlf = wanted == b ? crlf : crlf - shiftOf(model[b]);
             if (line.block != wanted || line.documentStart != wantedStart ||
-                line.length != lengths[wanted] || line.crlf != wantedCrlf)
-                return QStringLiteral("lineAtText(%1) is block %2 at %3, %4 long, after %5 CR LF; "
-                                      "a walk finds block %6 at %7, %8 long, after %9")
+                line.length != lengths[wanted] || line.shift != wantedCrlf)
+                return QStringLiteral("lineAtText(%1) is block %2 at %3, %4 long, after a shift "
+                                      "of %5; a walk finds block %6 at %7, %8 long, after %9")
                     .arg(position)
                     .arg(line.block)
                     .arg(line.documentStart)
                     .arg(line.length)
-                    .arg(line.crlf)
+                    .arg(line.shift)
                     .arg(wanted)
                     .arg(wantedStart)
                     .arg(lengths[wanted])
                     .arg(wantedCrlf);
         }
-        if (index.crlfUpTo(b) != crlf)
-            return QStringLiteral("crlfUpTo(%1) of %2 is %3, a walk counts %4")
+        if (index.shiftUpTo(b) != crlf)
+            return QStringLiteral("shiftUpTo(%1) of %2 is %3, a walk counts %4")
                 .arg(b)
                 .arg(size)
-                .arg(index.crlfUpTo(b))
+                .arg(index.shiftUpTo(b))
                 .arg(crlf);
         if (index.at(b) != model[b])
             return QStringLiteral("at(%1) is %2, the text has %3")
                 .arg(b)
                 .arg(kindName(index.at(b)), kindName(model[b]));
     }
-    if (index.crlfTotal() != crlf)
-        return QStringLiteral("crlfTotal is %1, a walk counts %2").arg(index.crlfTotal()).arg(crlf);
+    if (index.shiftTotal() != crlf || index.crlfTotal() != crlfCount)
+        return QStringLiteral("shiftTotal is %1 and crlfTotal %2, a walk counts %3 and %4")
+            .arg(index.shiftTotal())
+            .arg(index.crlfTotal())
+            .arg(crlf)
+            .arg(crlfCount);
     if (index.documentLength() != start)
         return QStringLiteral("documentLength is %1, a walk adds up %2")
             .arg(index.documentLength())
             .arg(start);
     if (size > 0 && index.lineAt(start + 5).block != size - 1)
         return QStringLiteral("a position past the end is not in the last block");
-    if (index.crlfUpTo(-1) != 0 || index.crlfUpTo(size) != crlf)
-        return QStringLiteral("crlfUpTo past the ends is %1 and %2")
-            .arg(index.crlfUpTo(-1))
-            .arg(index.crlfUpTo(size));
+    if (index.shiftUpTo(-1) != 0 || index.shiftUpTo(size) != crlf)
+        return QStringLiteral("shiftUpTo past the ends is %1 and %2")
+            .arg(index.shiftUpTo(-1))
+            .arg(index.shiftUpTo(size));
     if (index.at(-1) != LineBreak::None || index.at(size) != LineBreak::None)
         return QStringLiteral("a block past the ends has a break");
     if (index.kinds() != model) return QStringLiteral("kinds() differs from the text");
@@ -108,12 +126,12 @@ QString firstDifference(const BreakIndex& index, const std::vector<LineBreak>& m
 }
 
 // The block a walk over the plain lengths finds a document position in (the last one for a
-// position past the end), and the CR LF breaks up to it.
+// position past the end), and the shift up to it.
 BreakIndex::Line walkedLine(const std::vector<LineBreak>& model, const std::vector<int>& lengths,
                             int position) {
     BreakIndex::Line line;
     for (int b = 0, start = 0; b < static_cast<int>(model.size()); start += lengths[b], ++b) {
-        line.crlf += model[b] == LineBreak::CrLf;
+        line.shift += shiftOf(model[b]);
         line.block = b;
         if (position < start + lengths[b]) break;
     }
@@ -131,7 +149,8 @@ class tst_breakindex : public QObject {
 };
 
 // otherOneIn: 1 draws the three kinds alike; 0 makes every break CR LF, as in the usual file from
-// Windows; n > 1 makes one break in n a lone CR or LF, so the text goes in and out of all CR LF.
+// Windows; n > 1 makes one break in n a lone CR or LF, so the text goes in and out of all CR LF;
+// -1 draws the three and Continued alike, the blocks of long lines among the others.
 // Every walkEvery steps the walk asks at every block; in between, at blocks picked at random.
 void tst_breakindex::matchesPlainVector_data() {
     QTest::addColumn<int>("initial");
@@ -143,6 +162,8 @@ void tst_breakindex::matchesPlainVector_data() {
     QTest::newRow("every break CR LF, large edits across chunks") << 5000 << 1500 << 0 << 10;
     QTest::newRow("every break CR LF, small edits") << 3000 << 3 << 0 << 10;
     QTest::newRow("CR LF but now and then a lone break") << 5000 << 1500 << 60000 << 50;
+    QTest::newRow("long lines in blocks, small edits") << 1 << 3 << -1 << 1;
+    QTest::newRow("long lines in blocks, large edits across chunks") << 5000 << 1500 << -1 << 50;
 }
 
 void tst_breakindex::matchesPlainVector() {
@@ -153,6 +174,7 @@ void tst_breakindex::matchesPlainVector() {
     QRandomGenerator rng(7);
     auto randomKind = [&] {
         if (otherOneIn == 1) return LineBreak(1 + rng.bounded(3));
+        if (otherOneIn == -1) return LineBreak(1 + rng.bounded(4));
         if (otherOneIn == 0 || rng.bounded(otherOneIn) != 0) return LineBreak::CrLf;
         return rng.bounded(2) ? LineBreak::Cr : LineBreak::Lf;
     };
@@ -191,15 +213,15 @@ void tst_breakindex::matchesPlainVector() {
         lengths.insert(lengths.begin() + first, insertedLengths.begin(), insertedLengths.end());
         const BreakIndex::Line again = index.lineAt(asked);
         const BreakIndex::Line walked = walkedLine(model, lengths, asked);
-        QVERIFY2(again.block == walked.block && again.crlf == walked.crlf,
+        QVERIFY2(again.block == walked.block && again.shift == walked.shift,
                  qPrintable(QStringLiteral("step %1: lineAt(%2) after the edit is block %3 after "
-                                           "%4 CR LF, a walk finds block %5 after %6")
+                                           "a shift of %4, a walk finds block %5 after %6")
                                 .arg(step)
                                 .arg(asked)
                                 .arg(again.block)
-                                .arg(again.crlf)
+                                .arg(again.shift)
                                 .arg(walked.block)
-                                .arg(walked.crlf)));
+                                .arg(walked.shift)));
         const QString difference =
             step % walkEvery == 0
                 ? firstDifference(index, model, lengths)

@@ -81,10 +81,13 @@ class tst_editsession : public QObject, EditorFixture {
     void deleteCommandThenUndo();
     void randomSessionsInTheTextArea();
     void randomSessionsInTheFrame();
+    void randomSessionsInLinesKeptInPieces();
 
   private:
     // Runs one session; inFrame says that Del, Ctrl+X and Ctrl+V reach the Edit menu.
     void session(TextArea* area, quint32 seed, int steps, bool inFrame);
+    // Checks made while some line was kept in more than one block.
+    int checksInPieces = 0;
 };
 
 void tst_editsession::init() {
@@ -169,6 +172,24 @@ void tst_editsession::randomSessionsInTheFrame() {
     }
 }
 
+// The same sessions with every line past four characters kept as blocks of about two: each key,
+// arrow, cut, paste, Undo and Redo meets the seams between them.
+void tst_editsession::randomSessionsInLinesKeptInPieces() {
+    TextArea area;
+    area.resize(300, 200);
+    area.show();
+    area.model().setLinePieceSize(2);
+    checksInPieces = 0;
+    for (quint32 seed = 2001; seed <= 2300; ++seed) {
+        session(&area, seed, 80, false);
+        if (QTest::currentTestFailed()) {
+            qWarning("session in pieces with seed %u", seed);
+            return;
+        }
+    }
+    QVERIFY2(checksInPieces > 5000, qPrintable(QString::number(checksInPieces)));
+}
+
 void tst_editsession::session(TextArea* area, quint32 seed, int steps, bool inFrame) {
     QRandomGenerator rng(seed);
     auto pick = [&](int n) { return int(rng.bounded(n)); };
@@ -248,7 +269,11 @@ void tst_editsession::session(TextArea* area, quint32 seed, int steps, bool inFr
         QVERIFY2(area->Text() == text, where(step).constData());
         QCOMPARE(area->textLength(), text.size());
         QVERIFY2(area->encodedText() == text.toLatin1(), where(step).constData());
-        QVERIFY2(doc->blockCount() == linesOf(text), where(step).constData());
+        // One block a line, or more for a line kept in pieces.
+        QVERIFY2(area->model().lineCount() == linesOf(text), where(step).constData());
+        QVERIFY2(doc->blockCount() == linesOf(text) + area->model().continuedBlocks(),
+                 where(step).constData());
+        if (area->model().continuedBlocks() > 0) ++checksInPieces;
         const int start = std::min(anchor, caret);
         const int length = std::abs(caret - anchor);
         QVERIFY2(area->SelStart() == start, where(step).constData());

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <memory>
@@ -198,6 +199,7 @@ class tst_search : public QObject, EditorFixture {
     void positionsPastSixteenBits();
     void lastFoundStartIsSharedByDocuments();
     void halfBreakMatchBelongsToItsDocument();
+    void longLineOpensSearchesAndSavesAsOneLine();
 
   private:
 };
@@ -577,10 +579,15 @@ void tst_search::foldedSearchInLongLines() {
 
 void tst_search::findAgreesWithPlainSearchAcrossPieces_data() {
     QTest::addColumn<int>("pieceSize");
-    QTest::newRow("one-byte pieces") << 1;
-    QTest::newRow("two-byte pieces") << 2;
-    QTest::newRow("seven-byte pieces") << 7;
-    QTest::newRow("the usual size") << int(ByteMirror::kDefaultPieceSize);
+    QTest::addColumn<int>("linePiece"); // 0 for the usual blocks of a long line
+    QTest::newRow("one-byte pieces") << 1 << 0;
+    QTest::newRow("two-byte pieces") << 2 << 0;
+    QTest::newRow("seven-byte pieces") << 7 << 0;
+    QTest::newRow("the usual size") << int(ByteMirror::kDefaultPieceSize) << 0;
+    // Every line past four characters kept as blocks of about two, so that matches cross seams.
+    QTest::newRow("seven-byte pieces, lines in blocks of two") << 7 << 2;
+    QTest::newRow("the usual size, lines in blocks of three")
+        << int(ByteMirror::kDefaultPieceSize) << 3;
 }
 
 // The search itself, over a model with no widget: texts of repeated letters, accented letters and
@@ -588,7 +595,8 @@ void tst_search::findAgreesWithPlainSearchAcrossPieces_data() {
 // up, holding characters no byte stands for (U+2029, U+0444; U+039C is the upper case of U+00B5).
 void tst_search::findAgreesWithPlainSearchAcrossPieces() {
     QFETCH(int, pieceSize);
-    QRandomGenerator random(5150 + pieceSize);
+    QFETCH(int, linePiece);
+    QRandomGenerator random(5150 + pieceSize + linePiece);
     const QStringList textUnits = {"a",      "A",      "b",      "ab",     "aaaa",
                                    "\r\n",   "\r\n",   "\r",     "\n",     "\u00E9",
                                    "\u00C9", "\u00FF", "\u0178", "\u00B5", "\u0161"};
@@ -597,6 +605,7 @@ void tst_search::findAgreesWithPlainSearchAcrossPieces() {
     QTextDocument document;
     TextModel model(&document);
     model.setPieceSize(pieceSize);
+    if (linePiece > 0) model.setLinePieceSize(linePiece);
     for (int round = 0; round < 250; ++round) {
         QStringList units;
         const QString text = randomText(random, textUnits, 24, &units);
@@ -923,6 +932,69 @@ void tst_search::halfBreakMatchBelongsToItsDocument() {
     QVERIFY(dialogs->messages.isEmpty());
     QCOMPARE(second->Text1->SelStart(), 3);
     QCOMPARE(second->Text1->SelLength(), 2);
+}
+
+// A file of one long line, half with no break point and half with spaces, between lines of every
+// break kind, as a user has it: opened with Ctrl+O, a word across a seam between two of the
+// line's blocks found with F3, a letter typed there and Ctrl+S, then Ctrl+Z and Ctrl+S again.
+void tst_search::longLineOpensSearchesAndSavesAsOneLine() {
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    QByteArray line;
+    for (int i = 0; i < 30000; ++i)
+        line += "Qm9vayBvZiBMb25nIExpbmVz0123456789"[i % 34];
+    for (int i = 0; i < 30000; ++i)
+        line += i % 8 == 7 ? ' ' : "abcdefg"[i % 7];
+    const QByteArray bytes = "first\r\n" + line + "\rnext\nlast";
+    const QString path = sandbox->path(QStringLiteral("long.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const auto savedBytes = [&] {
+        QFile saved(path);
+        return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
+    };
+
+    dialogs->fileAnswers = {path};
+    document->Text1->setFocus();
+    QTest::keyClick(document->Text1, Qt::Key_O, Qt::ControlModifier);
+    frmNotePad* opened = frame->activeDocument();
+    QVERIFY(opened != document);
+    TextArea* area = opened->Text1;
+    QCOMPARE(area->encodedText(), bytes);
+    QCOMPARE(area->model().lineCount(), 4);
+    // A seam in each half of the line.
+    QList<int> seams;
+    for (int block = 0; block < area->document()->blockCount(); ++block)
+        if (area->model().breakInFront(block) == LineBreak::Continued)
+            seams << area->model().positionFromDocument(
+                area->document()->findBlockByNumber(block).position());
+    QVERIFY(seams.size() > 4);
+    const QString text = QString::fromLatin1(bytes);
+    for (const int seam : {seams.first(), seams.last()}) {
+        const QByteArray at = QByteArray::number(seam);
+        // The word across the seam, from the start of the text, and back up from the end.
+        for (const int direction : {1, 0}) {
+            SearchText = text.mid(seam - 4, 9);
+            MatchCase = 1;
+            SearchDirection = direction;
+            FreshSearch = true;
+            area->SetSelStart(direction == 1 ? seam - 20 : seam + 20);
+            area->setFocus();
+            QTest::keyClick(area, Qt::Key_F3);
+            QVERIFY2(area->SelStart() == seam - 4, at);
+            QVERIFY2(area->SelText() == SearchText, at);
+        }
+        area->SetSelStart(seam);
+        QTest::keyClick(area, Qt::Key_Q);
+        QTest::keyClick(area, Qt::Key_S, Qt::ControlModifier);
+        // A save ends the text with a CR LF of its own.
+        QVERIFY2(savedBytes() == bytes.left(seam) + "q" + bytes.mid(seam) + "\r\n", at);
+        QTest::keyClick(area, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(area, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(savedBytes() == bytes + "\r\n", at);
+    }
+    QVERIFY(dialogs->messages.isEmpty());
 }
 
 QTEST_MAIN(tst_search)

@@ -1,5 +1,6 @@
 // The text area as the control over its text model: keys, input filtering and the caret around
 // breaks; the model's own reading and writing are tested in tst_textmodel.
+#include "edit/TextSearch.h"
 #include "platform/CodePage.h"
 #include "platform/TextArea.h"
 
@@ -8,6 +9,7 @@
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QtTest>
 
 class tst_textarea : public QObject {
@@ -34,6 +36,7 @@ class tst_textarea : public QObject {
     void randomEditsKeepTextAndPositions();
     void changeFiresForEveryEdit();
     void scrollBarLooksAsQtDrawsIt();
+    void longLineInPiecesActsAsOneLine();
 };
 
 void tst_textarea::everyPositionMatchesText_data() {
@@ -575,6 +578,116 @@ void tst_textarea::scrollBarLooksAsQtDrawsIt() {
     looksPlain("back at the top");
     area.SetText(QString());
     looksPlain("empty again");
+}
+
+// A line of 40,000 characters, half with no break point and half with spaces, between short
+// lines of every break kind: kept as blocks of a few thousand, it reads, saves, searches, undoes
+// and moves under the keys as the one line it is.
+void tst_textarea::longLineInPiecesActsAsOneLine() {
+    TextArea area;
+    area.resize(400, 300);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QString line;
+    for (int i = 0; i < 20000; ++i)
+        line += QLatin1Char("Qm9vayBvZiBMb25nIExpbmVz0123456789"[i % 34]);
+    for (int i = 0; i < 20000; ++i)
+        line += i % 8 == 7 ? QLatin1Char(' ') : QLatin1Char("abcdefg"[i % 7]);
+    const QString text = QStringLiteral("first\r\n") + line + QStringLiteral("\rnext\nlast");
+    area.SetText(text);
+    QCOMPARE(area.model().lineCount(), 4);
+    QVERIFY(area.document()->blockCount() > 10);
+    QCOMPARE(area.Text(), text);
+    QByteArray saved;
+    for (const QByteArrayView piece : area.encodedPieces())
+        saved += piece;
+    QCOMPARE(saved, text.toLatin1());
+
+    // Where the line's blocks meet; in the half with spaces, each seam stands behind one.
+    QList<int> seams;
+    for (QTextBlock b = area.document()->begin(); b.isValid(); b = b.next()) {
+        if (area.model().breakInFront(b.blockNumber()) != LineBreak::Continued) continue;
+        const int seam = area.model().positionFromDocument(b.position());
+        seams << seam;
+        if (seam > 7 + 20000 + 1000) QCOMPARE(text[seam - 1], QLatin1Char(' '));
+    }
+    QVERIFY(seams.size() > 5);
+
+    for (const int seam : std::as_const(seams)) {
+        const QByteArray at = QByteArray::number(seam);
+        // The arrows step over the seam a character at a time.
+        area.SetSelStart(seam - 1);
+        QTest::keyClick(&area, Qt::Key_Right);
+        QVERIFY2(area.SelStart() == seam, at);
+        QTest::keyClick(&area, Qt::Key_Right);
+        QVERIFY2(area.SelStart() == seam + 1, at);
+        QTest::keyClick(&area, Qt::Key_Left);
+        QTest::keyClick(&area, Qt::Key_Left);
+        QVERIFY2(area.SelStart() == seam - 1, at);
+        QTest::keyClick(&area, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(&area, Qt::Key_Right, Qt::ShiftModifier);
+        QVERIFY2(area.SelText() == text.mid(seam - 1, 2), at);
+        // Backspace and Del at the seam take the character in front and behind, and Undo
+        // brings each back.
+        area.SetSelStart(seam);
+        QTest::keyClick(&area, Qt::Key_Backspace);
+        QVERIFY2(area.Text() == text.left(seam - 1) + text.mid(seam), at);
+        QVERIFY2(area.SelStart() == seam - 1, at);
+        QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY2(area.Text() == text, at);
+        area.SetSelStart(seam);
+        QTest::keyClick(&area, Qt::Key_Delete);
+        QVERIFY2(area.Text() == text.left(seam) + text.mid(seam + 1), at);
+        QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY2(area.Text() == text, at);
+        // Ctrl+Backspace and Ctrl+Del at the seam take a word in front and behind it.
+        for (const bool back : {true, false}) {
+            area.SetSelStart(seam);
+            QTest::keyClick(&area, back ? Qt::Key_Backspace : Qt::Key_Delete, Qt::ControlModifier);
+            const QString after = area.Text();
+            const int taken = int(text.size() - after.size());
+            QVERIFY2(taken > 0, at);
+            QVERIFY2(after == (back ? text.left(seam - taken) + text.mid(seam)
+                                    : text.left(seam) + text.mid(seam + taken)),
+                     at);
+            QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY2(area.Text() == text, at);
+        }
+        // A search finds a word across the seam, either way.
+        const QString across = text.mid(seam - 3, 6);
+        QVERIFY2(findForward(area.model(), across, seam - 10, false) == seam - 3, at);
+        QVERIFY2(findBackward(area.model(), across, seam, false) == seam - 3, at);
+    }
+
+    // A triple click in the line selects all of it and its break, as in any other line.
+    area.SetSelStart(7 + 30000);
+    area.ensureCursorVisible();
+    const QPoint inLine = area.cursorRect().center();
+    QTest::mouseDClick(area.viewport(), Qt::LeftButton, Qt::NoModifier, inLine);
+    QTest::mousePress(area.viewport(), Qt::LeftButton, Qt::NoModifier, inLine);
+    QTest::mouseRelease(area.viewport(), Qt::LeftButton, Qt::NoModifier, inLine);
+    QCOMPARE(area.SelStart(), 7);
+    QCOMPARE(area.SelText(), line + QStringLiteral("\r"));
+
+    // The whole line cut and put back by the keys, then taken back and brought again.
+    area.SetSelStart(7);
+    area.SetSelLength(line.size());
+    QTest::keyClick(&area, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), line);
+    QCOMPARE(area.Text(), QStringLiteral("first\r\n\rnext\nlast"));
+    QCOMPARE(area.document()->blockCount(), 4);
+    QTest::keyClick(&area, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(area.Text(), text);
+    QCOMPARE(area.model().lineCount(), 4);
+    QVERIFY(area.document()->blockCount() > 10);
+    QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(area.Text(), text);
+    QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(area.Text(), QStringLiteral("first\r\n\rnext\nlast"));
+    QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(area.Text(), text);
+    QCOMPARE(area.encodedText(), text.toLatin1());
 }
 
 QTEST_MAIN(tst_textarea)

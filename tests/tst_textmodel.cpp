@@ -4,6 +4,7 @@
 #include "platform/TextModel.h"
 
 #include <QRandomGenerator>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
@@ -59,24 +60,57 @@ QByteArray joinedPieces(const TextModel& model, int pieceSize, QString* fault) {
     }
 }
 
+// Where the blocks a long line is kept in break their rules (none grown past the most, none
+// empty, the first of a line never empty in front of a continued one); empty when they keep them.
+QString pieceFault(const TextModel& model) {
+    const QTextDocument* doc = model.document();
+    int number = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next(), ++number) {
+        if (b.length() - 1 > model.linePieceMost())
+            return QStringLiteral("block %1 holds %2 characters").arg(number).arg(b.length() - 1);
+        if (number > 0 && model.breakInFront(number) == LineBreak::Continued &&
+            (b.length() == 1 || b.previous().length() == 1))
+            return QStringLiteral("an empty piece at block %1").arg(number);
+    }
+    return QString();
+}
+
 QString shown(QString text) {
     return text.replace("\r", "\\r").replace("\n", "\\n");
 }
 
 // The first document position that positionFromDocument turns into another position of text than
-// the plain string has there (a CR LF is one document position, at its CR); empty when none.
+// the plain string has there (a CR LF is one document position, at its CR; the seam between two
+// blocks of a long line is a document position of its own, read as where the next block starts);
+// empty when none.
 QString positionFault(const TextModel& model, const QString& text) {
     if (!model.positionsIndexed()) return QStringLiteral("the index is out of step with Qt");
-    int document = 0;
-    for (int at = 0; at <= text.size(); ++at, ++document) {
-        if (model.positionFromDocument(document) != at)
-            return QStringLiteral("document position %1 reads as %2, not %3")
-                .arg(document)
-                .arg(model.positionFromDocument(document))
-                .arg(at);
-        if (insideCrLf(text, at + 1)) ++at;
+    int at = 0;
+    int number = 0;
+    for (QTextBlock b = model.document()->begin(); b.isValid(); b = b.next(), ++number) {
+        const int characters = b.length() - 1;
+        if (b.text() != text.mid(at, characters))
+            return QStringLiteral("block %1 holds \"%2\" where the text has \"%3\"")
+                .arg(number)
+                .arg(shown(b.text()), shown(text.mid(at, characters)));
+        for (int offset = 0; offset <= characters; ++offset) {
+            const int document = b.position() + offset;
+            if (model.positionFromDocument(document) != at + offset)
+                return QStringLiteral("document position %1 reads as %2, not %3")
+                    .arg(document)
+                    .arg(model.positionFromDocument(document))
+                    .arg(at + offset);
+        }
+        at += characters;
+        // Behind the block: its break, or nothing where the line goes on in the next block.
+        if (insideCrLf(text, at + 1))
+            at += 2;
+        else if (at < text.size() && (text[at] == u'\r' || text[at] == u'\n'))
+            ++at;
     }
-    return QString();
+    return at == text.size()
+               ? QString()
+               : QStringLiteral("the blocks hold %1 of %2 characters").arg(at).arg(text.size());
 }
 
 } // namespace
@@ -270,19 +304,29 @@ void tst_textmodel::mirrorFollowsRandomSessions_data() {
     QTest::addColumn<int>("insertUnits");
     QTest::addColumn<int>("steps");
     QTest::addColumn<bool>("longLines"); // breaks are rare, so lines grow far beyond a piece
-    QTest::newRow("one-byte pieces") << 1 << 11u << 4 << 400 << false;
-    QTest::newRow("two-byte pieces") << 2 << 12u << 4 << 400 << false;
-    QTest::newRow("five-byte pieces") << 5 << 13u << 4 << 400 << false;
-    QTest::newRow("sixteen-byte pieces") << 16 << 14u << 4 << 400 << false;
+    QTest::addColumn<int>("linePiece");  // 0 for the usual size of a long line's blocks
+    QTest::newRow("one-byte pieces") << 1 << 11u << 4 << 400 << false << 0;
+    QTest::newRow("two-byte pieces") << 2 << 12u << 4 << 400 << false << 0;
+    QTest::newRow("five-byte pieces") << 5 << 13u << 4 << 400 << false << 0;
+    QTest::newRow("sixteen-byte pieces") << 16 << 14u << 4 << 400 << false << 0;
     QTest::newRow("the usual size")
-        << int(ByteMirror::kDefaultPieceSize) << 15u << 4 << 400 << false;
+        << int(ByteMirror::kDefaultPieceSize) << 15u << 4 << 400 << false << 0;
     // Pastes of hundreds of lines, their breaks of every kind side by side.
-    QTest::newRow("large pastes, small pieces") << 64 << 16u << 600 << 80 << false;
+    QTest::newRow("large pastes, small pieces") << 64 << 16u << 600 << 80 << false << 0;
     QTest::newRow("large pastes, the usual size")
-        << int(ByteMirror::kDefaultPieceSize) << 17u << 600 << 80 << false;
-    QTest::newRow("long lines, three-byte pieces") << 3 << 16u << 4 << 400 << true;
-    QTest::newRow("long lines, sixteen-byte pieces") << 16 << 17u << 4 << 400 << true;
-    QTest::newRow("long lines, sixty-four-byte pieces") << 64 << 18u << 4 << 400 << true;
+        << int(ByteMirror::kDefaultPieceSize) << 17u << 600 << 80 << false << 0;
+    QTest::newRow("long lines, three-byte pieces") << 3 << 16u << 4 << 400 << true << 0;
+    QTest::newRow("long lines, sixteen-byte pieces") << 16 << 17u << 4 << 400 << true << 0;
+    QTest::newRow("long lines, sixty-four-byte pieces") << 64 << 18u << 4 << 400 << true << 0;
+    // Long lines kept in blocks of a few characters, so that edits, undo and redo cross and make
+    // their seams all the time.
+    QTest::newRow("lines in blocks of 2, three-byte pieces") << 3 << 21u << 4 << 500 << true << 2;
+    QTest::newRow("lines in blocks of 5, sixteen-byte pieces")
+        << 16 << 22u << 4 << 500 << true << 5;
+    QTest::newRow("lines in blocks of 5, short lines") << 16 << 23u << 4 << 500 << false << 5;
+    QTest::newRow("lines in blocks of 16, large pastes") << 64 << 24u << 200 << 80 << true << 16;
+    QTest::newRow("lines in blocks of 3, large pastes, usual pieces")
+        << int(ByteMirror::kDefaultPieceSize) << 25u << 60 << 120 << true << 3;
 }
 
 // Inserts of breaks of every kind, deletions of ranges, undo to the end and redo to the end, with
@@ -294,6 +338,7 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
     QFETCH(int, insertUnits);
     QFETCH(int, steps);
     QFETCH(bool, longLines);
+    QFETCH(int, linePiece);
     QRandomGenerator rng(seed);
     const QStringList units = {"a",    "bc",      "\u00E9", "long line of letters ",
                                "\r\n", "\r",      "\n",     "x\ry\nz\r\n",
@@ -315,10 +360,12 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
     QTextDocument document;
     TextModel model(&document);
     model.setPieceSize(pieceSize);
+    if (linePiece > 0) model.setLinePieceSize(linePiece);
     QString plain = randomText(std::max(30, insertUnits));
     model.SetText(plain);
     QStringList history{plain};
     int mostPieces = 0;
+    int steppedInPieces = 0;
 
     const auto check = [&](const QString& story) {
         QString fault;
@@ -333,7 +380,13 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
         QVERIFY2(model.encodedText() == encodeText(plain), qPrintable(story));
         QVERIFY2(fromDocument(model) == plain, qPrintable(story));
         QVERIFY2(model.textLength() == plain.size(), qPrintable(story));
-        QVERIFY2(document.blockCount() == linesOf(plain), qPrintable(story));
+        // Each line is a block, or several for a long one.
+        QVERIFY2(model.lineCount() == linesOf(plain), qPrintable(story));
+        QVERIFY2(document.blockCount() == linesOf(plain) + model.continuedBlocks(),
+                 qPrintable(story));
+        const QString fault3 = pieceFault(model);
+        QVERIFY2(fault3.isEmpty(), qPrintable(story + ": " + fault3));
+        if (model.continuedBlocks() > 0) ++steppedInPieces;
         // A range read as a copy reads it, its ends anywhere but inside a CR LF.
         int from = caretPlace(plain);
         int to = caretPlace(plain);
@@ -349,8 +402,46 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
 
     for (int step = 0; step < steps; ++step) {
         const QString story = QStringLiteral("step %1").arg(step);
-        const int op = int(rng.bounded(12));
-        if (op < 6) {
+        const int op = int(rng.bounded(linePiece > 0 ? 14 : 12));
+        if (op == 12) {
+            // Keys typed one after another, as Qt's own text area puts them in: each joins the
+            // undo step of the one before, so a line may grow past its pieces' most without a
+            // step of its own.
+            const int at = caretPlace(plain);
+            QTextCursor typing(&document);
+            typing.setPosition(model.documentFromPosition(at, false));
+            const int count = 1 + int(rng.bounded(3 * model.linePieceMost()));
+            // A key into a full piece goes in with a step of its own, as the text area puts it
+            // in: Undo may stop at any key.
+            for (int k = 0; k < count; ++k) {
+                const QString key(QChar(u'k' + k % 3));
+                if (model.keyNeedsOwnStep(typing, 0))
+                    model.insertAtCursor(typing, key);
+                else
+                    typing.insertText(key);
+                plain.insert(at + k, key);
+                if (k + 1 < count) history << plain;
+            }
+        } else if (op == 13) {
+            // Backspace pressed again and again, as Qt takes characters, each joining the step of
+            // the one before, but for one that empties a piece.
+            QTextCursor typing(&document);
+            int at = caretPlace(plain);
+            typing.setPosition(model.documentFromPosition(at, false));
+            for (int count = 1 + int(rng.bounded(3 * model.linePieceSize())); count > 0 && at > 0;
+                 --count) {
+                if (typing.atBlockStart()) break; // a break or a seam: the text area's own step
+                if (model.keyNeedsOwnStep(typing, -1)) {
+                    typing.beginEditBlock();
+                    typing.deletePreviousChar();
+                    typing.endEditBlock();
+                } else {
+                    typing.deletePreviousChar();
+                }
+                plain.remove(--at, 1);
+                history << plain;
+            }
+        } else if (op < 6) {
             const int at = caretPlace(plain);
             QString with = randomText(insertUnits);
             if (with.isEmpty()) with = QStringLiteral("q");
@@ -395,6 +486,7 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
     check(QStringLiteral("the end"));
     // The seams were crossed in earnest.
     if (pieceSize < 16) QVERIFY2(mostPieces > 10, qPrintable(QString::number(mostPieces)));
+    if (linePiece > 0) QVERIFY2(steppedInPieces > 20, qPrintable(QString::number(steppedInPieces)));
 }
 
 void tst_textmodel::anEditDropsOnlyThePiecesItTouches_data() {

@@ -11,6 +11,21 @@ int countCrLf(const LineBreak* first, const LineBreak* last) {
     return static_cast<int>(std::count(first, last, LineBreak::CrLf));
 }
 
+int countContinued(const LineBreak* first, const LineBreak* last) {
+    return static_cast<int>(std::count(first, last, LineBreak::Continued));
+}
+
+int shiftOf(LineBreak kind) {
+    return kind == LineBreak::CrLf ? 1 : kind == LineBreak::Continued ? -1 : 0;
+}
+
+int sumShift(const LineBreak* first, const LineBreak* last) {
+    int shift = 0;
+    for (; first != last; ++first)
+        shift += shiftOf(*first);
+    return shift;
+}
+
 int sum(const int* first, const int* last) {
     return std::accumulate(first, last, 0);
 }
@@ -25,7 +40,7 @@ BreakIndex::Chunk BreakIndex::makeChunk(const LineBreak* kinds, const int* lengt
     Chunk chunk;
     chunk.kinds.assign(kinds, kinds + count);
     chunk.lengths.assign(lengths, lengths + count);
-    chunk.crlf = countCrLf(kinds, kinds + count);
+    chunk.shift = sumShift(kinds, kinds + count);
     chunk.length = sum(lengths, lengths + count);
     return chunk;
 }
@@ -39,6 +54,8 @@ void BreakIndex::assign(const std::vector<LineBreak>& kinds, const std::vector<i
     if (chunks_.empty()) chunks_.emplace_back();
     size_ = static_cast<int>(count);
     crlfTotal_ = countCrLf(kinds.data(), kinds.data() + count);
+    continuedTotal_ = countContinued(kinds.data(), kinds.data() + count);
+    shiftTotal_ = crlfTotal_ - continuedTotal_;
     length_ = sum(lengths.data(), lengths.data() + count);
     invalidateFrom(0);
 }
@@ -52,18 +69,18 @@ void BreakIndex::refreshPrefix() const {
     const int count = static_cast<int>(chunks_.size());
     if (prefixValid_ >= count && static_cast<int>(blockStart_.size()) == count) return;
     blockStart_.resize(count);
-    crlfStart_.resize(count);
+    shiftStart_.resize(count);
     lengthStart_.resize(count);
     int i = std::min(prefixValid_, count);
     int blocks = i == 0 ? 0 : blockStart_[i - 1] + static_cast<int>(chunks_[i - 1].kinds.size());
-    int crlf = i == 0 ? 0 : crlfStart_[i - 1] + chunks_[i - 1].crlf;
+    int shift = i == 0 ? 0 : shiftStart_[i - 1] + chunks_[i - 1].shift;
     int length = i == 0 ? 0 : lengthStart_[i - 1] + chunks_[i - 1].length;
     for (; i < count; ++i) {
         blockStart_[i] = blocks;
-        crlfStart_[i] = crlf;
+        shiftStart_[i] = shift;
         lengthStart_[i] = length;
         blocks += static_cast<int>(chunks_[i].kinds.size());
-        crlf += chunks_[i].crlf;
+        shift += chunks_[i].shift;
         length += chunks_[i].length;
     }
     prefixValid_ = count;
@@ -73,11 +90,11 @@ void BreakIndex::refreshGroups(const Chunk& chunk) {
     if (chunk.groupsValid) return;
     const int count = static_cast<int>(chunk.kinds.size());
     chunk.groupLength.clear();
-    chunk.groupCrlf.clear();
+    chunk.groupShift.clear();
     for (int at = 0; at < count; at += kGroup) {
         const int end = std::min(count, at + kGroup);
         chunk.groupLength.push_back(sum(chunk.lengths.data() + at, chunk.lengths.data() + end));
-        chunk.groupCrlf.push_back(countCrLf(chunk.kinds.data() + at, chunk.kinds.data() + end));
+        chunk.groupShift.push_back(sumShift(chunk.kinds.data() + at, chunk.kinds.data() + end));
     }
     chunk.groupsValid = true;
 }
@@ -105,14 +122,14 @@ LineBreak BreakIndex::at(int block) const {
     return chunks_[p.chunk].kinds[p.offset];
 }
 
-int BreakIndex::crlfUpTo(int block) const {
-    if (crlfTotal_ == 0 || block < 0) return 0;
-    if (block >= size_ - 1) return crlfTotal_;
+int BreakIndex::shiftUpTo(int block) const {
+    if (unshifted() || block < 0) return 0;
+    if (block >= size_ - 1) return shiftTotal_;
     // Every break is CR LF (block 0 has none): the usual case for a file from Windows.
     if (crlfTotal_ == size_ - 1) return block;
     const Place p = locate(block);
     const LineBreak* kinds = chunks_[p.chunk].kinds.data();
-    return crlfStart_[p.chunk] + countCrLf(kinds, kinds + p.offset + 1);
+    return shiftStart_[p.chunk] + sumShift(kinds, kinds + p.offset + 1);
 }
 
 BreakIndex::Line BreakIndex::lineAt(int documentPosition) const {
@@ -130,22 +147,22 @@ BreakIndex::Line BreakIndex::lineAt(int documentPosition) const {
     const int count = static_cast<int>(chunk.kinds.size());
     int offset = documentPosition - lengthStart_[c];
     int block = 0;
-    int crlf = crlfStart_[c];
+    int shift = shiftStart_[c];
     // Whole groups in front of the position, then whole blocks; the last block takes whatever
     // lies past the end.
     for (std::size_t g = 0; g + 1 < chunk.groupLength.size() && offset >= chunk.groupLength[g];
          ++g) {
         offset -= chunk.groupLength[g];
-        crlf += chunk.groupCrlf[g];
+        shift += chunk.groupShift[g];
         block += kGroup;
     }
     while (block + 1 < count && offset >= chunk.lengths[block]) {
         offset -= chunk.lengths[block];
-        crlf += chunk.kinds[block] == LineBreak::CrLf;
+        shift += shiftOf(chunk.kinds[block]);
         ++block;
     }
-    crlf += chunk.kinds[block] == LineBreak::CrLf;
-    const Line line{blockStart_[c] + block, crlf};
+    shift += shiftOf(chunk.kinds[block]);
+    const Line line{blockStart_[c] + block, shift};
     last_ = {line, documentPosition - offset, chunk.lengths[block]};
     return line;
 }
@@ -153,12 +170,10 @@ BreakIndex::Line BreakIndex::lineAt(int documentPosition) const {
 BreakIndex::TextLine BreakIndex::lineAtText(int textPosition) const {
     if (size_ == 0) return {};
     refreshPrefix();
-    const auto crlfAt = [](const Chunk& chunk, int block) {
-        return chunk.kinds[block] == LineBreak::CrLf ? 1 : 0;
-    };
-    // Where a chunk's first block's text starts: the characters and the CR LF in front of it.
+    const auto shiftAt = [](const Chunk& chunk, int block) { return shiftOf(chunk.kinds[block]); };
+    // Where a chunk's first block's text starts: the characters and the shift in front of it.
     const auto chunkText = [&](int c) {
-        return lengthStart_[c] + crlfStart_[c] + crlfAt(chunks_[c], 0);
+        return lengthStart_[c] + shiftStart_[c] + shiftAt(chunks_[c], 0);
     };
     int lo = 0;
     int hi = static_cast<int>(chunks_.size()) - 1;
@@ -172,32 +187,32 @@ BreakIndex::TextLine BreakIndex::lineAtText(int textPosition) const {
     const Chunk& chunk = chunks_[lo];
     refreshGroups(chunk);
     const int count = static_cast<int>(chunk.kinds.size());
-    // The block's document start and the CR LF in front of it, its own break not counted: its
-    // text starts at their sum plus one for a CR LF of its own.
+    // The block's document start and the shift in front of it, its own break not counted: its
+    // text starts at their sum plus its own break's shift.
     int block = 0;
     int start = lengthStart_[lo];
-    int crlf = crlfStart_[lo];
+    int shift = shiftStart_[lo];
     for (std::size_t g = 0; g + 1 < chunk.groupLength.size(); ++g) {
         const int next = block + kGroup;
-        if (start + chunk.groupLength[g] + crlf + chunk.groupCrlf[g] + crlfAt(chunk, next) >
+        if (start + chunk.groupLength[g] + shift + chunk.groupShift[g] + shiftAt(chunk, next) >
             textPosition)
             break;
         start += chunk.groupLength[g];
-        crlf += chunk.groupCrlf[g];
+        shift += chunk.groupShift[g];
         block = next;
     }
     while (block + 1 < count) {
         const int nextStart = start + chunk.lengths[block];
-        const int nextCrlf = crlf + crlfAt(chunk, block);
-        if (nextStart + nextCrlf + crlfAt(chunk, block + 1) > textPosition) break;
+        const int nextShift = shift + shiftAt(chunk, block);
+        if (nextStart + nextShift + shiftAt(chunk, block + 1) > textPosition) break;
         start = nextStart;
-        crlf = nextCrlf;
+        shift = nextShift;
         ++block;
     }
-    crlf += crlfAt(chunk, block);
-    const TextLine line{blockStart_[lo] + block, start, chunk.lengths[block], crlf};
+    shift += shiftAt(chunk, block);
+    const TextLine line{blockStart_[lo] + block, start, chunk.lengths[block], shift};
     // A read of the caret just placed here finds its line at once.
-    last_ = {{line.block, line.crlf}, line.documentStart, line.length};
+    last_ = {{line.block, line.shift}, line.documentStart, line.length};
     return line;
 }
 
@@ -228,13 +243,16 @@ void BreakIndex::replace(int first, int removeCount, std::span<const LineBreak> 
         auto from = chunk.kinds.begin() + p.offset;
         auto lengthFrom = chunk.lengths.begin() + p.offset;
         const int crlf = countCrLf(&*from, &*from + n);
+        const int continued = countContinued(&*from, &*from + n);
         const int length = sum(&*lengthFrom, &*lengthFrom + n);
         chunk.kinds.erase(from, from + n);
         chunk.lengths.erase(lengthFrom, lengthFrom + n);
-        chunk.crlf -= crlf;
+        chunk.shift -= crlf - continued;
         chunk.length -= length;
         chunk.groupsValid = false;
         crlfTotal_ -= crlf;
+        continuedTotal_ -= continued;
+        shiftTotal_ -= crlf - continued;
         length_ -= length;
         size_ -= n;
         removeCount -= n;
@@ -256,11 +274,14 @@ void BreakIndex::replace(int first, int removeCount, std::span<const LineBreak> 
     target.lengths.insert(target.lengths.begin() + offset, insertedLengths.begin(),
                           insertedLengths.begin() + insertCount);
     const int crlf = countCrLf(inserted.data(), inserted.data() + insertCount);
+    const int continued = countContinued(inserted.data(), inserted.data() + insertCount);
     const int length = sum(insertedLengths.data(), insertedLengths.data() + insertCount);
-    target.crlf += crlf;
+    target.shift += crlf - continued;
     target.length += length;
     target.groupsValid = false;
     crlfTotal_ += crlf;
+    continuedTotal_ += continued;
+    shiftTotal_ += crlf - continued;
     length_ += length;
     size_ += static_cast<int>(insertCount);
     invalidateFrom(chunk);

@@ -82,8 +82,8 @@ void ByteMirror::refreshLayout() const {
         }
         const int end = documentStarts_[i] + pieces_[i].documentLength;
         starts_[i + 1] = end >= documentLength_
-                             ? documentLength_ + breaks_->crlfTotal()
-                             : end + breaks_->crlfUpTo(document_->findBlock(end).blockNumber());
+                             ? documentLength_ + breaks_->shiftTotal()
+                             : end + breaks_->shiftUpTo(document_->findBlock(end).blockNumber());
     }
     layoutValid_ = true;
 }

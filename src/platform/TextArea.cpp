@@ -5,8 +5,11 @@
 #include "platform/FileDrop.h"
 
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QStyleHints>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
 
@@ -150,10 +153,17 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
         // block the step stays open for the repair that the deletion calls for.
         QTextCursor c = textCursor();
         c.beginEditBlock();
-        if (direction < 0)
+        // The seam between two pieces of a line is no character: the one beyond it goes.
+        if (direction < 0) {
+            while (c.atBlockStart() && model_.breakInFront(c.blockNumber()) == LineBreak::Continued)
+                c.setPosition(c.position() - 1);
             c.deletePreviousChar();
-        else
+        } else {
+            while (c.atBlockEnd() &&
+                   model_.breakInFront(c.blockNumber() + 1) == LineBreak::Continued)
+                c.setPosition(c.position() + 1);
             c.deleteChar();
+        }
         c.endEditBlock();
         setTextCursor(c);
         ensureCursorVisible();
@@ -165,13 +175,46 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
                            : typed.size() > 1 && typed[0].isHighSurrogate()
                                ? QChar::surrogateToUcs4(typed[0], typed[1])
                                : typed[0].unicode();
-    if (!typed.isEmpty() && (QChar::isPrint(first) || first == u'\t') &&
-        toCodePage(typed) != typed && !(mods & (Qt::ControlModifier | Qt::AltModifier))) {
+    const bool printable = !typed.isEmpty() && (QChar::isPrint(first) || first == u'\t') &&
+                           !(mods & (Qt::ControlModifier | Qt::AltModifier));
+    if (printable && (toCodePage(typed) != typed || model_.keyNeedsOwnStep(textCursor(), 0))) {
         insertAtCursor(typed);
         ensureCursorVisible();
         return;
     }
+    const bool wordBack = e->matches(QKeySequence::DeleteStartOfWord);
+    if ((wordBack || e->matches(QKeySequence::DeleteEndOfWord)) && !textCursor().hasSelection()) {
+        // At a seam the word to take is the one beyond it; Qt would take the seam alone.
+        QTextCursor c = textCursor();
+        const int number = c.blockNumber();
+        if (wordBack ? c.atBlockStart() && model_.breakInFront(number) == LineBreak::Continued
+                     : c.atBlockEnd() && model_.breakInFront(number + 1) == LineBreak::Continued) {
+            c.setPosition(c.position() + (wordBack ? -1 : 1));
+            setTextCursor(c);
+        }
+    }
+    if (movesByCharacterOrWord(e)) {
+        // Qt's first step across the seam between two pieces of a line only crosses the block
+        // separator, which is no character: the caret takes the step again.
+        const int documentBefore = textCursor().position();
+        const int before = model_.positionFromDocument(documentBefore);
+        QPlainTextEdit::keyPressEvent(e);
+        const int documentAfter = textCursor().position();
+        if (documentAfter != documentBefore && model_.positionFromDocument(documentAfter) == before)
+            QPlainTextEdit::keyPressEvent(e);
+        return;
+    }
     QPlainTextEdit::keyPressEvent(e);
+}
+
+bool TextArea::movesByCharacterOrWord(const QKeyEvent* e) {
+    for (const QKeySequence::StandardKey key :
+         {QKeySequence::MoveToNextChar, QKeySequence::MoveToPreviousChar,
+          QKeySequence::SelectNextChar, QKeySequence::SelectPreviousChar,
+          QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
+          QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord})
+        if (e->matches(key)) return true;
+    return false;
 }
 
 int TextArea::deletesInOwnStep(const QKeyEvent* e) const {
@@ -187,8 +230,10 @@ int TextArea::deletesInOwnStep(const QKeyEvent* e) const {
     const int number = c.blockNumber();
     const bool between = model_.breakInFront(number) == LineBreak::Cr &&
                          model_.breakInFront(number + 1) == LineBreak::Lf;
-    if (back) return !c.atStart() && (c.atBlockStart() || between) ? -1 : 0;
-    return !c.atEnd() && (c.atBlockEnd() || between) ? 1 : 0;
+    if (back)
+        return !c.atStart() && (c.atBlockStart() || between || model_.keyNeedsOwnStep(c, -1)) ? -1
+                                                                                              : 0;
+    return !c.atEnd() && (c.atBlockEnd() || between || model_.keyNeedsOwnStep(c, 1)) ? 1 : 0;
 }
 
 void TextArea::inputMethodEvent(QInputMethodEvent* e) {
@@ -206,6 +251,36 @@ void TextArea::inputMethodEvent(QInputMethodEvent* e) {
 void TextArea::focusInEvent(QFocusEvent* e) {
     QPlainTextEdit::focusInEvent(e);
     emit GotFocus();
+}
+
+void TextArea::mouseDoubleClickEvent(QMouseEvent* e) {
+    QPlainTextEdit::mouseDoubleClickEvent(e);
+    doubleClicked_.start();
+}
+
+void TextArea::mousePressEvent(QMouseEvent* e) {
+    const bool triple =
+        doubleClicked_.isValid() &&
+        doubleClicked_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    doubleClicked_.invalidate();
+    QPlainTextEdit::mousePressEvent(e);
+    if (!triple) return;
+    // Qt selects the block under a triple click: of a long line, the whole line.
+    QTextCursor c = textCursor();
+    QTextBlock first = document()->findBlock(c.selectionStart());
+    if (c.selectionStart() != first.position()) return;
+    QTextBlock last = first;
+    while (model_.breakInFront(first.blockNumber()) == LineBreak::Continued &&
+           first.previous().isValid())
+        first = first.previous();
+    while (last.next().isValid() &&
+           model_.breakInFront(last.blockNumber() + 1) == LineBreak::Continued)
+        last = last.next();
+    if (first == last) return;
+    const int end = std::min(last.position() + last.length(), document()->characterCount() - 1);
+    c.setPosition(first.position());
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(c);
 }
 
 bool TextArea::canInsertFromMimeData(const QMimeData* source) const {

@@ -2,6 +2,7 @@
 
 #include "platform/TextModel.h"
 
+#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QList>
 #include <QPlainTextEdit>
@@ -59,6 +60,8 @@ class TextArea : public QPlainTextEdit {
     void keyPressEvent(QKeyEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
@@ -68,8 +71,11 @@ class TextArea : public QPlainTextEdit {
     // repair (it takes a line break, or empties a line between a lone CR and a lone LF), 1 when it
     // takes the one behind it so, else 0.
     int deletesInOwnStep(const QKeyEvent* e) const;
+    static bool movesByCharacterOrWord(const QKeyEvent* e);
     void insertAtCursor(const QString& text);
 
     TextModel model_;
     QList<QKeySequence> menuShortcuts_;
+    // When the last double click came, so that the press behind it is known for a triple click.
+    QElapsedTimer doubleClicked_;
 };

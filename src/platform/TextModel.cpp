@@ -53,7 +53,9 @@ LineBreak TextModel::kindOfLaterBlock(const QTextBlock& block) {
     // A block made by anything but this class came from an Enter: CR LF.
     if (!kind.isValid()) return LineBreak::CrLf;
     const int k = kind.toInt();
-    return (k == int(LineBreak::Cr) || k == int(LineBreak::Lf)) ? LineBreak(k) : LineBreak::CrLf;
+    return (k == int(LineBreak::Cr) || k == int(LineBreak::Lf) || k == int(LineBreak::Continued))
+               ? LineBreak(k)
+               : LineBreak::CrLf;
 }
 
 void TextModel::rebuildIndex() {
@@ -113,6 +115,8 @@ void TextModel::updateIndex(int from, int added, bool newStep) {
     breaks_.replace(firstNo, removeCount, kinds, lengths);
     // Undo and Redo add no step and so never repair: a change made while they run would start a
     // step of its own, and what they bring back was repaired when it was made.
+    // A key that Qt joins to the step of the key before is no new step either: one that would
+    // need a repair goes in with a step of its own (keyNeedsOwnStep).
     if (!newStep) return;
     // Joining an empty line to the next keeps the next line's block format, and with it the wrong
     // break.
@@ -128,7 +132,7 @@ void TextModel::updateIndex(int from, int added, bool newStep) {
         if (kinds[number - firstNo] == LineBreak::Cr && behind == LineBreak::Lf && b.length() == 1)
             pairs.push_back(number);
     }
-    if (!wrongFormat && pairs.empty()) return;
+    if (!wrongFormat && pairs.empty()) return mendLinePieces(firstNo, lastNo);
     // The repairs go inside the edit's own undo step, so that Undo takes them back with it and Redo
     // brings them again.
     fixingFormat_ = true;
@@ -156,15 +160,142 @@ void TextModel::updateIndex(int from, int added, bool newStep) {
     // Qt reports no change made while it reports one, so the repairs are noted here.
     ++revision_;
     mirror_.contentsChanged(repairedFrom, repairedTo - repairedFrom);
+    mendLinePieces(firstNo, lastNo - int(pairs.size()));
+}
+
+void TextModel::reindex(int first, int oldCount, int count) {
+    std::vector<LineBreak> kinds;
+    std::vector<int> lengths;
+    kinds.reserve(count);
+    lengths.reserve(count);
+    QTextBlock b = document_->findBlockByNumber(first);
+    for (int number = first; b.isValid() && number < first + count; b = b.next(), ++number) {
+        kinds.push_back(kindOfBlock(b));
+        lengths.push_back(b.length());
+    }
+    breaks_.replace(first, oldCount, kinds, lengths);
+}
+
+std::vector<int> TextModel::pieceCuts(QStringView text) const {
+    std::vector<int> cuts;
+    const int n = int(text.size());
+    const int size = linePieceSize();
+    for (int start = 0; n - start > linePieceMost();) {
+        int cut = start + size;
+        // Behind a space, if one is near, so that the seam falls where a word wrap could.
+        for (int k = cut; k > start + size - size / 4; --k) {
+            if (text[k - 1] == u' ' || text[k - 1] == u'\t') {
+                cut = k;
+                break;
+            }
+        }
+        if (text[cut - 1].isHighSurrogate()) --cut;
+        cuts.push_back(cut);
+        start = cut;
+    }
+    return cuts;
+}
+
+void TextModel::mendLinePieces(int first, int last) {
+    QTextDocument* doc = document_;
+    const int countBefore = doc->blockCount();
+    const int lo = std::max(first - 1, 0);
+    const int hi = std::min(last + 1, countBefore - 1);
+    if (hi < lo) return;
+    // Mostly there is nothing to mend: one look at each block the edit touched.
+    const QTextBlock low = doc->findBlockByNumber(lo);
+    QTextBlock high = low;
+    bool work = false;
+    // Only an empty block, or one behind an empty one, needs its kind read.
+    int lengthInFront = lo > 0 ? low.previous().length() : 0;
+    for (int number = lo;; high = high.next(), ++number) {
+        const int length = high.length();
+        if (length - 1 > linePieceMost()) work = true;
+        if (number > 0 && (length == 1 || lengthInFront == 1)) {
+            const LineBreak kind = kindOfLaterBlock(high);
+            if (kind == LineBreak::Continued) work = true;
+            if (kind == LineBreak::Cr && length == 1 && high.next().isValid() &&
+                kindOfLaterBlock(high.next()) == LineBreak::Lf)
+                work = true;
+        }
+        lengthInFront = length;
+        if (number == hi || !high.next().isValid()) break;
+    }
+    if (!work) return;
+    const int repairedFrom = low.position();
+    const int repairedTo = high.position() + high.length();
+    fixingFormat_ = true;
+    QTextCursor fix(doc);
+    fix.joinPreviousEditBlock();
+    // From the end, so that the blocks still to look at keep their numbers. An empty piece goes,
+    // and a piece behind an empty one joins it, keeping the break in front of the line; a lone CR
+    // and a lone LF that come to stand side by side so become the one CR LF they read as.
+    QTextBlock b = high;
+    for (int number = hi; number >= std::max(lo, 1) && b.isValid(); --number) {
+        const QTextBlock previous = b.previous();
+        const LineBreak kind = kindOfLaterBlock(b);
+        if (kind == LineBreak::Continued && (b.length() == 1 || previous.length() == 1)) {
+            const LineBreak kept = kindOfBlock(previous);
+            fix.setPosition(b.position() - 1);
+            fix.deleteChar();
+            fix.setBlockFormat(formatFor(kept));
+            b = fix.block();
+            continue;
+        }
+        if (kind == LineBreak::Cr && b.length() == 1 && b.next().isValid() &&
+            kindOfLaterBlock(b.next()) == LineBreak::Lf) {
+            fix.setPosition(b.position());
+            fix.deleteChar();
+            fix.setBlockFormat(formatFor(LineBreak::CrLf));
+        }
+        b = previous;
+    }
+    // Then each block grown past the most is cut, from its end.
+    const int joined = countBefore - doc->blockCount();
+    b = doc->findBlockByNumber(lo);
+    for (int number = lo; b.isValid() && number <= hi - joined; ++number) {
+        const QTextBlock next = b.next();
+        if (b.length() - 1 > linePieceMost()) {
+            const QString text = b.text();
+            const std::vector<int> cuts = pieceCuts(text);
+            for (auto cut = cuts.rbegin(); cut != cuts.rend(); ++cut) {
+                fix.setPosition(b.position() + *cut);
+                fix.insertBlock(formatFor(LineBreak::Continued));
+            }
+        }
+        b = next;
+    }
+    fix.endEditBlock();
+    fixingFormat_ = false;
+    newUndoStep_ = false;
+    const int oldCount = hi - lo + 1;
+    reindex(lo, oldCount, oldCount + doc->blockCount() - countBefore);
+    ++revision_;
+    mirror_.contentsChanged(repairedFrom, repairedTo - repairedFrom);
+}
+
+bool TextModel::keyNeedsOwnStep(const QTextCursor& cursor, int direction) const {
+    if (cursor.hasSelection()) return false;
+    const QTextBlock block = cursor.block();
+    const int characters = block.length() - 1;
+    if (direction == 0) return characters >= linePieceMost();
+    // The last character of a piece taken: the empty piece goes.
+    const int number = block.blockNumber();
+    return characters == 1 && (breaks_.at(number) == LineBreak::Continued ||
+                               breaks_.at(number + 1) == LineBreak::Continued);
+}
+
+int TextModel::lineCount() const {
+    return breaks_.size() - breaks_.continuedTotal();
 }
 
 // ---- Positions ----
 
 int TextModel::positionFromDocument(int documentPosition) const {
-    if (breaks_.crlfTotal() == 0) return documentPosition;
+    if (breaks_.unshifted()) return documentPosition;
     for (const KnownPosition& k : known_)
         if (k.revision == revision_ && k.document == documentPosition) return k.position;
-    const int position = documentPosition + crlfInFront(documentPosition);
+    const int position = documentPosition + shiftInFront(documentPosition);
     // The older of the two makes room.
     known_[1] = known_[0];
     known_[0] = {revision_, documentPosition, position};
@@ -181,21 +312,21 @@ int TextModel::characterCount() const {
     return counted_.count;
 }
 
-int TextModel::crlfInFront(int documentPosition) const {
+int TextModel::shiftInFront(int documentPosition) const {
     // The index answers without Qt's walk down its block tree, when it is in step.
-    if (breaks_.documentLength() == characterCount()) return breaks_.lineAt(documentPosition).crlf;
-    return breaks_.crlfUpTo(document_->findBlock(documentPosition).blockNumber());
+    if (breaks_.documentLength() == characterCount()) return breaks_.lineAt(documentPosition).shift;
+    return breaks_.shiftUpTo(document_->findBlock(documentPosition).blockNumber());
 }
 
 int TextModel::documentFromPosition(int position, bool roundUp) const {
     const QTextDocument* doc = document_;
     const int documentEnd = characterCount() - 1;
     if (position <= 0) return 0;
-    if (breaks_.crlfTotal() == 0) return std::min(position, documentEnd);
+    if (breaks_.unshifted()) return std::min(position, documentEnd);
     if (position >= textLength()) return documentEnd;
     if (positionsIndexed()) {
         const BreakIndex::TextLine line = breaks_.lineAtText(position);
-        const int offset = position - (line.documentStart + line.crlf);
+        const int offset = position - (line.documentStart + line.shift);
         const int textLength = line.length - 1;
         if (offset <= textLength) return line.documentStart + offset;
         return line.documentStart + textLength + (roundUp ? 1 : 0);
@@ -205,14 +336,14 @@ int TextModel::documentFromPosition(int position, bool roundUp) const {
     int hi = doc->blockCount() - 1;
     while (lo < hi) {
         const int mid = (lo + hi + 1) / 2;
-        const int start = doc->findBlockByNumber(mid).position() + breaks_.crlfUpTo(mid);
+        const int start = doc->findBlockByNumber(mid).position() + breaks_.shiftUpTo(mid);
         if (start <= position)
             lo = mid;
         else
             hi = mid - 1;
     }
     const QTextBlock block = doc->findBlockByNumber(lo);
-    const int offset = position - (block.position() + breaks_.crlfUpTo(lo));
+    const int offset = position - (block.position() + breaks_.shiftUpTo(lo));
     const int textLength = block.length() - 1;
     if (offset <= textLength) return block.position() + offset;
     // Between the CR and the LF of the break behind this block.
@@ -222,7 +353,7 @@ int TextModel::documentFromPosition(int position, bool roundUp) const {
 // ---- Reading ----
 
 int TextModel::textLength() const {
-    return characterCount() - 1 + breaks_.crlfTotal();
+    return characterCount() - 1 + breaks_.shiftTotal();
 }
 
 QString TextModel::textBetween(int documentFrom, int documentTo) const {
@@ -240,7 +371,23 @@ QString TextModel::textBetween(int documentFrom, int documentTo) const {
     int number = document_->findBlock(documentTo).blockNumber();
     if (number == firstBlock) return text;
     const qsizetype separated = text.size();
-    text.resize(separated + breaks_.crlfUpTo(number) - breaks_.crlfUpTo(firstBlock));
+    const int grown = breaks_.shiftUpTo(number) - breaks_.shiftUpTo(firstBlock);
+    if (breaks_.continuedTotal() != 0) {
+        // Some separators stand for nothing, so the text may shrink: written anew, front to back.
+        QString out(separated + grown, Qt::Uninitialized);
+        QChar* to = out.data();
+        int block = firstBlock;
+        for (const QChar c : std::as_const(text)) {
+            if (c != QChar::ParagraphSeparator) {
+                *to++ = c;
+                continue;
+            }
+            for (const char* b = breakBytes(breaks_.at(++block)); *b; ++b)
+                *to++ = QLatin1Char(*b);
+        }
+        return out;
+    }
+    text.resize(separated + grown);
     QChar* const data = text.data();
     QChar* to = data + text.size();
     for (const QChar* from = data + separated; from != data;) {
@@ -304,11 +451,17 @@ QByteArray TextModel::encodedText() const {
 
 QChar TextModel::charAt(int position) const {
     if (position < 0 || position >= textLength()) return QChar();
-    const int documentPosition = documentFromPosition(position, false);
-    const QChar c = document_->characterAt(documentPosition);
+    int documentPosition = documentFromPosition(position, false);
+    QChar c = document_->characterAt(documentPosition);
     if (c != QChar::ParagraphSeparator) return c;
-    const int number = document_->findBlock(documentPosition).blockNumber() + 1;
-    const LineBreak kind = breaks_.at(number);
+    int number = document_->findBlock(documentPosition).blockNumber() + 1;
+    LineBreak kind = breaks_.at(number);
+    // The seam between two pieces of a line is no character: the next piece's first one is.
+    while (kind == LineBreak::Continued) {
+        c = document_->characterAt(++documentPosition);
+        if (c != QChar::ParagraphSeparator) return c;
+        kind = breaks_.at(++number);
+    }
     // Inside a CR LF the position names its LF.
     if (kind == LineBreak::CrLf && positionFromDocument(documentPosition) != position) return u'\n';
     return QLatin1Char(breakBytes(kind)[0]);
@@ -339,25 +492,39 @@ void TextModel::insertAtCursor(QTextCursor& c, const QString& input) {
         return QString::fromRawData(text.constData() + from, length);
     };
     const QTextBlockFormat kindFormats[] = {formatFor(LineBreak::None), formatFor(LineBreak::CrLf),
-                                            formatFor(LineBreak::Cr), formatFor(LineBreak::Lf)};
+                                            formatFor(LineBreak::Cr), formatFor(LineBreak::Lf),
+                                            formatFor(LineBreak::Continued)};
+    // A line too long for one block goes in as its pieces.
+    const auto insertLine = [&](qsizetype from, qsizetype to) {
+        qsizetype at = from;
+        if (to - from > linePieceMost()) {
+            for (const int cut : pieceCuts(QStringView(text).sliced(from, to - from))) {
+                c.insertText(slice(at, from + cut - at), charFormat);
+                c.insertBlock(kindFormats[int(LineBreak::Continued)], charFormat);
+                at = from + cut;
+            }
+        }
+        c.insertText(slice(at, to - at), charFormat);
+    };
     qsizetype pos = 0;
     const qsizetype n = text.size();
     while (pos < n) {
         qsizetype i = pos;
         while (i < n && !isBreakChar(text[i]))
             ++i;
-        if (i > pos) c.insertText(slice(pos, i - pos), charFormat);
+        if (i > pos) insertLine(pos, i);
         if (i == n) break;
         const LineBreak kind = breakAt(text, i);
         c.insertBlock(kindFormats[int(kind)], charFormat);
         pos = i + breakLength(kind);
         // Qt gives the blocks that one insertText makes the format of the block it starts in, so a
         // run of lines with breaks of the same kind goes in as one piece.
+        // A line too long for one block ends the run.
         qsizetype runEnd = pos;
         for (qsizetype j = pos; j < n; ++j) {
             if (!isBreakChar(text[j])) continue;
             const LineBreak next = breakAt(text, j);
-            if (next != kind) break;
+            if (next != kind || j - runEnd > linePieceMost()) break;
             j += breakLength(next) - 1;
             runEnd = j + 1;
         }

@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QObject>
 #include <QString>
+#include <QStringView>
+#include <algorithm>
 #include <vector>
 
 class QTextBlock;
@@ -58,6 +60,24 @@ class TextModel : public QObject {
     void setPieceSize(int bytes) { mirror_.setPieceSize(bytes); }
     int pieceCount() const { return mirror_.pieceCount(); }
 
+    // A line longer than linePieceMost() characters is kept as several blocks of the document,
+    // of about kLinePieceSize each, cut behind a space where there is one near: Qt lays out a whole
+    // block after every change of it, and wraps a run with no break point in a time that grows
+    // with the square of its length. The blocks behind the first hold LineBreak::Continued.
+    static constexpr int kLinePieceSize = 4096;
+    // Smaller pieces let the tests cross their seams often; takes effect from the next edit.
+    void setLinePieceSize(int characters) { linePiece_ = std::max(characters, 2); }
+    int linePieceSize() const { return linePiece_; }
+    int linePieceMost() const { return 2 * linePiece_; }
+    // The number of the text's lines: blocks less those that continue a line.
+    int lineCount() const;
+    int continuedBlocks() const { return breaks_.continuedTotal(); }
+    // Whether a key at the cursor must go in with an undo step of its own, rather than join the
+    // step of the key before as Qt would have it, so that the repair of the pieces it calls for
+    // goes in the same step: a character typed into a full piece (direction 0), Backspace (-1) or
+    // Del (1) taking a piece's last character.
+    bool keyNeedsOwnStep(const QTextCursor& cursor, int direction) const;
+
   signals:
     // The content changed: something was taken out or put in.
     void changed();
@@ -66,8 +86,16 @@ class TextModel : public QObject {
     void onContentsChange(int from, int removed, int added);
     void updateIndex(int from, int added, bool newStep);
     void rebuildIndex();
-    // The CR LF breaks in front of the block that holds a document position, its own included.
-    int crlfInFront(int documentPosition) const;
+    // Reads blocks first to first + count - 1 anew from Qt into the index, in place of oldCount.
+    void reindex(int first, int oldCount, int count);
+    // After an edit of blocks first to last: a block of a line grown past linePieceMost() is cut,
+    // and an empty piece is joined to its neighbour, inside the edit's own undo step.
+    void mendLinePieces(int first, int last);
+    // Where a block's text of that length is cut into pieces, in front of each piece but the first.
+    std::vector<int> pieceCuts(QStringView text) const;
+    // The shift between the text and the document in front of the block that holds a document
+    // position, its own break included (see BreakIndex).
+    int shiftInFront(int documentPosition) const;
     int characterCount() const;
     LineBreak kindOfBlock(const QTextBlock& block) const;
     // The same for a block known not to be the first: Qt counts a block's number by a walk.
@@ -91,6 +119,7 @@ class TextModel : public QObject {
     };
     mutable Count counted_;
     bool replacingAll_ = false;
+    int linePiece_ = kLinePieceSize;
     bool fixingFormat_ = false;
     // Set by Qt when an edit starts a new undo step; Undo and Redo never set it.
     bool newUndoStep_ = false;
