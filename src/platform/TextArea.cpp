@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileDrop.h"
 
+#include <QCursor>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -288,8 +289,17 @@ bool TextArea::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void TextArea::insertFromMimeData(const QMimeData* source) {
-    if (source->hasText()) {
-        insertAtCursor(source->text());
+    // Shift+Insert, the middle button and the context menu's Paste ask another program for its
+    // text here, and Qt waits 5 s for each request to one that does not answer: the hourglass
+    // says the editor is waiting, not hung. What this program holds itself is at hand.
+    const bool foreign = source->inherits("QInternalMimeData");
+    if (foreign) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    // With no list of formats there is no text either: one wait gives that answer.
+    const bool hasText = (!foreign || !source->formats().isEmpty()) && source->hasText();
+    const QString text = hasText ? source->text() : QString();
+    if (foreign) QGuiApplication::restoreOverrideCursor();
+    if (hasText) {
+        insertAtCursor(text);
         ensureCursorVisible();
     }
 }

@@ -8,7 +8,7 @@ answers, and only XFixes tells what pointer the X server shows.
 import ctypes
 import time
 
-from ludwen_driver import E2EFailure, center_of, check_equal, wait_for
+from ludwen_driver import E2EFailure, center_of, check_equal, wait_for, xdotool
 
 _xlib = ctypes.CDLL("libX11.so.6")
 _xfixes = ctypes.CDLL("libXfixes.so.3")
@@ -51,13 +51,13 @@ class SilentClipboardOwner:
     """An X client that takes the clipboard and then never answers a request for it, as a hung
     program does."""
 
-    def __init__(self):
+    def __init__(self, selection=b"CLIPBOARD"):
         self.display = _xlib.XOpenDisplay(None)
         if not self.display:
             raise E2EFailure("cannot open the X display")
         window = _xlib.XCreateSimpleWindow(self.display, _xlib.XDefaultRootWindow(self.display),
                                            0, 0, 1, 1, 0, 0, 0)
-        clipboard = _xlib.XInternAtom(self.display, b"CLIPBOARD", 0)
+        clipboard = _xlib.XInternAtom(self.display, selection, 0)
         _xlib.XSetSelectionOwner(self.display, clipboard, window, 0)
         _xlib.XSync(self.display, 0)
         if _xlib.XGetSelectionOwner(self.display, clipboard) != window:
@@ -91,13 +91,14 @@ class PointerShapes:
         _xlib.XCloseDisplay(self.display)
 
 
-def scenario_paste_from_silent_owner_shows_busy_pointer(run):
+def _paste_from_silent_owner(run, paste, selection=b"CLIPBOARD"):
+    """paste(editor, x, y) asks for the text the way a user does, with the pointer on the text."""
     editor = run.start_editor()
     editor.type("kept")
     area = editor.text_area("Untitled")
     editor.wait_text("kept", caption="Untitled")
     shapes = PointerShapes()
-    owner = SilentClipboardOwner()
+    owner = SilentClipboardOwner(selection)
     try:
         # The pointer over the frame's bar, then over the text, once the text pointer shows.
         frame_pointer = shapes.now()
@@ -105,7 +106,7 @@ def scenario_paste_from_silent_owner_shows_busy_pointer(run):
         editor.point(x, y)
         text_pointer = wait_for(lambda: shapes.now() != frame_pointer and shapes.now(),
                                 what="the text pointer over the text")
-        editor.key("ctrl+v")
+        paste(editor, x, y)
         # Qt waits 5 s for each request to the owner; the pointer shows it from the first.
         started = time.monotonic()
         wait_for(lambda: shapes.now() != text_pointer, timeout=4,
@@ -134,4 +135,23 @@ def scenario_paste_from_silent_owner_shows_busy_pointer(run):
     editor.wait_text("kept!", caption="Untitled")
 
 
+def scenario_paste_from_silent_owner_shows_busy_pointer(run):
+    _paste_from_silent_owner(run, lambda editor, x, y: editor.key("ctrl+v"))
+
+
 scenario_paste_from_silent_owner_shows_busy_pointer.timeout = 90
+
+
+def scenario_shift_insert_from_silent_owner_shows_busy_pointer(run):
+    _paste_from_silent_owner(run, lambda editor, x, y: editor.key("shift+Insert"))
+
+
+scenario_shift_insert_from_silent_owner_shows_busy_pointer.timeout = 90
+
+
+def scenario_middle_button_from_silent_owner_shows_busy_pointer(run):
+    # The middle button pastes the selection another program holds, not the clipboard.
+    _paste_from_silent_owner(run, lambda editor, x, y: xdotool("click", 2), selection=b"PRIMARY")
+
+
+scenario_middle_button_from_silent_owner_shows_busy_pointer.timeout = 90
