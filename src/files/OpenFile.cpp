@@ -155,14 +155,8 @@ void openDroppedFiles(const QStringList& paths) {
 }
 
 void LoadDocument(const QString& path) {
-    switch (loadWithin(path, maxLoadSize)) {
-    case LoadOutcome::TooLarge:
-        MsgBox(kTooLarge);
-        break;
-    case LoadOutcome::Failed:
-        MsgBox(QStringLiteral("Can't open file: ") + path);
-        break;
-    case LoadOutcome::Opened:
-        break;
-    }
+    const LoadOutcome loaded = loadWithin(path, maxLoadSize);
+    if (loaded != LoadOutcome::Opened)
+        MsgBox(failureMessage(path, loaded == LoadOutcome::TooLarge ? OpenOutcome::TooLarge
+                                                                    : OpenOutcome::CannotOpen));
 }

@@ -1,10 +1,10 @@
 #include "platform/TextArea.h"
 
 #include "platform/CachedScrollBar.h"
+#include "platform/Clipboard.h"
 #include "platform/CodePage.h"
 #include "platform/FileDrop.h"
 
-#include <QCursor>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -289,17 +289,9 @@ bool TextArea::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void TextArea::insertFromMimeData(const QMimeData* source) {
-    // Shift+Insert, the middle button and the context menu's Paste ask another program for its
-    // text here, and Qt waits 5 s for each request to one that does not answer: the hourglass
-    // says the editor is waiting, not hung. What this program holds itself is at hand.
-    const bool foreign = source->inherits("QInternalMimeData");
-    if (foreign) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    // With no list of formats there is no text either: one wait gives that answer.
-    const bool hasText = (!foreign || !source->formats().isEmpty()) && source->hasText();
-    const QString text = hasText ? source->text() : QString();
-    if (foreign) QGuiApplication::restoreOverrideCursor();
-    if (hasText) {
-        insertAtCursor(text);
+    // Shift+Insert, the middle button and the context menu's Paste come here, as drops do.
+    if (const std::optional<QString> text = textOfData(source)) {
+        insertAtCursor(*text);
         ensureCursorVisible();
     }
 }

@@ -156,7 +156,12 @@ void frmMDI::openFilesNamed(const QStringList& names) {
 void frmMDI::openHandedFiles() {
     if (!handedWaiting) return;
     if (modalRunning()) {
-        QTimer::singleShot(kHandedRetryMs, this, &frmMDI::openHandedFiles);
+        // One look at a time, however many handovers wait behind it.
+        if (!std::exchange(handedRetrying, true))
+            QTimer::singleShot(kHandedRetryMs, this, [this] {
+                handedRetrying = false;
+                openHandedFiles();
+            });
         return;
     }
     const QStringList names = std::exchange(handedFiles, {});

@@ -85,6 +85,7 @@ class frmMDI : public QMainWindow, public FileHost {
     QString handedToken;
     bool handedWaiting = false;
     bool handedForward = false;
+    bool handedRetrying = false;
 };
 
 // The one frame of the running program; nullptr before it is built.
