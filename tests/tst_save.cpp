@@ -1189,16 +1189,23 @@ void tst_save::strandedTemporariesAreRemoved() {
 // file of the editor's naming. The next save leaves the file alone in its folder.
 void tst_save::killedSaveLeavesAWholeFile_data() {
     QTest::addColumn<bool>("linked");
+    QTest::addColumn<qint64>("size");
     QTest::addColumn<QString>("variable");
     QTest::addColumn<QString>("value");
-    constexpr qint64 size = 1'000'000;
     for (const bool linked : {false, true}) {
         const char* kind = linked ? "linked" : "plain";
-        QList<qint64> points{0, 1, 4096, size / 3, size - 1};
-        if (linked) points << size << size + 1 << size + size / 2 << 2 * size - 1;
-        for (const qint64 k : points)
-            QTest::addRow("%s, after %lld bytes", kind, k)
-                << linked << QString::fromLatin1(kKillBytes) << QString::number(k);
+        // Every point in 1 MB; in 50 MB the first byte, a third, the last of the copy and of the
+        // file, where a large file's writes are long under way.
+        for (const qint64 size : {qint64(1'000'000), qint64(50'000'000)}) {
+            const bool large = size > 1'000'000;
+            QList<qint64> points{0, size / 3, size - 1};
+            if (!large) points << 1 << 4096;
+            if (linked) points << size + size / 2 << 2 * size - 1;
+            if (linked && !large) points << size << size + 1;
+            for (const qint64 k : points)
+                QTest::addRow("%s, %lld bytes, after %lld bytes", kind, size, k)
+                    << linked << size << QString::fromLatin1(kKillBytes) << QString::number(k);
+        }
         QStringList calls{QStringLiteral("linkat:1"), QStringLiteral("renameat:1"),
                           QStringLiteral("fsync:1"), QStringLiteral("fsync:2")};
         if (linked)
@@ -1206,17 +1213,17 @@ void tst_save::killedSaveLeavesAWholeFile_data() {
                   << QStringLiteral("fsync:3") << QStringLiteral("unlinkat:1");
         for (const QString& call : calls)
             QTest::addRow("%s, after %s", kind, qPrintable(call))
-                << linked << QString::fromLatin1(kKillCall) << call;
+                << linked << qint64(1'000'000) << QString::fromLatin1(kKillCall) << call;
     }
 }
 
 void tst_save::killedSaveLeavesAWholeFile() {
     QFETCH(bool, linked);
     QFETCH(QString, variable);
+    QFETCH(qint64, size);
     QFETCH(QString, value);
-    constexpr qint64 size = 1'000'000;
     const SavedFolder at(*sandbox, linked);
-    const QByteArray old = patterned(size - 100'000, 1);
+    const QByteArray old = patterned(size - size / 10, 1);
     const QByteArray fresh = patterned(size, 7);
     QVERIFY(at.make(old));
     const ChildRun run = runSaveChild(at.path, size, variable, value);

@@ -7,7 +7,8 @@ import re
 
 import pyatspi
 
-from ludwen_driver import E2EFailure, check_equal, find_all, find_one, wait_for
+from ludwen_driver import (E2EFailure, check_equal, find_all, find_one, has_state, selection_of,
+                           wait_for)
 
 
 def _read(path):
@@ -79,3 +80,48 @@ def scenario_ctrl_q_with_unsaved_edits_asks_and_no_leaves_file(run):
     editor.key("alt+n")
     check_equal(editor.wait_exit(), 0, "the exit status after No")
     check_equal(_read(path), b"kept\r\n", "the file after No")
+
+
+def scenario_long_line_without_a_space_is_edited_and_saved_as_one_line(run):
+    """A line of 28,000 letters and digits with no break point is kept in pieces; the keys at the
+    seam between two pieces act on characters, as anywhere in a line, and the save writes one
+    line."""
+    editor = run.start_editor()
+    path = os.path.join(_work_folder(editor), "blob.txt")
+    head = ("ab12" * 1024)[:4095]  # with "X", the first piece's 4,096 characters
+    tail = "cd34" * 6000
+    with open(path, "wb") as f:
+        f.write((head + "XY" + tail).encode("ascii") + b"\r\nnext\r\n")
+    editor.key("ctrl+o")
+    editor.answer_file_dialog("Open", path)
+    caption = path.upper()
+    area = editor.text_area(caption)
+    wait_for(lambda: area.queryText().characterCount > len(tail), what="the long line shown")
+
+    # Found across the seam, then the caret onto it from the keyboard.
+    editor.key("ctrl+f")
+    find = editor.wait_dialog("Find")
+    field = wait_for(lambda: find_one(find, pyatspi.ROLE_TEXT,
+                                      where=lambda o: has_state(o, pyatspi.STATE_FOCUSED)),
+                     what="the focused Find What field")
+    editor.type("XY")
+    wait_for(lambda: field.queryText().getText(0, -1) == "XY", what="the pattern in the field")
+    editor.key("Return")
+    wait_for(lambda: selection_of(area)[1] > selection_of(area)[0], what="XY selected")
+    editor.key("Escape")
+    editor.wait_closed(find)
+    wait_for(lambda: has_state(area, pyatspi.STATE_FOCUSED), what="the keyboard back in the text")
+    editor.key("Left", "Right")  # before X, then between X and Y: the seam
+    editor.type("!")
+    editor.key("Right")  # one step over Y, not onto the seam again
+    editor.type("?")
+    editor.key("ctrl+s")
+    # A save ends the text with a CR LF of its own, as every save does.
+    wanted = (head + "X!Y?" + tail).encode("ascii") + b"\r\nnext\r\n\r\n"
+    try:
+        wait_for(lambda: _read(path) == wanted, what="the edited line on disk")
+    except E2EFailure:
+        got = _read(path)
+        at = next((i for i, (a, b) in enumerate(zip(got, wanted)) if a != b), len(got))
+        raise E2EFailure(f"the file on disk differs at byte {at}: {got[at - 4:at + 8]!r}, "
+                         f"not {wanted[at - 4:at + 8]!r}") from None
