@@ -82,12 +82,15 @@ class tst_editsession : public QObject, EditorFixture {
     void randomSessionsInTheTextArea();
     void randomSessionsInTheFrame();
     void randomSessionsInLinesKeptInPieces();
+    void randomSessionsInPackedLines();
 
   private:
     // Runs one session; inFrame says that Del, Ctrl+X and Ctrl+V reach the Edit menu.
     void session(TextArea* area, quint32 seed, int steps, bool inFrame);
-    // Checks made while some line was kept in more than one block.
+    // Checks made while some line was kept in more than one block, and while some block held
+    // several lines.
     int checksInPieces = 0;
+    int checksPacked = 0;
 };
 
 void tst_editsession::init() {
@@ -190,6 +193,25 @@ void tst_editsession::randomSessionsInLinesKeptInPieces() {
     QVERIFY2(checksInPieces > 5000, qPrintable(QString::number(checksInPieces)));
 }
 
+// The same sessions with every text of more than three lines put in three lines to a block, as a
+// large file is: each key, arrow, cut, paste, Undo and Redo meets blocks of several lines, which
+// an edit unpacks and Undo brings back.
+void tst_editsession::randomSessionsInPackedLines() {
+    TextArea area;
+    area.resize(300, 200);
+    area.show();
+    area.model().setPacking(3, 3);
+    checksPacked = 0;
+    for (quint32 seed = 3001; seed <= 3300; ++seed) {
+        session(&area, seed, 80, false);
+        if (QTest::currentTestFailed()) {
+            qWarning("packed session with seed %u", seed);
+            return;
+        }
+    }
+    QVERIFY2(checksPacked > 2000, qPrintable(QString::number(checksPacked)));
+}
+
 void tst_editsession::session(TextArea* area, quint32 seed, int steps, bool inFrame) {
     QRandomGenerator rng(seed);
     auto pick = [&](int n) { return int(rng.bounded(n)); };
@@ -269,11 +291,13 @@ void tst_editsession::session(TextArea* area, quint32 seed, int steps, bool inFr
         QVERIFY2(area->Text() == text, where(step).constData());
         QCOMPARE(area->textLength(), text.size());
         QVERIFY2(area->encodedText() == text.toLatin1(), where(step).constData());
-        // One block a line, or more for a line kept in pieces.
+        // One block a line, or more for a line kept in pieces, or fewer for lines packed.
         QVERIFY2(area->model().lineCount() == linesOf(text), where(step).constData());
-        QVERIFY2(doc->blockCount() == linesOf(text) + area->model().continuedBlocks(),
+        QVERIFY2(doc->blockCount() ==
+                     linesOf(text) + area->model().continuedBlocks() - area->model().innerBreaks(),
                  where(step).constData());
         if (area->model().continuedBlocks() > 0) ++checksInPieces;
+        if (area->model().innerBreaks() > 0) ++checksPacked;
         const int start = std::min(anchor, caret);
         const int length = std::abs(caret - anchor);
         QVERIFY2(area->SelStart() == start, where(step).constData());

@@ -37,6 +37,8 @@ class tst_textarea : public QObject {
     void changeFiresForEveryEdit();
     void scrollBarLooksAsQtDrawsIt();
     void longLineInPiecesActsAsOneLine();
+    void packedLinesActAsLines_data();
+    void packedLinesActAsLines();
 };
 
 void tst_textarea::everyPositionMatchesText_data() {
@@ -688,6 +690,73 @@ void tst_textarea::longLineInPiecesActsAsOneLine() {
     QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(area.Text(), text);
     QCOMPARE(area.encodedText(), text.toLatin1());
+}
+
+void tst_textarea::packedLinesActAsLines_data() {
+    QTest::addColumn<QStringList>("breaks");
+    QTest::newRow("CR LF") << QStringList{"\r\n"};
+    QTest::newRow("CR") << QStringList{"\r"};
+    QTest::newRow("LF") << QStringList{"\n"};
+    QTest::newRow("every kind in turn") << QStringList{"\r\n", "\r", "\n"};
+}
+
+// Lines held four to a block, as a file of many lines is: a triple click, Home, End, the arrows
+// and Copy act on each line as on any other, and reading it changes nothing.
+void tst_textarea::packedLinesActAsLines() {
+    QFETCH(QStringList, breaks);
+    TextArea area;
+    area.resize(400, 600);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    area.model().setPacking(3, 4);
+    QString text;
+    QList<int> starts;
+    for (int n = 0; n < 14; ++n) {
+        starts << int(text.size());
+        text += QStringLiteral("line %1").arg(n) + breaks[n % breaks.size()];
+    }
+    starts << int(text.size());
+    area.SetText(text);
+    QVERIFY(area.model().innerBreaks() > 6);
+    const int blocks = area.document()->blockCount();
+
+    for (int n = 1; n < 13; ++n) {
+        const QByteArray at = QByteArray::number(n);
+        const int start = starts[n];
+        const int end = starts[n + 1] - int(breaks[n % breaks.size()].size());
+        area.SetSelStart(start + 2);
+        area.ensureCursorVisible();
+        const QPoint inLine = area.cursorRect().center();
+        QTest::mouseDClick(area.viewport(), Qt::LeftButton, Qt::NoModifier, inLine);
+        QTest::mousePress(area.viewport(), Qt::LeftButton, Qt::NoModifier, inLine);
+        QTest::mouseRelease(area.viewport(), Qt::LeftButton, Qt::NoModifier, inLine);
+        QVERIFY2(area.SelStart() == start, at);
+        QVERIFY2(area.SelText() == text.mid(start, starts[n + 1] - start), at);
+
+        area.SetSelStart(start + 2);
+        QTest::keyClick(&area, Qt::Key_Home);
+        QVERIFY2(area.SelStart() == start, at);
+        QTest::keyClick(&area, Qt::Key_End);
+        QVERIFY2(area.SelStart() == end, at);
+        // One step over the break, whatever its kind, and back.
+        QTest::keyClick(&area, Qt::Key_Right);
+        QVERIFY2(area.SelStart() == starts[n + 1], at);
+        QTest::keyClick(&area, Qt::Key_Left);
+        QVERIFY2(area.SelStart() == end, at);
+        // Down lands on the next line, wherever Qt puts the caret in it.
+        QTest::keyClick(&area, Qt::Key_Down);
+        const int nextEnd = starts[n + 2] - int(breaks[(n + 1) % breaks.size()].size());
+        QVERIFY2(area.SelStart() >= starts[n + 1] && area.SelStart() <= nextEnd, at);
+    }
+    // A range across blocks and breaks inside them, copied as the text has it.
+    area.SetSelStart(starts[2] + 3);
+    area.SetSelLength(starts[11] + 2 - (starts[2] + 3));
+    QTest::keyClick(&area, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             text.mid(starts[2] + 3, starts[11] + 2 - (starts[2] + 3)));
+    QCOMPARE(area.Text(), text);
+    QCOMPARE(area.document()->blockCount(), blocks);
+    QCOMPARE(area.model().lineCount(), 15);
 }
 
 QTEST_MAIN(tst_textarea)

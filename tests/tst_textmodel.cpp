@@ -89,19 +89,24 @@ QString positionFault(const TextModel& model, const QString& text) {
     int number = 0;
     for (QTextBlock b = model.document()->begin(); b.isValid(); b = b.next(), ++number) {
         const int characters = b.length() - 1;
-        if (b.text() != text.mid(at, characters))
-            return QStringLiteral("block %1 holds \"%2\" where the text has \"%3\"")
-                .arg(number)
-                .arg(shown(b.text()), shown(text.mid(at, characters)));
+        const QString held = b.text();
+        // A block of several lines holds U+2028 for each break inside it.
         for (int offset = 0; offset <= characters; ++offset) {
             const int document = b.position() + offset;
-            if (model.positionFromDocument(document) != at + offset)
+            if (model.positionFromDocument(document) != at)
                 return QStringLiteral("document position %1 reads as %2, not %3")
                     .arg(document)
                     .arg(model.positionFromDocument(document))
-                    .arg(at + offset);
+                    .arg(at);
+            if (offset == characters) break;
+            const QChar c = held[offset];
+            const bool isBreak = at < text.size() && (text[at] == u'\r' || text[at] == u'\n');
+            if (c == QChar::LineSeparator ? !isBreak : at >= text.size() || text[at] != c)
+                return QStringLiteral("block %1 holds \"%2\" where the text has \"%3\"")
+                    .arg(number)
+                    .arg(shown(held), shown(text.mid(at, characters)));
+            at += c == QChar::LineSeparator && insideCrLf(text, at + 1) ? 2 : 1;
         }
-        at += characters;
         // Behind the block: its break, or nothing where the line goes on in the next block.
         if (insideCrLf(text, at + 1))
             at += 2;
@@ -305,28 +310,40 @@ void tst_textmodel::mirrorFollowsRandomSessions_data() {
     QTest::addColumn<int>("steps");
     QTest::addColumn<bool>("longLines"); // breaks are rare, so lines grow far beyond a piece
     QTest::addColumn<int>("linePiece");  // 0 for the usual size of a long line's blocks
-    QTest::newRow("one-byte pieces") << 1 << 11u << 4 << 400 << false << 0;
-    QTest::newRow("two-byte pieces") << 2 << 12u << 4 << 400 << false << 0;
-    QTest::newRow("five-byte pieces") << 5 << 13u << 4 << 400 << false << 0;
-    QTest::newRow("sixteen-byte pieces") << 16 << 14u << 4 << 400 << false << 0;
+    QTest::addColumn<int>("packLines");  // lines a block packed, 0 for none packed
+    QTest::newRow("one-byte pieces") << 1 << 11u << 4 << 400 << false << 0 << 0;
+    QTest::newRow("two-byte pieces") << 2 << 12u << 4 << 400 << false << 0 << 0;
+    QTest::newRow("five-byte pieces") << 5 << 13u << 4 << 400 << false << 0 << 0;
+    QTest::newRow("sixteen-byte pieces") << 16 << 14u << 4 << 400 << false << 0 << 0;
     QTest::newRow("the usual size")
-        << int(ByteMirror::kDefaultPieceSize) << 15u << 4 << 400 << false << 0;
+        << int(ByteMirror::kDefaultPieceSize) << 15u << 4 << 400 << false << 0 << 0;
     // Pastes of hundreds of lines, their breaks of every kind side by side.
-    QTest::newRow("large pastes, small pieces") << 64 << 16u << 600 << 80 << false << 0;
+    QTest::newRow("large pastes, small pieces") << 64 << 16u << 600 << 80 << false << 0 << 0;
     QTest::newRow("large pastes, the usual size")
-        << int(ByteMirror::kDefaultPieceSize) << 17u << 600 << 80 << false << 0;
-    QTest::newRow("long lines, three-byte pieces") << 3 << 16u << 4 << 400 << true << 0;
-    QTest::newRow("long lines, sixteen-byte pieces") << 16 << 17u << 4 << 400 << true << 0;
-    QTest::newRow("long lines, sixty-four-byte pieces") << 64 << 18u << 4 << 400 << true << 0;
+        << int(ByteMirror::kDefaultPieceSize) << 17u << 600 << 80 << false << 0 << 0;
+    QTest::newRow("long lines, three-byte pieces") << 3 << 16u << 4 << 400 << true << 0 << 0;
+    QTest::newRow("long lines, sixteen-byte pieces") << 16 << 17u << 4 << 400 << true << 0 << 0;
+    QTest::newRow("long lines, sixty-four-byte pieces") << 64 << 18u << 4 << 400 << true << 0 << 0;
     // Long lines kept in blocks of a few characters, so that edits, undo and redo cross and make
     // their seams all the time.
-    QTest::newRow("lines in blocks of 2, three-byte pieces") << 3 << 21u << 4 << 500 << true << 2;
+    QTest::newRow("lines in blocks of 2, three-byte pieces")
+        << 3 << 21u << 4 << 500 << true << 2 << 0;
     QTest::newRow("lines in blocks of 5, sixteen-byte pieces")
-        << 16 << 22u << 4 << 500 << true << 5;
-    QTest::newRow("lines in blocks of 5, short lines") << 16 << 23u << 4 << 500 << false << 5;
-    QTest::newRow("lines in blocks of 16, large pastes") << 64 << 24u << 200 << 80 << true << 16;
+        << 16 << 22u << 4 << 500 << true << 5 << 0;
+    QTest::newRow("lines in blocks of 5, short lines") << 16 << 23u << 4 << 500 << false << 5 << 0;
+    QTest::newRow("lines in blocks of 16, large pastes")
+        << 64 << 24u << 200 << 80 << true << 16 << 0;
     QTest::newRow("lines in blocks of 3, large pastes, usual pieces")
-        << int(ByteMirror::kDefaultPieceSize) << 25u << 60 << 120 << true << 3;
+        << int(ByteMirror::kDefaultPieceSize) << 25u << 60 << 120 << true << 3 << 0;
+    // Every insert of more than three lines packed: edits, undo and redo unpack and bring back
+    // blocks of several lines, their inner breaks of every kind.
+    QTest::newRow("packed by 2, one-byte pieces") << 1 << 31u << 40 << 300 << false << 40 << 2;
+    QTest::newRow("packed by 3, five-byte pieces") << 5 << 32u << 40 << 300 << false << 40 << 3;
+    QTest::newRow("packed by 4, sixteen-byte pieces") << 16 << 33u << 60 << 300 << false << 40 << 4;
+    QTest::newRow("packed by 4, the usual size")
+        << int(ByteMirror::kDefaultPieceSize) << 34u << 60 << 300 << false << 40 << 4;
+    QTest::newRow("packed by 3, long lines in blocks of 5")
+        << 16 << 35u << 40 << 300 << true << 5 << 3;
 }
 
 // Inserts of breaks of every kind, deletions of ranges, undo to the end and redo to the end, with
@@ -339,7 +356,10 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
     QFETCH(int, steps);
     QFETCH(bool, longLines);
     QFETCH(int, linePiece);
-    QRandomGenerator rng(seed);
+    QFETCH(int, packLines);
+    QRandomGenerator rng(qEnvironmentVariableIsSet("LUDWEN_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("LUDWEN_SEED"))
+                             : seed);
     const QStringList units = {"a",    "bc",      "\u00E9", "long line of letters ",
                                "\r\n", "\r",      "\n",     "x\ry\nz\r\n",
                                "\n\r", "\r\r\n\n"};
@@ -361,11 +381,13 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
     TextModel model(&document);
     model.setPieceSize(pieceSize);
     if (linePiece > 0) model.setLinePieceSize(linePiece);
+    if (packLines > 0) model.setPacking(3, packLines);
     QString plain = randomText(std::max(30, insertUnits));
     model.SetText(plain);
     QStringList history{plain};
     int mostPieces = 0;
     int steppedInPieces = 0;
+    int steppedPacked = 0;
 
     const auto check = [&](const QString& story) {
         QString fault;
@@ -382,8 +404,10 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
         QVERIFY2(model.textLength() == plain.size(), qPrintable(story));
         // Each line is a block, or several for a long one.
         QVERIFY2(model.lineCount() == linesOf(plain), qPrintable(story));
-        QVERIFY2(document.blockCount() == linesOf(plain) + model.continuedBlocks(),
+        QVERIFY2(document.blockCount() ==
+                     linesOf(plain) + model.continuedBlocks() - model.innerBreaks(),
                  qPrintable(story));
+        if (model.innerBreaks() > 0) ++steppedPacked;
         const QString fault3 = pieceFault(model);
         QVERIFY2(fault3.isEmpty(), qPrintable(story + ": " + fault3));
         if (model.continuedBlocks() > 0) ++steppedInPieces;
@@ -402,7 +426,7 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
 
     for (int step = 0; step < steps; ++step) {
         const QString story = QStringLiteral("step %1").arg(step);
-        const int op = int(rng.bounded(linePiece > 0 ? 14 : 12));
+        const int op = int(rng.bounded(linePiece > 0 || packLines > 0 ? 14 : 12));
         if (op == 12) {
             // Keys typed one after another, as Qt's own text area puts them in: each joins the
             // undo step of the one before, so a line may grow past its pieces' most without a
@@ -430,8 +454,16 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
             typing.setPosition(model.documentFromPosition(at, false));
             for (int count = 1 + int(rng.bounded(3 * model.linePieceSize())); count > 0 && at > 0;
                  --count) {
-                if (typing.atBlockStart()) break; // a break or a seam: the text area's own step
-                if (model.keyNeedsOwnStep(typing, -1)) {
+                // A break or a seam: the text area's own step.
+                if (typing.atBlockStart() ||
+                    document.characterAt(typing.position() - 1) == QChar::LineSeparator)
+                    break;
+                // As the text area does, a line between a lone CR and a lone LF is emptied by a
+                // step of its own, which brings the two together.
+                const int number = typing.blockNumber();
+                const bool between = model.breakInFront(number) == LineBreak::Cr &&
+                                     model.breakInFront(number + 1) == LineBreak::Lf;
+                if (between || model.keyNeedsOwnStep(typing, -1)) {
                     typing.beginEditBlock();
                     typing.deletePreviousChar();
                     typing.endEditBlock();
@@ -487,6 +519,7 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
     // The seams were crossed in earnest.
     if (pieceSize < 16) QVERIFY2(mostPieces > 10, qPrintable(QString::number(mostPieces)));
     if (linePiece > 0) QVERIFY2(steppedInPieces > 20, qPrintable(QString::number(steppedInPieces)));
+    if (packLines > 0) QVERIFY2(steppedPacked > 20, qPrintable(QString::number(steppedPacked)));
 }
 
 void tst_textmodel::anEditDropsOnlyThePiecesItTouches_data() {

@@ -29,6 +29,27 @@ int sumShift(const LineBreak* first, const LineBreak* last) {
 int sum(const int* first, const int* last) {
     return std::accumulate(first, last, 0);
 }
+
+using Inner = BreakIndex::Inner;
+
+int sumInnerCrLf(const Inner* first, const Inner* last) {
+    int n = 0;
+    for (; first != last; ++first)
+        n += first->crlfs;
+    return n;
+}
+
+int sumInnerLines(const Inner* first, const Inner* last) {
+    int n = 0;
+    for (; first != last; ++first)
+        n += first->lines;
+    return n;
+}
+
+// What a run of blocks adds to the shift: their breaks and the CR LFs inside them.
+int sumWeight(const LineBreak* kinds, const Inner* inner, int count) {
+    return sumShift(kinds, kinds + count) + sumInnerCrLf(inner, inner + count);
+}
 } // namespace
 
 BreakIndex::BreakIndex() {
@@ -36,26 +57,33 @@ BreakIndex::BreakIndex() {
 }
 
 BreakIndex::Chunk BreakIndex::makeChunk(const LineBreak* kinds, const int* lengths,
-                                        std::size_t count) {
+                                        const Inner* inner, std::size_t count) {
     Chunk chunk;
     chunk.kinds.assign(kinds, kinds + count);
     chunk.lengths.assign(lengths, lengths + count);
-    chunk.shift = sumShift(kinds, kinds + count);
+    chunk.inner.assign(inner, inner + count);
+    chunk.shift = sumWeight(kinds, inner, int(count));
     chunk.length = sum(lengths, lengths + count);
     return chunk;
 }
 
-void BreakIndex::assign(const std::vector<LineBreak>& kinds, const std::vector<int>& lengths) {
+void BreakIndex::assign(const std::vector<LineBreak>& kinds, const std::vector<int>& lengths,
+                        const std::vector<Inner>& givenInner) {
     chunks_.clear();
     const std::size_t count = std::min(kinds.size(), lengths.size());
+    std::vector<Inner> none;
+    if (givenInner.size() < count) none.resize(count);
+    const std::vector<Inner>& inner = givenInner.size() < count ? none : givenInner;
     for (std::size_t at = 0; at < count; at += kChunkTarget)
-        chunks_.push_back(makeChunk(kinds.data() + at, lengths.data() + at,
+        chunks_.push_back(makeChunk(kinds.data() + at, lengths.data() + at, inner.data() + at,
                                     std::min<std::size_t>(kChunkTarget, count - at)));
     if (chunks_.empty()) chunks_.emplace_back();
     size_ = static_cast<int>(count);
     crlfTotal_ = countCrLf(kinds.data(), kinds.data() + count);
     continuedTotal_ = countContinued(kinds.data(), kinds.data() + count);
-    shiftTotal_ = crlfTotal_ - continuedTotal_;
+    innerCrLfTotal_ = sumInnerCrLf(inner.data(), inner.data() + count);
+    innerLinesTotal_ = sumInnerLines(inner.data(), inner.data() + count);
+    shiftTotal_ = crlfTotal_ - continuedTotal_ + innerCrLfTotal_;
     length_ = sum(lengths.data(), lengths.data() + count);
     invalidateFrom(0);
 }
@@ -94,7 +122,8 @@ void BreakIndex::refreshGroups(const Chunk& chunk) {
     for (int at = 0; at < count; at += kGroup) {
         const int end = std::min(count, at + kGroup);
         chunk.groupLength.push_back(sum(chunk.lengths.data() + at, chunk.lengths.data() + end));
-        chunk.groupShift.push_back(sumShift(chunk.kinds.data() + at, chunk.kinds.data() + end));
+        chunk.groupShift.push_back(
+            sumWeight(chunk.kinds.data() + at, chunk.inner.data() + at, end - at));
     }
     chunk.groupsValid = true;
 }
@@ -122,14 +151,22 @@ LineBreak BreakIndex::at(int block) const {
     return chunks_[p.chunk].kinds[p.offset];
 }
 
+BreakIndex::Inner BreakIndex::innerAt(int block) const {
+    if (innerLinesTotal_ == 0 || block < 0 || block >= size_) return {};
+    const Place p = locate(block);
+    return chunks_[p.chunk].inner[p.offset];
+}
+
 int BreakIndex::shiftUpTo(int block) const {
     if (unshifted() || block < 0) return 0;
-    if (block >= size_ - 1) return shiftTotal_;
+    if (block > size_ - 1) return shiftTotal_;
+    if (block == size_ - 1) return shiftTotal_ - innerAt(block).crlfs;
     // Every break is CR LF (block 0 has none): the usual case for a file from Windows.
-    if (crlfTotal_ == size_ - 1) return block;
+    if (crlfTotal_ == size_ - 1 && innerCrLfTotal_ == 0) return block;
     const Place p = locate(block);
-    const LineBreak* kinds = chunks_[p.chunk].kinds.data();
-    return shiftStart_[p.chunk] + sumShift(kinds, kinds + p.offset + 1);
+    const Chunk& chunk = chunks_[p.chunk];
+    return shiftStart_[p.chunk] + sumWeight(chunk.kinds.data(), chunk.inner.data(), p.offset) +
+           shiftOf(chunk.kinds[p.offset]);
 }
 
 BreakIndex::Line BreakIndex::lineAt(int documentPosition) const {
@@ -158,11 +195,11 @@ BreakIndex::Line BreakIndex::lineAt(int documentPosition) const {
     }
     while (block + 1 < count && offset >= chunk.lengths[block]) {
         offset -= chunk.lengths[block];
-        shift += shiftOf(chunk.kinds[block]);
+        shift += shiftOf(chunk.kinds[block]) + chunk.inner[block].crlfs;
         ++block;
     }
     shift += shiftOf(chunk.kinds[block]);
-    const Line line{blockStart_[c] + block, shift};
+    const Line line{blockStart_[c] + block, shift, chunk.inner[block].crlfs};
     last_ = {line, documentPosition - offset, chunk.lengths[block]};
     return line;
 }
@@ -203,16 +240,17 @@ BreakIndex::TextLine BreakIndex::lineAtText(int textPosition) const {
     }
     while (block + 1 < count) {
         const int nextStart = start + chunk.lengths[block];
-        const int nextShift = shift + shiftAt(chunk, block);
+        const int nextShift = shift + shiftAt(chunk, block) + chunk.inner[block].crlfs;
         if (nextStart + nextShift + shiftAt(chunk, block + 1) > textPosition) break;
         start = nextStart;
         shift = nextShift;
         ++block;
     }
     shift += shiftAt(chunk, block);
-    const TextLine line{blockStart_[lo] + block, start, chunk.lengths[block], shift};
+    const int innerCrLfs = chunk.inner[block].crlfs;
+    const TextLine line{blockStart_[lo] + block, start, chunk.lengths[block], shift, innerCrLfs};
     // A read of the caret just placed here finds its line at once.
-    last_ = {{line.block, line.shift}, line.documentStart, line.length};
+    last_ = {{line.block, line.shift, innerCrLfs}, line.documentStart, line.length};
     return line;
 }
 
@@ -220,10 +258,11 @@ void BreakIndex::splitIfLarge(int chunk) {
     if (static_cast<int>(chunks_[chunk].kinds.size()) <= 2 * kChunkTarget) return;
     const std::vector<LineBreak> kinds = std::move(chunks_[chunk].kinds);
     const std::vector<int> lengths = std::move(chunks_[chunk].lengths);
+    const std::vector<Inner> inner = std::move(chunks_[chunk].inner);
     chunks_.erase(chunks_.begin() + chunk);
     std::vector<Chunk> pieces;
     for (std::size_t at = 0; at < kinds.size(); at += kChunkTarget)
-        pieces.push_back(makeChunk(kinds.data() + at, lengths.data() + at,
+        pieces.push_back(makeChunk(kinds.data() + at, lengths.data() + at, inner.data() + at,
                                    std::min<std::size_t>(kChunkTarget, kinds.size() - at)));
     chunks_.insert(chunks_.begin() + chunk, std::make_move_iterator(pieces.begin()),
                    std::make_move_iterator(pieces.end()));
@@ -231,10 +270,16 @@ void BreakIndex::splitIfLarge(int chunk) {
 }
 
 void BreakIndex::replace(int first, int removeCount, std::span<const LineBreak> inserted,
-                         std::span<const int> insertedLengths) {
+                         std::span<const int> insertedLengths,
+                         std::span<const Inner> insertedInner) {
     first = std::clamp(first, 0, size_);
     removeCount = std::clamp(removeCount, 0, size_ - first);
     const std::size_t insertCount = std::min(inserted.size(), insertedLengths.size());
+    std::vector<Inner> none;
+    if (insertedInner.size() < insertCount) {
+        none.resize(insertCount);
+        insertedInner = none;
+    }
 
     while (removeCount > 0) {
         const Place p = locate(first);
@@ -242,17 +287,23 @@ void BreakIndex::replace(int first, int removeCount, std::span<const LineBreak> 
         const int n = std::min(removeCount, static_cast<int>(chunk.kinds.size()) - p.offset);
         auto from = chunk.kinds.begin() + p.offset;
         auto lengthFrom = chunk.lengths.begin() + p.offset;
+        auto innerFrom = chunk.inner.begin() + p.offset;
         const int crlf = countCrLf(&*from, &*from + n);
         const int continued = countContinued(&*from, &*from + n);
         const int length = sum(&*lengthFrom, &*lengthFrom + n);
+        const int innerCrLf = sumInnerCrLf(&*innerFrom, &*innerFrom + n);
+        const int innerLines = sumInnerLines(&*innerFrom, &*innerFrom + n);
         chunk.kinds.erase(from, from + n);
         chunk.lengths.erase(lengthFrom, lengthFrom + n);
-        chunk.shift -= crlf - continued;
+        chunk.inner.erase(innerFrom, innerFrom + n);
+        chunk.shift -= crlf - continued + innerCrLf;
         chunk.length -= length;
         chunk.groupsValid = false;
         crlfTotal_ -= crlf;
         continuedTotal_ -= continued;
-        shiftTotal_ -= crlf - continued;
+        innerCrLfTotal_ -= innerCrLf;
+        innerLinesTotal_ -= innerLines;
+        shiftTotal_ -= crlf - continued + innerCrLf;
         length_ -= length;
         size_ -= n;
         removeCount -= n;
@@ -273,15 +324,21 @@ void BreakIndex::replace(int first, int removeCount, std::span<const LineBreak> 
                         inserted.begin() + insertCount);
     target.lengths.insert(target.lengths.begin() + offset, insertedLengths.begin(),
                           insertedLengths.begin() + insertCount);
+    target.inner.insert(target.inner.begin() + offset, insertedInner.begin(),
+                        insertedInner.begin() + insertCount);
     const int crlf = countCrLf(inserted.data(), inserted.data() + insertCount);
     const int continued = countContinued(inserted.data(), inserted.data() + insertCount);
     const int length = sum(insertedLengths.data(), insertedLengths.data() + insertCount);
-    target.shift += crlf - continued;
+    const int innerCrLf = sumInnerCrLf(insertedInner.data(), insertedInner.data() + insertCount);
+    const int innerLines = sumInnerLines(insertedInner.data(), insertedInner.data() + insertCount);
+    target.shift += crlf - continued + innerCrLf;
     target.length += length;
     target.groupsValid = false;
     crlfTotal_ += crlf;
     continuedTotal_ += continued;
-    shiftTotal_ += crlf - continued;
+    innerCrLfTotal_ += innerCrLf;
+    innerLinesTotal_ += innerLines;
+    shiftTotal_ += crlf - continued + innerCrLf;
     length_ += length;
     size_ += static_cast<int>(insertCount);
     invalidateFrom(chunk);

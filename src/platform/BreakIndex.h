@@ -46,29 +46,43 @@ class BreakIndex {
   public:
     BreakIndex();
 
-    // kinds and lengths hold one entry per block.
-    void assign(const std::vector<LineBreak>& kinds, const std::vector<int>& lengths);
+    // kinds and lengths hold one entry per block. A block that holds several short lines, joined
+    // by line separators inside it, counts them in inner: how many there are, and how many of them
+    // are CR LF, each one more character in the text than in the document. Empty: none anywhere.
+    struct Inner {
+        std::uint16_t lines = 0;
+        std::uint16_t crlfs = 0;
+    };
+    void assign(const std::vector<LineBreak>& kinds, const std::vector<int>& lengths,
+                const std::vector<Inner>& inner = {});
     // Replaces removeCount entries from block first on with the given kinds and lengths.
     void replace(int first, int removeCount, std::span<const LineBreak> inserted,
-                 std::span<const int> insertedLengths);
+                 std::span<const int> insertedLengths, std::span<const Inner> insertedInner = {});
 
     int size() const { return size_; }
     LineBreak at(int block) const;
+    Inner innerAt(int block) const;
     // Characters of the text beyond Qt's in front of blocks 0 to block, that one's break included:
-    // one for each CR LF, less one for each Continued.
+    // one for each CR LF (inside the blocks in front too), less one for each Continued.
     int shiftUpTo(int block) const;
     int shiftTotal() const { return shiftTotal_; }
     int crlfTotal() const { return crlfTotal_; }
     int continuedTotal() const { return continuedTotal_; }
+    // The line separators inside blocks, all of them and those that are CR LF.
+    int innerLinesTotal() const { return innerLinesTotal_; }
+    int innerCrLfTotal() const { return innerCrLfTotal_; }
     // Whether a document position is its own position in the text.
-    bool unshifted() const { return crlfTotal_ == 0 && continuedTotal_ == 0; }
+    bool unshifted() const {
+        return crlfTotal_ == 0 && continuedTotal_ == 0 && innerCrLfTotal_ == 0;
+    }
     // The sum of the blocks' lengths: the document's character count when the index is in step.
     int documentLength() const { return length_; }
     // The block that holds a document position (the last one for positions past the end), and
-    // shiftUpTo of it.
+    // shiftUpTo of it; behind any CR LF inside the block, the shift grows by one each.
     struct Line {
         int block = 0;
         int shift = 0;
+        int innerCrLfs = 0;
     };
     Line lineAt(int documentPosition) const;
     // The last block whose text starts at or before a character position (CR LF counting two):
@@ -78,6 +92,7 @@ class BreakIndex {
         int documentStart = 0;
         int length = 0;
         int shift = 0;
+        int innerCrLfs = 0;
     };
     TextLine lineAtText(int textPosition) const;
     // Every block's kind, in block order.
@@ -87,6 +102,7 @@ class BreakIndex {
     struct Chunk {
         std::vector<LineBreak> kinds;
         std::vector<int> lengths;
+        std::vector<Inner> inner;
         int shift = 0;
         int length = 0;
         // Sums over each group of kGroup blocks, so that a lookup inside the chunk reads a few
@@ -100,7 +116,8 @@ class BreakIndex {
         int offset;
     };
 
-    static Chunk makeChunk(const LineBreak* kinds, const int* lengths, std::size_t count);
+    static Chunk makeChunk(const LineBreak* kinds, const int* lengths, const Inner* inner,
+                           std::size_t count);
     static void refreshGroups(const Chunk& chunk);
     Place locate(int block) const;
     void refreshPrefix() const;
@@ -124,5 +141,7 @@ class BreakIndex {
     int crlfTotal_ = 0;
     int continuedTotal_ = 0;
     int shiftTotal_ = 0;
+    int innerLinesTotal_ = 0;
+    int innerCrLfTotal_ = 0;
     int length_ = 0;
 };

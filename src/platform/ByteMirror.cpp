@@ -8,6 +8,25 @@
 #include <algorithm>
 #include <cstring>
 
+LineBreak innerBreakKind(const QTextCharFormat& format) {
+    const int k = format.intProperty(kInnerBreakProperty);
+    return (k == int(LineBreak::Cr) || k == int(LineBreak::Lf)) ? LineBreak(k) : LineBreak::CrLf;
+}
+
+std::vector<InnerBreak> innerBreaksOf(const QTextBlock& block) {
+    std::vector<InnerBreak> out;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QString text = fragment.text();
+        qsizetype at = text.indexOf(QChar::LineSeparator);
+        if (at < 0) continue;
+        const LineBreak kind = innerBreakKind(fragment.charFormat());
+        for (; at >= 0; at = text.indexOf(QChar::LineSeparator, at + 1))
+            out.push_back({fragment.position() + int(at), kind});
+    }
+    return out;
+}
+
 ByteMirror::ByteMirror(QTextDocument* document, const BreakIndex* breaks)
     : document_(document), breaks_(breaks) {
     reset();
@@ -81,9 +100,17 @@ void ByteMirror::refreshLayout() const {
             continue;
         }
         const int end = documentStarts_[i] + pieces_[i].documentLength;
-        starts_[i + 1] = end >= documentLength_
-                             ? documentLength_ + breaks_->shiftTotal()
-                             : end + breaks_->shiftUpTo(document_->findBlock(end).blockNumber());
+        if (end >= documentLength_) {
+            starts_[i + 1] = documentLength_ + breaks_->shiftTotal();
+            continue;
+        }
+        const QTextBlock block = document_->findBlock(end);
+        int shift = breaks_->shiftUpTo(block.blockNumber());
+        // A piece may end inside a block of several lines, behind some of its CR LFs.
+        if (breaks_->innerAt(block.blockNumber()).crlfs > 0)
+            for (const InnerBreak& inner : innerBreaksOf(block))
+                if (inner.position < end && inner.kind == LineBreak::CrLf) ++shift;
+        starts_[i + 1] = end + shift;
     }
     layoutValid_ = true;
 }
@@ -125,9 +152,30 @@ void ByteMirror::build(int index) const {
     for (qsizetype a = 0;;) {
         const qsizetype found = text.indexOf(QChar::ParagraphSeparator, a);
         const qsizetype b = found < 0 ? text.size() : found;
+        // The block's inner breaks, spelt as their kinds.
+        std::vector<InnerBreak> inner;
+        std::size_t nextInner = 0;
+        if (breaks_->innerLinesTotal() > 0 &&
+            text.sliced(a, b - a).contains(QChar::LineSeparator)) {
+            inner = innerBreaksOf(document_->findBlock(from + int(a)));
+            while (nextInner < inner.size() && inner[nextInner].position < from + int(a))
+                ++nextInner;
+        }
         while (a < b) {
             Stored& piece = made.back();
+            if (!inner.empty() && text[a] == QChar::LineSeparator) {
+                const LineBreak kind =
+                    nextInner < inner.size() ? inner[nextInner++].kind : LineBreak::CrLf;
+                piece.bytes.append(breakBytes(kind));
+                ++a;
+                continue;
+            }
             qsizetype n = b - a;
+            if (!inner.empty()) {
+                const qsizetype separator = text.indexOf(QChar::LineSeparator, a);
+                if (separator >= 0 && separator < b) n = separator - a;
+            }
+            bool cutHere = false;
             if (cut && piece.bytes.size() + n > 2 * pieceSize_) {
                 const qsizetype room = pieceSize_ - piece.bytes.size();
                 if (room <= 0) {
@@ -135,6 +183,7 @@ void ByteMirror::build(int index) const {
                     continue;
                 }
                 n = room;
+                cutHere = true;
             }
             const qsizetype at = piece.bytes.size();
             piece.bytes.resize(at + n);
@@ -146,7 +195,7 @@ void ByteMirror::build(int index) const {
                  (q = static_cast<const char*>(std::memchr(q, '?', end - q))); ++q)
                 if (line[q - first] != u'?') piece.exact = false;
             a += n;
-            if (a < b) close(from + int(a));
+            if (cutHere) close(from + int(a));
         }
         if (found < 0) break;
         made.back().bytes.append(breakBytes(breaks_->at(++number)));

@@ -6,7 +6,22 @@
 #include <QByteArrayView>
 #include <vector>
 
+class QTextBlock;
+class QTextCharFormat;
 class QTextDocument;
+
+// A block may hold several short lines, joined by U+2028 (which the code page cannot hold, so it
+// means nothing else); the kind of each such break is a property of its character format, which
+// Qt's undo and redo bring back with the character.
+struct InnerBreak {
+    int position = 0; // in the document
+    LineBreak kind = LineBreak::CrLf;
+};
+// The character format property that holds an inner break's kind; one without it is a CR LF.
+inline constexpr int kInnerBreakProperty = 0x100000 + 2; // QTextFormat::UserProperty + 2
+LineBreak innerBreakKind(const QTextCharFormat& format);
+// The inner breaks of a block, in order.
+std::vector<InnerBreak> innerBreaksOf(const QTextBlock& block);
 
 // The text as the code page's bytes, every break spelled out as the CR LF, CR or LF it is, so that
 // a byte's index is its position in the text. Kept in pieces of whole lines (a line too long for

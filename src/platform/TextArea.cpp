@@ -270,6 +270,24 @@ void TextArea::mousePressEvent(QMouseEvent* e) {
     QTextCursor c = textCursor();
     QTextBlock first = document()->findBlock(c.selectionStart());
     if (c.selectionStart() != first.position()) return;
+    // Of a block of several lines, the one clicked and its break.
+    if (model_.breaksInside(first.blockNumber())) {
+        const int clicked = cursorForPosition(e->position().toPoint()).position();
+        int start = first.position();
+        int end = std::min(first.position() + first.length(), document()->characterCount() - 1);
+        for (const InnerBreak& inner : innerBreaksOf(first)) {
+            if (inner.position < clicked) {
+                start = inner.position + 1;
+            } else {
+                end = inner.position + 1;
+                break;
+            }
+        }
+        c.setPosition(start);
+        c.setPosition(end, QTextCursor::KeepAnchor);
+        setTextCursor(c);
+        return;
+    }
     QTextBlock last = first;
     while (model_.breakInFront(first.blockNumber()) == LineBreak::Continued &&
            first.previous().isValid())

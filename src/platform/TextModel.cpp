@@ -58,18 +58,47 @@ LineBreak TextModel::kindOfLaterBlock(const QTextBlock& block) {
                : LineBreak::CrLf;
 }
 
+BreakIndex::Inner TextModel::innerOf(const QTextBlock& block) const {
+    BreakIndex::Inner inner;
+    if (!mayHoldInner_) return inner;
+    for (const InnerBreak& b : innerBreaksOf(block)) {
+        ++inner.lines;
+        if (b.kind == LineBreak::CrLf) ++inner.crlfs;
+    }
+    return inner;
+}
+
+int TextModel::innerCrLfsBefore(const QTextBlock& block, int documentPosition) const {
+    if (!mayHoldInner_) return 0;
+    int n = 0;
+    for (const InnerBreak& b : innerBreaksOf(block))
+        if (b.position < documentPosition && b.kind == LineBreak::CrLf) ++n;
+    return n;
+}
+
 void TextModel::rebuildIndex() {
+    // A whole text just put in packed: its blocks' inner breaks as counted while it went in.
+    const bool counted = replacingAll_ && mayHoldInner_ &&
+                         packedInner_.size() == std::size_t(document_->blockCount());
     std::vector<LineBreak> kinds;
     std::vector<int> lengths;
+    std::vector<BreakIndex::Inner> inner;
     kinds.reserve(document_->blockCount());
     lengths.reserve(document_->blockCount());
     kinds.push_back(LineBreak::None);
     lengths.push_back(document_->begin().length());
+    const bool read = mayHoldInner_ && !counted;
+    if (read) {
+        inner.reserve(document_->blockCount());
+        inner.push_back(innerOf(document_->begin()));
+    }
     for (QTextBlock b = document_->begin().next(); b.isValid(); b = b.next()) {
         kinds.push_back(kindOfLaterBlock(b));
         lengths.push_back(b.length());
+        if (read) inner.push_back(innerOf(b));
     }
-    breaks_.assign(kinds, lengths);
+    if (counted) inner.swap(packedInner_);
+    breaks_.assign(kinds, lengths, inner);
 }
 
 void TextModel::onContentsChange(int from, int removed, int added) {
@@ -91,33 +120,69 @@ void TextModel::updateIndex(int from, int added, bool newStep) {
     QTextDocument* doc = document_;
     const int oldCount = breaks_.size();
     const int newCount = doc->blockCount();
-    const QTextBlock first = doc->findBlock(from);
+    QTextBlock first = doc->findBlock(from);
     QTextBlock last = doc->findBlock(from + added);
     if (!last.isValid()) last = doc->lastBlock();
     const int firstNo = first.isValid() ? first.blockNumber() : 0;
-    const int lastNo = last.blockNumber();
+    int lastNo = last.blockNumber();
     const int removeCount = lastNo - firstNo + 1 + oldCount - newCount;
     if (removeCount < 1 || firstNo + removeCount > oldCount) return rebuildIndex();
     // An edit leaves the break in front of the first block touched as it was: it lies before the
     // change. Undo and Redo bring back every block with the format it had, that one included.
     std::vector<LineBreak> kinds;
     std::vector<int> lengths;
+    std::vector<BreakIndex::Inner> inner;
     kinds.reserve(lastNo - firstNo + 1);
     lengths.reserve(lastNo - firstNo + 1);
     kinds.push_back(newStep ? breaks_.at(firstNo) : kindOfBlock(first));
     lengths.push_back(first.length());
+    if (mayHoldInner_) inner.push_back(innerOf(first));
     // Numbers are counted along: Qt finds each by a walk of its tree.
     QTextBlock b = first.next();
     for (int number = firstNo + 1; b.isValid() && number <= lastNo; b = b.next(), ++number) {
         kinds.push_back(kindOfLaterBlock(b));
         lengths.push_back(b.length());
+        if (mayHoldInner_) inner.push_back(innerOf(b));
     }
-    breaks_.replace(firstNo, removeCount, kinds, lengths);
+    breaks_.replace(firstNo, removeCount, kinds, lengths, inner);
     // Undo and Redo add no step and so never repair: a change made while they run would start a
     // step of its own, and what they bring back was repaired when it was made.
     // A key that Qt joins to the step of the key before is no new step either: one that would
     // need a repair goes in with a step of its own (keyNeedsOwnStep).
     if (!newStep) return;
+    // A packed block the edit touched is unpacked. Only the first and the last can be one: the
+    // blocks between are new, and what insertAtCursor packs it packs there alone.
+    if (mayHoldInner_) {
+        std::vector<int> packed;
+        if (lastNo != firstNo && breaks_.innerAt(lastNo).lines > 0) packed.push_back(lastNo);
+        if (breaks_.innerAt(firstNo).lines > 0) packed.push_back(firstNo);
+        if (!packed.empty()) {
+            const int unpackedFrom = first.position();
+            const int unpackedTo = last.position() + last.length();
+            fixingFormat_ = true;
+            QTextCursor fix(doc);
+            fix.joinPreviousEditBlock();
+            const int added = unpack(packed, fix);
+            fix.endEditBlock();
+            fixingFormat_ = false;
+            newUndoStep_ = false;
+            ++revision_;
+            mirror_.contentsChanged(unpackedFrom, unpackedTo - unpackedFrom);
+            const LineBreak front = kinds.front();
+            reindex(firstNo, lastNo - firstNo + 1, lastNo - firstNo + 1 + added);
+            lastNo += added;
+            first = doc->findBlockByNumber(firstNo);
+            last = doc->findBlockByNumber(lastNo);
+            // The break in front of the first block is still the one it had before the edit.
+            const int firstLength = first.length();
+            const BreakIndex::Inner firstInner = innerOf(first);
+            breaks_.replace(firstNo, 1, std::span(&front, 1), std::span(&firstLength, 1),
+                            std::span(&firstInner, 1));
+            kinds.clear();
+            for (int number = firstNo; number <= lastNo; ++number)
+                kinds.push_back(breaks_.at(number));
+        }
+    }
     // Joining an empty line to the next keeps the next line's block format, and with it the wrong
     // break.
     const bool wrongFormat = firstNo > 0 && kindOfBlock(first) != kinds.front();
@@ -152,7 +217,9 @@ void TextModel::updateIndex(int from, int added, bool newStep) {
         fix.setBlockFormat(formatFor(LineBreak::CrLf));
         const LineBreak joined = LineBreak::CrLf;
         const int joinedLength = fix.block().length();
-        breaks_.replace(number, 2, std::span(&joined, 1), std::span(&joinedLength, 1));
+        const BreakIndex::Inner joinedInner = innerOf(fix.block());
+        breaks_.replace(number, 2, std::span(&joined, 1), std::span(&joinedLength, 1),
+                        std::span(&joinedInner, 1));
     }
     fix.endEditBlock();
     fixingFormat_ = false;
@@ -166,14 +233,34 @@ void TextModel::updateIndex(int from, int added, bool newStep) {
 void TextModel::reindex(int first, int oldCount, int count) {
     std::vector<LineBreak> kinds;
     std::vector<int> lengths;
+    std::vector<BreakIndex::Inner> inner;
     kinds.reserve(count);
     lengths.reserve(count);
     QTextBlock b = document_->findBlockByNumber(first);
     for (int number = first; b.isValid() && number < first + count; b = b.next(), ++number) {
         kinds.push_back(kindOfBlock(b));
         lengths.push_back(b.length());
+        if (mayHoldInner_) inner.push_back(innerOf(b));
     }
-    breaks_.replace(first, oldCount, kinds, lengths);
+    breaks_.replace(first, oldCount, kinds, lengths, inner);
+}
+
+int TextModel::unpack(std::span<const int> blocks, QTextCursor& fix) {
+    int added = 0;
+    for (const int number : blocks) {
+        const std::vector<InnerBreak> inner = innerBreaksOf(document_->findBlockByNumber(number));
+        // From the end, so that the positions still to visit stay good. The block break goes in
+        // behind the separator before it goes, so that a caret in front of the separator stays in
+        // front of the break and one behind it stays behind.
+        for (auto b = inner.rbegin(); b != inner.rend(); ++b) {
+            fix.setPosition(b->position + 1);
+            fix.insertBlock(formatFor(b->kind));
+            fix.setPosition(b->position);
+            fix.deleteChar();
+        }
+        added += int(inner.size());
+    }
+    return added;
 }
 
 std::vector<int> TextModel::pieceCuts(QStringView text) const {
@@ -277,6 +364,8 @@ void TextModel::mendLinePieces(int first, int last) {
 bool TextModel::keyNeedsOwnStep(const QTextCursor& cursor, int direction) const {
     if (cursor.hasSelection()) return false;
     const QTextBlock block = cursor.block();
+    // A packed block is unpacked by the key's own step.
+    if (breaks_.innerAt(block.blockNumber()).lines > 0) return true;
     const int characters = block.length() - 1;
     if (direction == 0) return characters >= linePieceMost();
     // The last character of a piece taken: the empty piece goes.
@@ -286,7 +375,7 @@ bool TextModel::keyNeedsOwnStep(const QTextCursor& cursor, int direction) const 
 }
 
 int TextModel::lineCount() const {
-    return breaks_.size() - breaks_.continuedTotal();
+    return breaks_.size() - breaks_.continuedTotal() + breaks_.innerLinesTotal();
 }
 
 // ---- Positions ----
@@ -314,8 +403,27 @@ int TextModel::characterCount() const {
 
 int TextModel::shiftInFront(int documentPosition) const {
     // The index answers without Qt's walk down its block tree, when it is in step.
-    if (breaks_.documentLength() == characterCount()) return breaks_.lineAt(documentPosition).shift;
-    return breaks_.shiftUpTo(document_->findBlock(documentPosition).blockNumber());
+    if (breaks_.documentLength() == characterCount()) {
+        const BreakIndex::Line line = breaks_.lineAt(documentPosition);
+        if (line.innerCrLfs == 0) return line.shift;
+        return line.shift +
+               innerCrLfsBefore(document_->findBlock(documentPosition), documentPosition);
+    }
+    const QTextBlock block = document_->findBlock(documentPosition);
+    return breaks_.shiftUpTo(block.blockNumber()) + innerCrLfsBefore(block, documentPosition);
+}
+
+int TextModel::documentInBlock(const QTextBlock& block, int shiftInFront, int position,
+                               bool roundUp) const {
+    int shift = shiftInFront;
+    for (const InnerBreak& b : innerBreaksOf(block)) {
+        if (b.kind != LineBreak::CrLf) continue;
+        const int textAt = b.position + shift;
+        if (position <= textAt) break;
+        if (position == textAt + 1) return roundUp ? b.position + 1 : b.position;
+        ++shift;
+    }
+    return position - shift;
 }
 
 int TextModel::documentFromPosition(int position, bool roundUp) const {
@@ -327,9 +435,13 @@ int TextModel::documentFromPosition(int position, bool roundUp) const {
     if (positionsIndexed()) {
         const BreakIndex::TextLine line = breaks_.lineAtText(position);
         const int offset = position - (line.documentStart + line.shift);
-        const int textLength = line.length - 1;
-        if (offset <= textLength) return line.documentStart + offset;
-        return line.documentStart + textLength + (roundUp ? 1 : 0);
+        const int characters = line.length - 1;
+        if (offset <= characters + line.innerCrLfs) {
+            if (line.innerCrLfs == 0) return line.documentStart + offset;
+            return documentInBlock(doc->findBlock(line.documentStart), line.shift, position,
+                                   roundUp);
+        }
+        return line.documentStart + characters + (roundUp ? 1 : 0);
     }
     // The last block that starts at or before position.
     int lo = 0;
@@ -343,9 +455,14 @@ int TextModel::documentFromPosition(int position, bool roundUp) const {
             hi = mid - 1;
     }
     const QTextBlock block = doc->findBlockByNumber(lo);
-    const int offset = position - (block.position() + breaks_.shiftUpTo(lo));
+    const int shift = breaks_.shiftUpTo(lo);
+    const int offset = position - (block.position() + shift);
     const int textLength = block.length() - 1;
-    if (offset <= textLength) return block.position() + offset;
+    const int innerCrLfs = innerCrLfsBefore(block, block.position() + block.length());
+    if (offset <= textLength + innerCrLfs) {
+        if (innerCrLfs == 0) return block.position() + offset;
+        return documentInBlock(block, shift, position, roundUp);
+    }
     // Between the CR and the LF of the break behind this block.
     return block.position() + textLength + (roundUp ? 1 : 0);
 }
@@ -367,11 +484,14 @@ QString TextModel::textBetween(int documentFrom, int documentTo) const {
     range.setPosition(documentFrom);
     range.setPosition(documentTo, QTextCursor::KeepAnchor);
     QString text = range.selectedText();
+    if (mayHoldInner_ && text.contains(QChar::LineSeparator)) return spelt(text, documentFrom);
     const int firstBlock = document_->findBlock(documentFrom).blockNumber();
     int number = document_->findBlock(documentTo).blockNumber();
     if (number == firstBlock) return text;
     const qsizetype separated = text.size();
-    const int grown = breaks_.shiftUpTo(number) - breaks_.shiftUpTo(firstBlock);
+    // The first block's inner CR LFs lie in front of the range, none being in it.
+    const int grown = breaks_.shiftUpTo(number) - breaks_.shiftUpTo(firstBlock) -
+                      breaks_.innerAt(firstBlock).crlfs;
     if (breaks_.continuedTotal() != 0) {
         // Some separators stand for nothing, so the text may shrink: written anew, front to back.
         QString out(separated + grown, Qt::Uninitialized);
@@ -405,6 +525,40 @@ QString TextModel::textBetween(int documentFrom, int documentTo) const {
         }
     }
     return text;
+}
+
+QString TextModel::spelt(const QString& text, int documentFrom) const {
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    QTextBlock block = document_->findBlock(documentFrom);
+    int number = block.blockNumber();
+    std::vector<InnerBreak> inner;
+    bool innerRead = false;
+    std::size_t next = 0;
+    int at = documentFrom;
+    for (const QChar c : text) {
+        if (c == QChar::ParagraphSeparator) {
+            block = block.next();
+            out += QLatin1String(breakBytes(breaks_.at(++number)));
+            innerRead = false;
+        } else if (c == QChar::LineSeparator) {
+            if (!innerRead) {
+                inner = innerBreaksOf(block);
+                innerRead = true;
+                next = 0;
+            }
+            while (next < inner.size() && inner[next].position < at)
+                ++next;
+            const LineBreak kind = next < inner.size() && inner[next].position == at
+                                       ? inner[next].kind
+                                       : LineBreak::CrLf;
+            out += QLatin1String(breakBytes(kind));
+        } else {
+            out += c;
+        }
+        ++at;
+    }
+    return out;
 }
 
 QString TextModel::Text() const {
@@ -453,6 +607,14 @@ QChar TextModel::charAt(int position) const {
     if (position < 0 || position >= textLength()) return QChar();
     int documentPosition = documentFromPosition(position, false);
     QChar c = document_->characterAt(documentPosition);
+    if (c == QChar::LineSeparator && mayHoldInner_) {
+        LineBreak kind = LineBreak::CrLf;
+        for (const InnerBreak& b : innerBreaksOf(document_->findBlock(documentPosition)))
+            if (b.position == documentPosition) kind = b.kind;
+        if (kind == LineBreak::CrLf && positionFromDocument(documentPosition) != position)
+            return u'\n';
+        return QLatin1Char(breakBytes(kind)[0]);
+    }
     if (c != QChar::ParagraphSeparator) return c;
     int number = document_->findBlock(documentPosition).blockNumber() + 1;
     LineBreak kind = breaks_.at(number);
@@ -471,12 +633,104 @@ QChar TextModel::charAt(int position) const {
 
 void TextModel::SetText(const QString& text) {
     document_->setUndoRedoEnabled(false);
+    // Nothing of the old text stays, in the document or in its undo steps.
+    mayHoldInner_ = false;
     replacingAll_ = true;
     QTextCursor all(document_);
     all.select(QTextCursor::Document);
     insertAtCursor(all, text);
     replacingAll_ = false;
     document_->setUndoRedoEnabled(true);
+}
+
+void TextModel::insertPacked(QTextCursor& c, const QString& text,
+                             const QTextCharFormat& charFormat) {
+    mayHoldInner_ = true;
+    const qsizetype n = text.size();
+    const auto lineEnd = [&](qsizetype from) {
+        while (from < n && !isBreakChar(text[from]))
+            ++from;
+        return from;
+    };
+    const QTextBlockFormat kindFormats[] = {formatFor(LineBreak::None), formatFor(LineBreak::CrLf),
+                                            formatFor(LineBreak::Cr), formatFor(LineBreak::Lf),
+                                            formatFor(LineBreak::Continued)};
+    QTextCharFormat innerFormats[4];
+    for (const LineBreak kind : {LineBreak::CrLf, LineBreak::Cr, LineBreak::Lf}) {
+        innerFormats[int(kind)] = charFormat;
+        innerFormats[int(kind)].setProperty(kInnerBreakProperty, int(kind));
+    }
+    // A line too long for one block goes in as its pieces.
+    const auto insertLine = [&](qsizetype from, qsizetype to) {
+        qsizetype at = from;
+        if (to - from > linePieceMost()) {
+            for (const int cut : pieceCuts(QStringView(text).sliced(from, to - from))) {
+                c.insertText(text.mid(at, from + cut - at), charFormat);
+                c.insertBlock(kindFormats[int(LineBreak::Continued)], charFormat);
+                packedInner_.emplace_back();
+                at = from + cut;
+            }
+        }
+        c.insertText(text.mid(at, to - at), charFormat);
+    };
+    // What each block holds inside it, so that the index is built without reading the blocks
+    // back: Qt finds each block's fragments by a walk down its tree.
+    packedInner_.clear();
+    packedInner_.emplace_back();
+    // The first line joins the block at the cursor and the last the rest of it, each with a block
+    // break in front or behind: the lines between go in packed, and no edit's first or last block
+    // is one insertAtCursor packed.
+    // A packed block stays within a long line's pieces, so that nothing cuts it.
+    const qsizetype most = std::min<qsizetype>(kPackCharacters, linePieceMost());
+    qsizetype i = lineEnd(0);
+    insertLine(0, i);
+    std::vector<std::pair<qsizetype, LineBreak>> inner;
+    QString packed;
+    while (i < n) {
+        const LineBreak kind = breakAt(text, i);
+        c.insertBlock(kindFormats[int(kind)], charFormat);
+        packedInner_.emplace_back();
+        const qsizetype start = i + breakLength(kind);
+        i = lineEnd(start);
+        if (i == n || i - start > most) {
+            insertLine(start, i);
+            continue;
+        }
+        // Lines join the block while the next one is short, not the last, and fits.
+        inner.clear();
+        for (int lines = 1; lines < packLines_; ++lines) {
+            const LineBreak k = breakAt(text, i);
+            const qsizetype next = i + breakLength(k);
+            const qsizetype nextEnd = lineEnd(next);
+            if (nextEnd == n || nextEnd - start > most) break;
+            inner.emplace_back(i, k);
+            ++packedInner_.back().lines;
+            if (k == LineBreak::CrLf) ++packedInner_.back().crlfs;
+            i = nextEnd;
+        }
+        if (inner.empty()) {
+            insertLine(start, i);
+            continue;
+        }
+        // The letters take the format of the break behind them, so that a block whose breaks are
+        // all of one kind is one fragment of Qt's.
+        const bool uniform = std::all_of(inner.begin(), inner.end(), [&](const auto& b) {
+            return b.second == inner.front().second;
+        });
+        packed.clear();
+        qsizetype at = start;
+        for (const auto& [breakAt, k] : inner) {
+            packed.append(QStringView(text).sliced(at, breakAt - at));
+            packed.append(QChar::LineSeparator);
+            if (!uniform) {
+                c.insertText(packed, innerFormats[int(k)]);
+                packed.clear();
+            }
+            at = breakAt + breakLength(k);
+        }
+        packed.append(QStringView(text).sliced(at, i - at));
+        c.insertText(packed, innerFormats[int(inner.back().second)]);
+    }
 }
 
 void TextModel::insertAtCursor(QTextCursor& c, const QString& input) {
@@ -506,8 +760,21 @@ void TextModel::insertAtCursor(QTextCursor& c, const QString& input) {
         }
         c.insertText(slice(at, to - at), charFormat);
     };
-    qsizetype pos = 0;
     const qsizetype n = text.size();
+    if (packLines_ > 1 && text.size() > packAbove_) {
+        qsizetype breaks = 0;
+        for (qsizetype i = 0; i < n && breaks <= packAbove_; ++i)
+            if (isBreakChar(text[i]) && !(text[i] == u'\n' && i > 0 && text[i - 1] == u'\r'))
+                ++breaks;
+        if (breaks > packAbove_) {
+            insertPacked(c, text, charFormat);
+            c.endEditBlock();
+            // Qt reported the change as the step ended: the counts were read or are of no use.
+            packedInner_ = {};
+            return;
+        }
+    }
+    qsizetype pos = 0;
     while (pos < n) {
         qsizetype i = pos;
         while (i < n && !isBreakChar(text[i]))

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QTextBlock;
+class QTextCharFormat;
 class QTextCursor;
 class QTextDocument;
 
@@ -72,6 +73,21 @@ class TextModel : public QObject {
     // The number of the text's lines: blocks less those that continue a line.
     int lineCount() const;
     int continuedBlocks() const { return breaks_.continuedTotal(); }
+    // A text put in with more than packAbove lines keeps runs of short lines several to a block,
+    // joined by inner breaks (see InnerBreak): Qt's cost per block grows with the number of
+    // blocks, and each costs it about 150 bytes. A packed block that an edit touches is unpacked
+    // inside the edit's undo step, so that only text put in as a whole is ever packed.
+    static constexpr int kPackAbove = 100000;
+    static constexpr int kPackLines = 128;
+    static constexpr int kPackCharacters = 1024;
+    // Lower figures let the tests pack small texts.
+    void setPacking(int aboveLines, int linesPerBlock) {
+        packAbove_ = std::max(aboveLines, 0);
+        packLines_ = std::max(linesPerBlock, 1);
+    }
+    // The blocks holding inner breaks, and the inner breaks.
+    int innerBreaks() const { return breaks_.innerLinesTotal(); }
+    bool breaksInside(int block) const { return breaks_.innerAt(block).lines > 0; }
     // Whether a key at the cursor must go in with an undo step of its own, rather than join the
     // step of the key before as Qt would have it, so that the repair of the pieces it calls for
     // goes in the same step: a character typed into a full piece (direction 0), Backspace (-1) or
@@ -97,7 +113,20 @@ class TextModel : public QObject {
     // position, its own break included (see BreakIndex).
     int shiftInFront(int documentPosition) const;
     int characterCount() const;
+    // The document position of a text position inside a packed block, given the shift in front
+    // of the block.
+    int documentInBlock(const QTextBlock& block, int shiftInFront, int position,
+                        bool roundUp) const;
+    // The text read from documentFrom on, every break spelt as its kind.
+    QString spelt(const QString& text, int documentFrom) const;
     LineBreak kindOfBlock(const QTextBlock& block) const;
+    BreakIndex::Inner innerOf(const QTextBlock& block) const;
+    // The CR LFs among a block's inner breaks in front of a document position.
+    int innerCrLfsBefore(const QTextBlock& block, int documentPosition) const;
+    // Turns the inner breaks of the blocks given into block breaks of their kinds; the caller
+    // holds the undo step open. Returns how many blocks were added.
+    int unpack(std::span<const int> blocks, QTextCursor& fix);
+    void insertPacked(QTextCursor& c, const QString& text, const QTextCharFormat& charFormat);
     // The same for a block known not to be the first: Qt counts a block's number by a walk.
     static LineBreak kindOfLaterBlock(const QTextBlock& block);
 
@@ -120,6 +149,12 @@ class TextModel : public QObject {
     mutable Count counted_;
     bool replacingAll_ = false;
     int linePiece_ = kLinePieceSize;
+    int packAbove_ = kPackAbove;
+    int packLines_ = kPackLines;
+    // Set once a text is put in packed; until then no block is read for inner breaks.
+    bool mayHoldInner_ = false;
+    // What each block of the text last put in packed holds inside it, counted as it went in.
+    std::vector<BreakIndex::Inner> packedInner_;
     bool fixingFormat_ = false;
     // Set by Qt when an edit starts a new undo step; Undo and Redo never set it.
     bool newUndoStep_ = false;

@@ -125,3 +125,68 @@ def scenario_long_line_without_a_space_is_edited_and_saved_as_one_line(run):
         at = next((i for i, (a, b) in enumerate(zip(got, wanted)) if a != b), len(got))
         raise E2EFailure(f"the file on disk differs at byte {at}: {got[at - 4:at + 8]!r}, "
                          f"not {wanted[at - 4:at + 8]!r}") from None
+
+
+def scenario_many_short_lines_opened_from_the_recent_list_are_edited_as_lines(run):
+    """A file of 120,000 short lines, its breaks of three kinds, is held several lines to a block;
+    the keys, Find, Undo and the save act on its lines and bytes as on any others."""
+    editor = run.editor()
+    path = os.path.join(editor.home, "work", "lines.txt")
+    breaks = ["\r\n", "\n", "\r"]
+    lines = [str(n) for n in range(120000)]
+    original = "".join(line + breaks[n % 3] for n, line in enumerate(lines))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(original.encode("ascii"))
+    with open(os.path.join(editor.config_home, "Brantel.ini"), "w") as f:
+        f.write(f"[Recent%20Files]\nRecentFile1={path}\n")
+    editor.start()
+    editor.choose("File", path)
+    caption = path.upper()
+    area = editor.text_area(caption)
+    wait_for(lambda: area.queryText().characterCount >= len(original) - original.count("\r\n"),
+             what="the whole file shown")
+    wait_for(lambda: has_state(area, pyatspi.STATE_FOCUSED), what="the keyboard in the text")
+
+    # At the end of the second line, which shares its block with the lines behind it.
+    editor.key("ctrl+Home", "Down", "End")
+    editor.type("!")
+    editor.key("Return")
+    editor.type("new")
+    editor.key("Down")  # onto "2", shorter than "new": its end
+    editor.type("?")
+    editor.key("Home", "BackSpace")  # "2?" joins "new", its LF gone
+    # Deep in the file, a found line typed over.
+    editor.key("ctrl+f")
+    find = editor.wait_dialog("Find")
+    field = wait_for(lambda: find_one(find, pyatspi.ROLE_TEXT,
+                                      where=lambda o: has_state(o, pyatspi.STATE_FOCUSED)),
+                     what="the focused Find What field")
+    editor.type("99990")
+    wait_for(lambda: field.queryText().getText(0, -1) == "99990", what="the pattern in the field")
+    editor.key("Return")
+    wait_for(lambda: selection_of(area)[1] > selection_of(area)[0], what="99990 selected")
+    editor.key("Escape")
+    editor.wait_closed(find)
+    wait_for(lambda: has_state(area, pyatspi.STATE_FOCUSED), what="the keyboard back in the text")
+    editor.type("X")
+    editor.key("Return")  # the line's LF behind the new CR LF
+    editor.key("ctrl+End")
+    editor.type("Z")
+    editor.key("ctrl+z", "ctrl+z")  # the Z, then the CR LF after X
+
+    expected = list(lines)
+    expected[1] = "1!"
+    edited = "".join(line + breaks[n % 3] for n, line in enumerate(expected))
+    edited = edited.replace("1!\n2\r", "1!\r\nnew2?\r", 1)
+    edited = edited.replace("\r99990\r\n", "\rX\r\n", 1)
+    editor.key("ctrl+s")
+    wanted = edited.encode("ascii") + b"\r\n"
+    try:
+        wait_for(lambda: _read(path) == wanted, what="the edited lines on disk")
+    except E2EFailure:
+        got = _read(path)
+        at = next((i for i, (a, b) in enumerate(zip(got, wanted)) if a != b), len(got))
+        low = max(at - 8, 0)
+        raise E2EFailure(f"the file on disk differs at byte {at}: {got[low:at + 8]!r}, "
+                         f"not {wanted[low:at + 8]!r}") from None
