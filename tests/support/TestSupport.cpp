@@ -33,9 +33,12 @@ std::optional<QString> ScriptedDialogs::file(const FileRequest& request) {
 
 TestSandbox::TestSandbox() {
     if (qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) oldConfigHome_ = qgetenv("XDG_CONFIG_HOME");
+    if (qEnvironmentVariableIsSet("XDG_STATE_HOME")) oldStateHome_ = qgetenv("XDG_STATE_HOME");
     // The editor's store goes where the user's configuration folder is; Qt's own (the file
     // dialog's) where QSettings is pointed.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+    // Journals of unsaved documents too: no test sees another's.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
     setEndAtOnceHook([this] { ++endCount; });
 }
@@ -46,6 +49,10 @@ TestSandbox::~TestSandbox() {
         qputenv("XDG_CONFIG_HOME", *oldConfigHome_);
     else
         qunsetenv("XDG_CONFIG_HOME");
+    if (oldStateHome_)
+        qputenv("XDG_STATE_HOME", *oldStateHome_);
+    else
+        qunsetenv("XDG_STATE_HOME");
 }
 
 QString TestSandbox::settingsFile() const {
