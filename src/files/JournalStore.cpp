@@ -157,3 +157,7 @@ void endJournals() {
     s.queue.post([] { store().folder.removeWhole(); });
     s.queue.waitIdle();
 }
+
+void resetJournalState() {
+    store().toldNotKept = false;
+}

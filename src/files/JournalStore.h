@@ -33,6 +33,8 @@ void forgetJournalOwner(const std::shared_ptr<JournalFile>& file);
 void completeJournals();
 // The editor ends normally: every journal goes, and the folder with them.
 void endJournals();
+// At the frame's start: what has been said is said again once more.
+void resetJournalState();
 
 // How long a journal may lag behind the text, and how long it waits to try again after a
 // write that failed.

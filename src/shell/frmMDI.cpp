@@ -101,6 +101,7 @@ void frmMDI::Form_Load() {
     createDocumentTable();
     resetToolbarState();
     resetRecentFilesState();
+    resetJournalState();
     resetSearchState();
     frmNotePad* first = createDocumentWindow(1);
     endAfterFirstPaintIfAsked(first->Text1->viewport());

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "files/JournalStore.h"
 #include "platform/Program.h"
 
 #include <QFile>
@@ -44,6 +45,8 @@ TestSandbox::TestSandbox() {
 }
 
 TestSandbox::~TestSandbox() {
+    // The journals' thread may still be removing what the last windows left in the folder.
+    completeJournals();
     setEndAtOnceHook(nullptr);
     if (oldConfigHome_)
         qputenv("XDG_CONFIG_HOME", *oldConfigHome_);
