@@ -135,6 +135,37 @@ QByteArray leftJournal(const QString& path, const QByteArray& bytes) {
     return out;
 }
 
+// The journal's first write after a key in a document just opened: the whole text read from the
+// mirror on the program's thread (the writing itself is the journal thread's), against Qt's own
+// reading of the text.
+void firstWrite(Editor& editor, const QString& path) {
+    const QString name =
+        QStringLiteral("the journal's first write in 10 MB just opened, on the program's thread");
+    if (!wantedHere(name)) return;
+    Plan plan;
+    plan.warmup = 1;
+    plan.runs = scaledRuns(9);
+    setSection(kSection);
+    compare(
+        name, QStringLiteral("shown"), 0, plan,
+        [&] {
+            frmNotePad* window = editor.open(path);
+            QTest::keyClick(window->Text1, Qt::Key_A);
+            const double ns = timeNs([&] { window->journal->writeNow(); });
+            completeJournals();
+            editor.closeDocument(window);
+            return ns;
+        },
+        [&] {
+            frmNotePad* window = editor.open(path);
+            QTest::keyClick(window->Text1, Qt::Key_A);
+            QString text;
+            const double ns = timeNs([&] { text = window->Text1->document()->toPlainText(); });
+            editor.closeDocument(window);
+            return ns;
+        });
+}
+
 void recovery(Editor& editor, const QString& path, const QByteArray& bytes) {
     const QString name =
         QStringLiteral("recovery of 10 MB left by a killed editor, Yes, shown, against its open");
@@ -182,5 +213,6 @@ void journalCases(Editor& editor) {
     const QString path = editor.path(QStringLiteral("journaled.txt"));
     writeFile(path, bytes);
     keyAndMinute(editor, path);
+    firstWrite(editor, path);
     recovery(editor, path, bytes);
 }
