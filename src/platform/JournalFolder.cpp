@@ -20,14 +20,21 @@ int codeOf(int result) {
     return result == 0 ? 0 : errno;
 }
 
-// Each missing folder of the path made the user's alone, as the XDG rules ask of the state folder.
+int syncFolderAt(const QString& path);
+
+// Each missing folder of the path made the user's alone, as the XDG rules ask of the state folder,
+// and its name made to last in the folder above.
 int makeFolders(const QString& path) {
     const QStringList names = QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts);
     QString at;
     for (const QString& name : names) {
+        const QString above = at.isEmpty() ? QStringLiteral("/") : at;
         at += u'/' + name;
         const QByteArray encoded = QFile::encodeName(at);
-        if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST) return errno;
+        if (::mkdir(encoded.constData(), 0700) == 0)
+            syncFolderAt(above);
+        else if (errno != EEXIST)
+            return errno;
     }
     return 0;
 }
@@ -39,6 +46,11 @@ int lockFile(int fd) {
 
 int syncFolder(Folder& folder) {
     return folder.canSync ? syncError(folder.fd.get()) : 0;
+}
+
+int syncFolderAt(const QString& path) {
+    Folder folder;
+    return openFolder(folder, path) == 0 ? syncFolder(folder) : 0;
 }
 
 // The names in a folder, sorted, without "." and "..".
@@ -117,8 +129,7 @@ int JournalFolder::open(const QString& stateFolder) {
     }
     path_ = named;
     // The new name is in the parent; a power cut must not lose it while journals are in it.
-    Folder above;
-    if (openFolder(above, parent) == 0) syncFolder(above);
+    syncFolderAt(parent);
     return 0;
 }
 

@@ -1,5 +1,5 @@
 """Unsaved work kept through a kill: keys typed into a titled and an untitled document, the editor
-killed (SIGKILL, SIGTERM, SIGHUP) at a random moment while they are typed, then a new start and
+killed (SIGKILL, SIGTERM, SIGHUP, SIGINT) at a random moment while they are typed, then a new start and
 its question answered Yes, No or Cancel; a normal Exit leaves nothing behind.
 """
 
@@ -215,12 +215,13 @@ def scenario_sigkill_while_typing_then_yes(run):
 scenario_sigkill_while_typing_then_yes.timeout = 150
 
 
-def scenario_sigterm_and_sighup_while_typing_then_yes(run):
+def scenario_sigterm_sighup_and_sigint_while_typing_then_yes(run):
     _kill_and_recover(run, signal.SIGTERM, 10)
     _kill_and_recover(run, signal.SIGHUP, 11)
+    _kill_and_recover(run, signal.SIGINT, 12)
 
 
-scenario_sigterm_and_sighup_while_typing_then_yes.timeout = 120
+scenario_sigterm_sighup_and_sigint_while_typing_then_yes.timeout = 150
 
 
 def _untitled_killed_with(editor, text):
