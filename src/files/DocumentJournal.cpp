@@ -61,7 +61,6 @@ DocumentJournal::DocumentJournal(Document& document, TextModel& model, QObject* 
     // After the model, which has its index in step by the time this runs.
     connect(model.document(), &QTextDocument::contentsChange, this,
             &DocumentJournal::contentsChanged);
-    documentLength_ = model.document()->characterCount();
     forgetChanges(model.textLength());
     g_journals << this;
 }
@@ -84,18 +83,23 @@ void DocumentJournal::forgetChanges(int length) {
 }
 
 void DocumentJournal::contentsChanged(int from, int removed, int added) {
-    const int documentLength = model_.document()->characterCount();
-    // A change made while another was handled (the model mending its blocks) reaches here before
-    // the one it was made in, whose end it may have moved: that one is then taken to reach the end.
-    const bool inStep = documentLength_ + added - removed == documentLength;
-    documentLength_ = documentLength;
     if (removed == 0 && added == 0) return;
+    const int documentLength = model_.document()->characterCount();
     const int length = model_.textLength();
     const int start = model_.positionFromDocument(std::clamp(from, 0, documentLength));
-    const int end = model_.positionFromDocument(std::clamp(from + added, 0, documentLength));
+    // A change made while another was handled (the model mending its blocks) reaches here before
+    // the one it was made in, and may have moved that one's end on by as much as it grew: the
+    // end is taken that much further, as far as everything that grew in this same event.
+    const int end = model_.positionFromDocument(
+        std::clamp(qint64(from) + added + grownInEvent_, qint64(0), qint64(documentLength)));
     unchangedFront_ = std::min(unchangedFront_, std::max(0, start - kBreakMargin));
     unchangedBack_ = std::min(unchangedBack_, std::max(0, length - end - kBreakMargin));
-    if (!inStep) unchangedBack_ = 0;
+    if (added > removed) {
+        if (grownInEvent_ == 0)
+            QMetaObject::invokeMethod(
+                this, [this] { grownInEvent_ = 0; }, Qt::QueuedConnection);
+        grownInEvent_ += added - removed;
+    }
     changed_ = true;
     if (!timer_.isActive()) timer_.start(kJournalIntervalMs);
 }

@@ -52,7 +52,7 @@ class DocumentJournal : public QObject {
     int unchangedFront_ = 0;
     int unchangedBack_ = 0;
     bool changed_ = false;
-    // The document's length in Qt's positions after the last change seen, to tell a change made
-    // inside the handling of another, whose positions it shifts.
-    int documentLength_ = 0;
+    // How much the document grew by the changes seen since the program's thread last went back
+    // to its events: a change handled inside another's was made after it, and may have moved it.
+    qint64 grownInEvent_ = 0;
 };
