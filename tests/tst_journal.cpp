@@ -476,7 +476,7 @@ void tst_journal::leftJournalsOffered() {
 }
 
 // A journal cut short is opened as far as it is whole; a file changed on disk since its journal
-// began comes back as the user left it. The question says both.
+// began, or gone, comes back as the user left it. The question says each.
 void tst_journal::damagedAndChangedOnDiskAreSaid() {
     prepareSandbox();
     const QString path = sandbox->path(QStringLiteral("notes.txt"));
@@ -491,7 +491,14 @@ void tst_journal::damagedAndChangedOnDiskAreSaid() {
     const QByteArray cut =
         journalOf(untitledMeta(), "kept part") +
         joined(replaceRecord(9, 0, " and the lost end", JournalText::CodePage)).chopped(3);
-    leaveJournals(stateFolder(), {journalOf(meta, "as the user left it"), cut});
+    const QString gonePath = sandbox->path(QStringLiteral("gone.txt"));
+    QFile gone(gonePath);
+    gone.open(QIODevice::WriteOnly);
+    gone.close();
+    const JournalMeta goneMeta = titledMeta(gonePath);
+    QFile::remove(gonePath);
+    leaveJournals(stateFolder(), {journalOf(meta, "as the user left it"), cut,
+                                  journalOf(goneMeta, "its file deleted")});
     dialogs->messageAnswers = {vbYes};
     startFrame();
     QTRY_COMPARE(dialogs->messages.size(), 1);
@@ -501,8 +508,12 @@ void tst_journal::damagedAndChangedOnDiskAreSaid() {
     QVERIFY2(text.contains(QStringLiteral(
                  "Untitled, beginning \"kept part\" (damaged: its end may be missing)")),
              qPrintable(text));
+    QVERIFY2(text.contains(gonePath + QStringLiteral(" (the file is no longer on the disk)\n")),
+             qPrintable(text));
     const QList<frmNotePad*> windows = frame->documentWindows();
-    QCOMPARE(windows.size(), 3);
+    QCOMPARE(windows.size(), 4);
+    QCOMPARE(windows[3]->Text1->Text(), QStringLiteral("its file deleted"));
+    QCOMPARE(windows[3]->caption(), upperCase(gonePath));
     QCOMPARE(windows[1]->Text1->Text(), QStringLiteral("as the user left it"));
     QCOMPARE(windows[2]->Text1->Text(), QStringLiteral("kept part"));
 }

@@ -26,6 +26,7 @@ constexpr int kNameLength = 40;
 struct Found {
     JournalReading reading;
     bool fileChanged = false;
+    bool fileGone = false;
 };
 
 Found readFound(const QString& path) {
@@ -34,7 +35,11 @@ Found readFound(const QString& path) {
     if (file.opened && !file.tooLarge) found.reading = readJournal(file.bytes, maxLoadSize);
     if (!file.complete) found.reading.whole = false;
     const JournalMeta& meta = found.reading.meta;
-    if (meta.titled) found.fileChanged = !meta.stamp || fileStamp(meta.path) != meta.stamp;
+    if (meta.titled) {
+        const std::optional<FileStamp> now = fileStamp(meta.path);
+        found.fileGone = !now && meta.stamp.has_value();
+        found.fileChanged = !found.fileGone && now != meta.stamp;
+    }
     return found;
 }
 
@@ -67,13 +72,18 @@ QString question(const std::vector<Found>& found, int unreadable) {
         const JournalReading& r = f.reading;
         QString line = r.meta.titled ? r.meta.path : untitledName(r.text);
         if (f.fileChanged) line += QStringLiteral(" (the file has changed on disk since)");
+        if (f.fileGone) line += QStringLiteral(" (the file is no longer on the disk)");
         if (!r.whole) line += QStringLiteral(" (damaged: its end may be missing)");
         text += QStringLiteral("\n") + line;
     }
     if (unreadable > 0)
         text += QStringLiteral("\n\n%1 more could not be read at all.").arg(unreadable);
-    text += QStringLiteral("\n\nOpen them again? Yes opens each in a window of its own, No "
-                           "discards them, Cancel keeps them for the next start.");
+    text += count == 1
+                ? QStringLiteral("\n\nOpen it again? Yes opens it in a window of its own, No "
+                                 "discards it, Cancel keeps it for the next start.")
+                : QStringLiteral("\n\nOpen them again? Yes opens each in a window of its "
+                                 "own, No discards them, Cancel keeps them for the next "
+                                 "start.");
     return text;
 }
 
