@@ -36,7 +36,8 @@ void endJournals();
 // At the frame's start: what has been said is said again once more.
 void resetJournalState();
 
-// How long a journal may lag behind the text, and how long it waits to try again after a
-// write that failed.
-constexpr int kJournalIntervalMs = 1000;
+// How long after a change its journal is written: under a second, so that with the key's own
+// handling and the write's sync no more than a second of typing is ever lost. And how long a
+// journal waits to try again after a write that failed.
+constexpr int kJournalIntervalMs = 900;
 constexpr int kJournalRetryMs = 5000;
