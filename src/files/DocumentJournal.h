@@ -11,10 +11,10 @@ struct JournalFile;
 
 // The journal of one document window: while the document has unsaved changes, what rebuilds its
 // text exactly is on the disk, kJournalIntervalMs after a change at the latest. The first write
-// after a change of nothing holds the whole text; each later one only the range that changed since
-// the one before (all in front of the first edit's start and behind every edit's end is as it was),
-// until the changes written add up to more than the text, when it is written whole again.
-// Documents larger than the editor reads keep none.
+// after the document was saved or opened holds the whole text; each later one only the range that
+// changed since the one before (all in front of the first edit's start and behind every edit's end
+// is as it was), until the changes written add up to more than the text, when it is written whole
+// again. Documents larger than the editor reads keep none.
 class DocumentJournal : public QObject {
     Q_OBJECT
 
