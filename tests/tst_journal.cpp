@@ -544,6 +544,7 @@ void tst_journal::stateFolderTrouble_data() {
     QTest::newRow("no home") << "no home";
     QTest::newRow("the state folder's parent is a file") << "file";
     QTest::newRow("a relative XDG_STATE_HOME is ignored") << "relative";
+    QTest::newRow("the journals' folder removed while the editor runs") << "removed";
 }
 
 // Typing and saving go on; the user is told once; the editor keeps trying, and keeps the journal
@@ -560,12 +561,20 @@ void tst_journal::stateFolderTrouble() {
         QFile file(blocked);
         file.open(QIODevice::WriteOnly);
         qputenv("XDG_STATE_HOME", QFile::encodeName(blocked + QStringLiteral("/state")));
-    } else {
+    } else if (how == "relative") {
         qputenv("HOME", QFile::encodeName(sandbox->path(QStringLiteral("home"))));
         qputenv("XDG_STATE_HOME", "relative/state");
     }
     QVERIFY(activate());
     TextArea* area = document->Text1;
+    if (how == "removed") {
+        // A journal on the disk, then its folder taken away, as a cleaner of the home would.
+        QTest::keyClicks(area, QStringLiteral("first "));
+        completeJournals();
+        QCOMPARE(journalsIn(stateFolder()).size(), 1);
+        QVERIFY(QDir(stateFolder() + QStringLiteral("/ludwen")).removeRecursively());
+        area->clear();
+    }
     for (int i = 0; i < 3; ++i) {
         QTest::keyClicks(area, QStringLiteral("typed "));
         document->journal->writeNow();
@@ -583,6 +592,12 @@ void tst_journal::stateFolderTrouble() {
     QCOMPARE(dialogs->messages.size(), 1);
     QVERIFY2(dialogs->messages[0].text.startsWith(QStringLiteral("Unsaved changes cannot be kept")),
              qPrintable(dialogs->messages[0].text));
+    if (how == "removed") {
+        // The next try made a new folder, and the journal is whole in it again.
+        const QStringList journals = journalsIn(stateFolder());
+        QCOMPARE(journals.size(), 1);
+        QCOMPARE(readJournal(readBytes(journals[0]), 1 << 20).text, typed);
+    }
     QCOMPARE(dialogs->messages[0].style, int(vbExclamation));
     // Saving is not held up.
     const QString saved = sandbox->path(QStringLiteral("saved.txt"));

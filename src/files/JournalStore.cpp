@@ -93,6 +93,9 @@ void writeWholeJournal(const std::shared_ptr<JournalFile>& file, const JournalMe
     if (!std::exchange(file->counted, true)) ++s.written;
     s.queue.post([file, meta, text = std::move(text), kind, stateFolder] {
         Store& s = store();
+        // Removed under the editor: the journals go to a new folder, each written whole again as
+        // its next change fails.
+        if (s.folder.gone()) s.folder.forget();
         if (!s.folder.isOpen()) {
             if (const int code = s.folder.open(stateFolder)) {
                 file->failed = true;

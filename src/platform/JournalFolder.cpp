@@ -162,8 +162,24 @@ int JournalFolder::appendSynced(int file, qint64& size, std::span<const QByteArr
     const WriteResult written = writeAll(file, Content{parts, total}, size);
     size += written.written;
     if (written.code) return written.code;
-    const int code = codeOf(retryInterrupted([file] { return ::fdatasync(file); }));
-    return code == EINVAL ? 0 : code;
+    int code = codeOf(retryInterrupted([file] { return ::fdatasync(file); }));
+    if (code == EINVAL) code = 0;
+    // A file whose name has gone (its folder removed while the editor ran) takes every write and
+    // keeps none of it for the next start.
+    struct stat st {};
+    if (code == 0 && ::fstat(file, &st) == 0 && st.st_nlink == 0) code = ENOENT;
+    return code;
+}
+
+bool JournalFolder::gone() const {
+    struct stat st {};
+    return isOpen() && ::fstat(folder_.fd.get(), &st) == 0 && st.st_nlink == 0;
+}
+
+void JournalFolder::forget() {
+    folder_.fd.close();
+    lock_.close();
+    path_.clear();
 }
 
 int JournalFolder::remove(const QByteArray& name) {

@@ -52,11 +52,16 @@ class JournalFolder {
     // or the new one. The new file stays open in file, for appends; size is its length.
     int writeFresh(const QByteArray& name, std::span<const QByteArrayView> parts, Fd& file,
                    qint64& size);
-    // Adds the parts at the end of the file and syncs them; size grows by what was written.
+    // Adds the parts at the end of the file and syncs them; size grows by what was written. A file
+    // that no longer has a name fails with ENOENT.
     static int appendSynced(int file, qint64& size, std::span<const QByteArrayView> parts);
     int remove(const QByteArray& name);
     // Removes every file in the folder, its lock, and the folder; closes it.
     void removeWhole();
+    // Whether the folder was removed (by someone else) while it was open.
+    bool gone() const;
+    // Lets go of a folder that has gone, so that the next write makes a new one.
+    void forget();
 
   private:
     Folder folder_;
