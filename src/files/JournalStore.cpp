@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <set>
 
 struct JournalFile {
     QByteArray name;
