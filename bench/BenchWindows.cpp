@@ -110,6 +110,7 @@ QMdiSubWindow* FloorFrame::addEdit(const QString& text, QPlainTextEdit** editOut
 
 Editor::Editor() {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
     setEndAtOnceHook([] {});
     installDialogSeam(&dialogs);

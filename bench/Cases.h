@@ -19,6 +19,8 @@ void scalingCases(Editor& editor, FloorFrame& floor);
 void stallCases(Editor& editor, FloorFrame& floor);
 // Window activation among many, and Tile and Cascade of 200.
 void windowCases(Editor& editor, FloorFrame& floor);
+// The journals of unsaved work: a key with one kept, what it writes in a minute, a recovery.
+void journalCases(Editor& editor);
 // Memory, each figure in a process of its own.
 void memoryCases();
 // A child process's part of a memory case; the arguments after the program's name.

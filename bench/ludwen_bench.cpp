@@ -103,8 +103,10 @@ void startupCase() {
     const QString name = QStringLiteral("start-up to the first document window painted");
     if (!wanted(name)) return;
     QTemporaryDir config;
+    // An empty state folder: no journal is left, as on most starts.
     const QList<QByteArray> env = {"LUDWEN_EXIT_ON_FIRST_PAINT=1", "QT_QPA_PLATFORM=xcb",
-                                   "XDG_CONFIG_HOME=" + QFile::encodeName(config.path())};
+                                   "XDG_CONFIG_HOME=" + QFile::encodeName(config.path()),
+                                   "XDG_STATE_HOME=" + QFile::encodeName(config.path()) + "/state"};
     // The second floor shows what Qt itself costs for the caption, menu titles, scroll bar and
     // icon the editor's window must show; the ratio stays against the bare window.
     QList<QByteArray> dressed = env;
@@ -718,6 +720,7 @@ int main(int argc, char* argv[]) {
         scalingCases(bench.editor, bench.floor);
         stallCases(bench.editor, bench.floor);
         windowCases(bench.editor, bench.floor);
+        journalCases(bench.editor);
         bench.readSelection();
     }
     memoryCases();

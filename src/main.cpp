@@ -1,4 +1,5 @@
 #include "platform/CommandLine.h"
+#include "platform/EndSignals.h"
 #include "platform/LargeBlocks.h"
 #include "platform/RunningEditor.h"
 #include "platform/WriteSignals.h"
@@ -70,6 +71,9 @@ int main(int argc, char* argv[]) {
     RunningEditor running;
     if (!line.standalone && running.start(line.files) == RunningEditor::Start::HandedOver) return 0;
     frmMDI frame;
+    // A shutdown, a closed terminal or Ctrl+C ends the editor at once, as before, but with what
+    // rebuilds every unsaved document on the disk; no window is asked.
+    catchEndSignals([&frame](int) { frame.Form_Signalled(); });
     QObject::connect(&running, &RunningEditor::filesHanded, &frame, &frmMDI::takeHandedFiles);
     // The files named open once the frame is up, after its Untitled, as dropped files do.
     if (!line.files.isEmpty())

@@ -18,6 +18,8 @@ class FileHost {
     virtual CommonDialog& commonDialog() = 0;
     // Claims a slot and creates its document window there, its Tag set first, shown in the frame.
     virtual Document* newDocument() = 0;
+    // The same as the New command makes it: captioned "Untitled:" and its slot's number.
+    virtual Document* newBlankDocument() = 0;
     // The recent-file items of the frame's menu bar first, then those of every open document.
     virtual QList<RecentFileItems> recentFileItems() = 0;
 

@@ -71,12 +71,12 @@ std::vector<iovec> partsFrom(const Content& content, qint64 offset) {
 
 } // namespace
 
-WriteResult writeAll(int fd, const Content& content) {
+WriteResult writeAll(int fd, const Content& content, qint64 at) {
     WriteResult result;
     while (result.written < content.size) {
         const std::vector<iovec> step = partsFrom(content, result.written);
         const ssize_t got = retryInterrupted([&] {
-            return ::pwritev(fd, step.data(), static_cast<int>(step.size()), result.written);
+            return ::pwritev(fd, step.data(), static_cast<int>(step.size()), at + result.written);
         });
         if (got < 0) {
             result.code = errno;

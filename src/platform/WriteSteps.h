@@ -45,9 +45,9 @@ struct WriteResult {
     qint64 written = 0;
 };
 
-// Every byte from the start of the file, or the error that stopped it. A short write goes on
-// from where it stopped.
-WriteResult writeAll(int fd, const Content& content);
+// Every byte from the start of the file (or from offset at), or the error that stopped it. A
+// short write goes on from where it stopped.
+WriteResult writeAll(int fd, const Content& content, qint64 at = 0);
 // 0, or the error of an fsync; a file system that cannot sync says EINVAL, and that is no
 // failure of the save.
 int syncError(int fd);

@@ -3,8 +3,10 @@
 #include "edit/EditCommands.h"
 #include "edit/Search.h"
 #include "edit/frmFind.h"
+#include "files/JournalStore.h"
 #include "files/OpenFile.h"
 #include "files/RecentFiles.h"
+#include "files/Recovery.h"
 #include "platform/BringForward.h"
 #include "platform/FileDrop.h"
 #include "platform/ModalState.h"
@@ -99,16 +101,26 @@ void frmMDI::Form_Load() {
     createDocumentTable();
     resetToolbarState();
     resetRecentFilesState();
+    resetJournalState();
     resetSearchState();
     frmNotePad* first = createDocumentWindow(1);
     endAfterFirstPaintIfAsked(first->Text1->viewport());
     SetChanged(1, false);
     ShowRecentFiles();
     SearchDirection = 1;
+    // Once the first Untitled is up: what an editor that did not end normally left is offered,
+    // before the files named on the command line open, so that those end up in front.
+    QTimer::singleShot(0, this, [] { offerLeftJournals(); });
 }
 
 void frmMDI::Form_Unload() {
-    if (!HasOpenDocuments()) endAtOnce();
+    if (HasOpenDocuments()) return;
+    endJournals();
+    endAtOnce();
+}
+
+void frmMDI::Form_Signalled() {
+    completeJournals();
 }
 
 void frmMDI::closeEvent(QCloseEvent* event) {
@@ -263,6 +275,10 @@ Document* frmMDI::newDocument() {
     return createDocumentWindow(ClaimSlot());
 }
 
+Document* frmMDI::newBlankDocument() {
+    return CreateBlankDocument();
+}
+
 // By slot, every open document's record after the frame's; last the document bar's items, which
 // show the active document's record and take every fill as it does.
 QList<RecentFileItems> frmMDI::recentFileItems() {
@@ -336,6 +352,7 @@ void frmMDI::mnuFOpen_Click() {
     RunOpenCommand();
 }
 void frmMDI::mnuFExit_Click() {
+    endJournals();
     endAtOnce();
 }
 void frmMDI::mnuRecentFile_Click(int index) {

@@ -58,6 +58,8 @@ class frmMDI : public QMainWindow, public FileHost {
 
     void Form_Load();
     void Form_Unload();
+    // A signal ends the editor: every document's journal is made complete first.
+    void Form_Signalled();
     void mnuFNew_Click();
     void mnuFOpen_Click();
     void mnuFExit_Click();
@@ -72,6 +74,7 @@ class frmMDI : public QMainWindow, public FileHost {
   private:
     CommonDialog& commonDialog() override { return CMDialog1; }
     Document* newDocument() override;
+    Document* newBlankDocument() override;
     QList<RecentFileItems> recentFileItems() override;
 
     void connectToolbar();

@@ -2,6 +2,7 @@
 
 #include "edit/EditCommands.h"
 #include "edit/frmFind.h"
+#include "files/DocumentJournal.h"
 #include "files/OpenFile.h"
 #include "files/RecentFiles.h"
 #include "files/SaveFile.h"
@@ -42,6 +43,8 @@ frmNotePad::frmNotePad(const DocumentBar& bar, QWidget* parent) : QMdiSubWindow(
     Text1->setFont(font);
     setWidget(Text1);
     resize(px(6150), px(3990));
+    // Its hook on the document comes after the text area's model's, whose index it reads.
+    journal = new DocumentJournal(*this, Text1->model(), this);
 
     menus = bar.menusFor(this);
     recentShown = bar.recentItemsFor(this);
@@ -64,6 +67,8 @@ bool frmNotePad::Changed() const {
 
 void frmNotePad::SetChanged(bool changed) {
     ::SetChanged(slot(), changed);
+    // Saved (or freshly opened): nothing is left to keep.
+    if (!changed) journal->discard();
 }
 
 void frmNotePad::activate() {
@@ -135,6 +140,8 @@ bool frmNotePad::Form_QueryUnload() {
 }
 
 void frmNotePad::Form_Unload() {
+    // Closed unchanged, saved, or its changes let go (No): its journal goes with it.
+    journal->discard();
     // From here on the window is in no list: not the window list, not the active document.
     closeSlot(slot());
     if (HasOpenDocuments()) return;
@@ -253,11 +260,12 @@ frmNotePad* createDocumentWindow(int slot) {
     return window;
 }
 
-void CreateBlankDocument() {
+frmNotePad* CreateBlankDocument() {
     const int slot = ClaimSlot();
     frmNotePad* window = createDocumentWindow(slot);
     ::SetChanged(slot, false);
     window->setCaption(QStringLiteral("Untitled:%1").arg(slot));
     mdiFrame()->activateDocument(window);
     showEditButtons();
+    return window;
 }

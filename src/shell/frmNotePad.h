@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 
 class DocumentBar;
+class DocumentJournal;
 class TextArea;
 
 // A document window: a text area bound to at most one file, in its slot of the document table.
@@ -33,6 +34,8 @@ class frmNotePad : public QMdiSubWindow, public Document {
     void activate() override;
 
     TextArea* Text1 = nullptr;
+    // What rebuilds the text if the editor ends without asking; gone with a save or a close.
+    DocumentJournal* journal = nullptr;
     DocumentMenus menus;
     // The recent files as this window was last given them; the bar shows them while it is active.
     RecentFileItems recentShown{};
@@ -90,7 +93,7 @@ class frmNotePad : public QMdiSubWindow, public Document {
 };
 
 // The New command: a blank document in the lowest free slot, captioned "Untitled:" and its number.
-void CreateBlankDocument();
+frmNotePad* CreateBlankDocument();
 
 // Creates the document window of a claimed slot, its Tag set first, shown in the frame.
 frmNotePad* createDocumentWindow(int slot);

@@ -248,6 +248,7 @@ class Editor:
             XDG_CONFIG_HOME=self.config_home,
             XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
             XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
+            XDG_STATE_HOME=os.path.join(self.home, ".local", "state"),
             XDG_RUNTIME_DIR=runtime,
         )
         self.process = None

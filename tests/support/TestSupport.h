@@ -26,8 +26,8 @@ class ScriptedDialogs : public DialogSeam {
     std::optional<QString> file(const FileRequest& request) override;
 };
 
-// Points the settings store and the working folder at a fresh temporary folder, and catches the
-// program's immediate termination, for the life of the object.
+// Points the settings store, the journals' state folder and the working folder at a fresh
+// temporary folder, and catches the program's immediate termination, for the life of the object.
 class TestSandbox {
   public:
     TestSandbox();
@@ -41,6 +41,7 @@ class TestSandbox {
 
   private:
     std::optional<QByteArray> oldConfigHome_;
+    std::optional<QByteArray> oldStateHome_;
 };
 
 // A running editor for one test: the sandbox, scripted dialogs (of a kind that may record more),
