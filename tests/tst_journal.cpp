@@ -237,9 +237,13 @@ QString tst_journal::journalText() {
 void tst_journal::journalFollowsEverySession_data() {
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<int>("linePiece");
-    QTest::newRow("short lines") << 1u << int(TextModel::kLinePieceSize);
-    QTest::newRow("lines kept in pieces") << 2u << 6;
-    QTest::newRow("a file of every break, pieces") << 3u << 9;
+    QTest::addColumn<bool>("loaded");   // the session starts from a file of every break
+    QTest::addColumn<int>("packLines"); // texts of more than three lines put in this many a block
+    QTest::newRow("short lines") << 1u << int(TextModel::kLinePieceSize) << false << 0;
+    QTest::newRow("lines kept in pieces") << 2u << 6 << false << 0;
+    QTest::newRow("a file of every break, pieces") << 3u << 9 << true << 0;
+    QTest::newRow("pastes packed") << 4u << int(TextModel::kLinePieceSize) << false << 3;
+    QTest::newRow("a file of every break, packed") << 5u << 9 << true << 4;
 }
 
 // Typing, breaks of every kind, cut, paste, undo until it runs out, redo to the end, and a
@@ -248,12 +252,15 @@ void tst_journal::journalFollowsEverySession_data() {
 void tst_journal::journalFollowsEverySession() {
     QFETCH(quint32, seed);
     QFETCH(int, linePiece);
+    QFETCH(bool, loaded);
+    QFETCH(int, packLines);
     startEditor();
     QVERIFY(activate());
     TextArea* area = document->Text1;
     area->model().setLinePieceSize(linePiece);
     area->model().setPieceSize(48);
-    if (seed == 3) {
+    if (packLines > 0) area->model().setPacking(3, packLines);
+    if (loaded) {
         const QString path = sandbox->path(QStringLiteral("mixed.txt"));
         QFile file(path);
         file.open(QIODevice::WriteOnly);
@@ -264,12 +271,19 @@ void tst_journal::journalFollowsEverySession() {
         area = frame->activeDocument()->Text1;
         area->model().setLinePieceSize(linePiece);
         area->model().setPieceSize(48);
+        if (packLines > 0) {
+            // Put in again as a whole, so that it is packed as a large file is.
+            area->model().setPacking(3, packLines);
+            area->SetText(area->Text());
+        }
     }
+    int packedSteps = 0;
     QRandomGenerator random(seed);
     const auto pick = [&](int n) { return int(random.bounded(n)); };
-    const QStringList pastes = {QStringLiteral("x\r\ny\rz\n"), QStringLiteral("\r"),
-                                QStringLiteral("\n"), QStringLiteral("\r\n\r\n"),
-                                QStringLiteral("a long paste of words ").repeated(3)};
+    QStringList pastes = {QStringLiteral("x\r\ny\rz\n"), QStringLiteral("\r"), QStringLiteral("\n"),
+                          QStringLiteral("\r\n\r\n"),
+                          QStringLiteral("a long paste of words ").repeated(3)};
+    if (packLines > 0) pastes << QStringLiteral("one\r\ntwo\nthree\rfour\r\n\n\rfive\r\n");
     const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         QTest::keyClick(area, k, m);
     };
@@ -324,6 +338,7 @@ void tst_journal::journalFollowsEverySession() {
             break;
         }
         }
+        if (area->model().innerBreaks() > 0) ++packedSteps;
         if (!frame->activeDocument()->Changed()) continue;
         const QString journal = journalText();
         QVERIFY2(journal == area->Text(),
@@ -338,6 +353,7 @@ void tst_journal::journalFollowsEverySession() {
         lastSize = size;
     }
     QVERIFY2(changes > 40, qPrintable(QString::number(changes)));
+    if (packLines > 0) QVERIFY2(packedSteps > 20, qPrintable(QString::number(packedSteps)));
 }
 
 // ---- When a journal goes ----
