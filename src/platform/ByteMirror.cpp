@@ -15,14 +15,37 @@ LineBreak innerBreakKind(const QTextCharFormat& format) {
 
 std::vector<InnerBreak> innerBreaksOf(const QTextBlock& block) {
     std::vector<InnerBreak> out;
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        const QString text = fragment.text();
-        qsizetype at = text.indexOf(QChar::LineSeparator);
-        if (at < 0) continue;
+    // The block's text read once and its fragments walked by length, each fragment's kind read
+    // once for each of the few formats a block holds: Qt finds a fragment's position by a walk
+    // of its tree, and copies its text.
+    const QString text = block.text();
+    if (!text.contains(QChar::LineSeparator)) return out;
+    struct Known {
+        int format;
+        LineBreak kind;
+    };
+    Known known[4];
+    int knownCount = 0;
+    const auto kindOf = [&](const QTextFragment& fragment) {
+        const int format = fragment.charFormatIndex();
+        for (int i = 0; i < knownCount; ++i)
+            if (known[i].format == format) return known[i].kind;
         const LineBreak kind = innerBreakKind(fragment.charFormat());
-        for (; at >= 0; at = text.indexOf(QChar::LineSeparator, at + 1))
-            out.push_back({fragment.position() + int(at), kind});
+        if (knownCount < 4) known[knownCount++] = {format, kind};
+        return kind;
+    };
+    const int start = block.position();
+    qsizetype at = 0;
+    for (auto it = block.begin(); !it.atEnd() && at < text.size(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const qsizetype end = std::min<qsizetype>(at + fragment.length(), text.size());
+        qsizetype found = text.indexOf(QChar::LineSeparator, at);
+        if (found >= 0 && found < end) {
+            const LineBreak kind = kindOf(fragment);
+            for (; found >= 0 && found < end; found = text.indexOf(QChar::LineSeparator, found + 1))
+                out.push_back({start + int(found), kind});
+        }
+        at = end;
     }
     return out;
 }

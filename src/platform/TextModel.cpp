@@ -68,10 +68,19 @@ BreakIndex::Inner TextModel::innerOf(const QTextBlock& block) const {
     return inner;
 }
 
+const std::vector<InnerBreak>& TextModel::innerBreaksRead(const QTextBlock& block) const {
+    if (innerRead_.revision != revision_ || innerRead_.block != block.fragmentIndex()) {
+        innerRead_.breaks = innerBreaksOf(block);
+        innerRead_.revision = revision_;
+        innerRead_.block = block.fragmentIndex();
+    }
+    return innerRead_.breaks;
+}
+
 int TextModel::innerCrLfsBefore(const QTextBlock& block, int documentPosition) const {
     if (!mayHoldInner_) return 0;
     int n = 0;
-    for (const InnerBreak& b : innerBreaksOf(block))
+    for (const InnerBreak& b : innerBreaksRead(block))
         if (b.position < documentPosition && b.kind == LineBreak::CrLf) ++n;
     return n;
 }
@@ -416,7 +425,7 @@ int TextModel::shiftInFront(int documentPosition) const {
 int TextModel::documentInBlock(const QTextBlock& block, int shiftInFront, int position,
                                bool roundUp) const {
     int shift = shiftInFront;
-    for (const InnerBreak& b : innerBreaksOf(block)) {
+    for (const InnerBreak& b : innerBreaksRead(block)) {
         if (b.kind != LineBreak::CrLf) continue;
         const int textAt = b.position + shift;
         if (position <= textAt) break;
@@ -609,7 +618,7 @@ QChar TextModel::charAt(int position) const {
     QChar c = document_->characterAt(documentPosition);
     if (c == QChar::LineSeparator && mayHoldInner_) {
         LineBreak kind = LineBreak::CrLf;
-        for (const InnerBreak& b : innerBreaksOf(document_->findBlock(documentPosition)))
+        for (const InnerBreak& b : innerBreaksRead(document_->findBlock(documentPosition)))
             if (b.position == documentPosition) kind = b.kind;
         if (kind == LineBreak::CrLf && positionFromDocument(documentPosition) != position)
             return u'\n';

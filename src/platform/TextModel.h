@@ -121,6 +121,9 @@ class TextModel : public QObject {
     QString spelt(const QString& text, int documentFrom) const;
     LineBreak kindOfBlock(const QTextBlock& block) const;
     BreakIndex::Inner innerOf(const QTextBlock& block) const;
+    // The inner breaks of a block, kept from the last block read until the next change: the
+    // caret read again and again in one line reads its block once.
+    const std::vector<InnerBreak>& innerBreaksRead(const QTextBlock& block) const;
     // The CR LFs among a block's inner breaks in front of a document position.
     int innerCrLfsBefore(const QTextBlock& block, int documentPosition) const;
     // Turns the inner breaks of the blocks given into block breaks of their kinds; the caller
@@ -147,6 +150,12 @@ class TextModel : public QObject {
         int count = 0;
     };
     mutable Count counted_;
+    struct InnerRead {
+        quint64 revision = ~quint64(0);
+        int block = -1;
+        std::vector<InnerBreak> breaks;
+    };
+    mutable InnerRead innerRead_;
     bool replacingAll_ = false;
     int linePiece_ = kLinePieceSize;
     int packAbove_ = kPackAbove;
