@@ -321,6 +321,13 @@ def scenario_save_past_a_file_size_limit_fails_and_keeps_everything(run):
                  what=f"the {len(text)} pasted characters in the document")
     finally:
         owner.stop()
+    # The limit holds for the journal of the unsaved text as well: it says once that it cannot
+    # keep it, and the editor goes on.
+    box = wait_box_while_running(editor, timeout=30)
+    texts = message_texts(box)
+    if not any("Unsaved changes cannot be kept" in t for t in texts):
+        raise E2EFailure(f"the journal under the limit says {texts!r}")
+    dismiss(editor, box)
     windows = documents(editor)
     editor.key("ctrl+s")
     try:
