@@ -123,6 +123,8 @@ class tst_journal : public QObject, EditorFixture {
 
   private slots:
     void cleanup() { stopEditor(); }
+    void checksumIsZipCrc32_data();
+    void checksumIsZipCrc32();
     void readerTakesWhatIsWhole_data();
     void readerTakesWhatIsWhole();
     void journalFollowsEverySession_data();
@@ -147,6 +149,25 @@ class tst_journal : public QObject, EditorFixture {
 };
 
 // ---- The reader ----
+
+void tst_journal::checksumIsZipCrc32_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<quint32>("crc");
+    QTest::newRow("nothing") << QByteArray() << 0u;
+    QTest::newRow("the check string") << QByteArray("123456789") << 0xCBF43926u;
+    // Only summed in two parts against one: no figure to hold it to.
+    QTest::newRow("a run of 300 bytes") << QByteArray(300, '\xff') << 0u;
+}
+
+// A journal's records are summed as zip and PNG sum theirs, in one run or in parts, so that a
+// journal stays readable whatever computes the sum.
+void tst_journal::checksumIsZipCrc32() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(quint32, crc);
+    if (bytes.size() < 100) QCOMPARE(crc32Of(bytes), crc);
+    const qsizetype half = bytes.size() / 2;
+    QCOMPARE(crc32Of(bytes.sliced(half), crc32Of(bytes.first(half))), crc32Of(bytes));
+}
 
 void tst_journal::readerTakesWhatIsWhole_data() {
     QTest::addColumn<QByteArray>("bytes");

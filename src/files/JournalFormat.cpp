@@ -3,9 +3,10 @@
 #include "platform/CodePage.h"
 
 #include <QtEndian>
-#include <array>
+#include <algorithm>
 #include <cstring>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -19,17 +20,6 @@ enum Kind : char { MetaKind = 'M', WholeKind = 'W', ReplaceKind = 'R' };
 // of all of it.
 constexpr qsizetype kHeadSize = 1 + 4;
 constexpr qsizetype kTailSize = 4;
-
-std::array<quint32, 256> crcTable() {
-    std::array<quint32, 256> table{};
-    for (quint32 n = 0; n < 256; ++n) {
-        quint32 c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}
 
 void putU8(QByteArray& out, quint8 v) {
     out.append(char(v));
@@ -189,11 +179,17 @@ std::optional<std::vector<char16_t>> decoded(QByteArrayView text, quint8 kind) {
 } // namespace
 
 quint32 crc32Of(QByteArrayView bytes, quint32 crc) {
-    static const std::array<quint32, 256> table = crcTable();
-    crc = ~crc;
-    for (const char b : bytes)
-        crc = table[(crc ^ quint8(b)) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    // zlib's CRC-32 (the polynomial of zip and PNG), many bytes a step: a 10 MB text is summed
+    // as it is written and again as it is read back.
+    const auto* data = reinterpret_cast<const Bytef*>(bytes.data());
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const uInt n = uInt(std::min<qsizetype>(left, 1 << 30));
+        crc = quint32(crc32(crc, data, n));
+        data += n;
+        left -= n;
+    }
+    return crc;
 }
 
 QByteArray journalStart(const JournalMeta& meta) {

@@ -14,11 +14,15 @@ LineBreak innerBreakKind(const QTextCharFormat& format) {
 }
 
 std::vector<InnerBreak> innerBreaksOf(const QTextBlock& block) {
+    const QString text = block.text();
+    return innerBreaksOf(block, text);
+}
+
+std::vector<InnerBreak> innerBreaksOf(const QTextBlock& block, QStringView text) {
     std::vector<InnerBreak> out;
     // The block's text read once and its fragments walked by length, each fragment's kind read
     // once for each of the few formats a block holds: Qt finds a fragment's position by a walk
     // of its tree, and copies its text.
-    const QString text = block.text();
     if (!text.contains(QChar::LineSeparator)) return out;
     struct Known {
         int format;
@@ -171,16 +175,20 @@ void ByteMirror::build(int index) const {
         whole = range.selectedText();
         text = whole;
     }
-    int number = document_->findBlock(from).blockNumber();
+    QTextBlock block = document_->findBlock(from);
+    int number = block.blockNumber();
     for (qsizetype a = 0;;) {
         const qsizetype found = text.indexOf(QChar::ParagraphSeparator, a);
         const qsizetype b = found < 0 ? text.size() : found;
-        // The block's inner breaks, spelt as their kinds.
+        // The block's inner breaks, spelt as their kinds; the block read from its start, the
+        // range's own first block perhaps in front of it.
         std::vector<InnerBreak> inner;
         std::size_t nextInner = 0;
         if (breaks_->innerLinesTotal() > 0 &&
             text.sliced(a, b - a).contains(QChar::LineSeparator)) {
-            inner = innerBreaksOf(document_->findBlock(from + int(a)));
+            const int blockStart = block.position();
+            inner = blockStart >= from ? innerBreaksOf(block, text.sliced(a, b - a))
+                                       : innerBreaksOf(block);
             while (nextInner < inner.size() && inner[nextInner].position < from + int(a))
                 ++nextInner;
         }
@@ -221,6 +229,7 @@ void ByteMirror::build(int index) const {
             if (cutHere) close(from + int(a));
         }
         if (found < 0) break;
+        block = block.next();
         made.back().bytes.append(breakBytes(breaks_->at(++number)));
         a = found + 1;
         const int behind = from + int(a);

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QStringView>
 #include <vector>
 
 class QTextBlock;
@@ -22,6 +23,8 @@ inline constexpr int kInnerBreakProperty = 0x100000 + 2; // QTextFormat::UserPro
 LineBreak innerBreakKind(const QTextCharFormat& format);
 // The inner breaks of a block, in order.
 std::vector<InnerBreak> innerBreaksOf(const QTextBlock& block);
+// The same, given the block's text from its start (the whole of it, or a front part).
+std::vector<InnerBreak> innerBreaksOf(const QTextBlock& block, QStringView text);
 
 // The text as the code page's bytes, every break spelled out as the CR LF, CR or LF it is, so that
 // a byte's index is its position in the text. Kept in pieces of whole lines (a line too long for
