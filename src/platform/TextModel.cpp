@@ -68,21 +68,49 @@ BreakIndex::Inner TextModel::innerOf(const QTextBlock& block) const {
     return inner;
 }
 
-const std::vector<InnerBreak>& TextModel::innerBreaksRead(const QTextBlock& block) const {
-    if (innerRead_.revision != revision_ || innerRead_.block != block.fragmentIndex()) {
+const TextModel::InnerRead& TextModel::innerRead(const QTextBlock& block) const {
+    // Qt reports a change only once its edit block ends: the length guards the reads made
+    // inside one.
+    const int length = document_->characterCount();
+    if (innerRead_.revision != revision_ || innerRead_.block != block.fragmentIndex() ||
+        innerRead_.length != length) {
         innerRead_.breaks = innerBreaksOf(block);
+        innerRead_.crlfsBefore.assign(1, 0);
+        for (const InnerBreak& b : innerRead_.breaks)
+            innerRead_.crlfsBefore.push_back(innerRead_.crlfsBefore.back() +
+                                             (b.kind == LineBreak::CrLf ? 1 : 0));
+        innerRead_.start = block.position();
+        innerRead_.end = innerRead_.start + block.length();
         innerRead_.revision = revision_;
         innerRead_.block = block.fragmentIndex();
+        innerRead_.length = length;
     }
-    return innerRead_.breaks;
+    return innerRead_;
+}
+
+const std::vector<InnerBreak>& TextModel::innerBreaksRead(const QTextBlock& block) const {
+    return innerRead(block).breaks;
 }
 
 int TextModel::innerCrLfsBefore(const QTextBlock& block, int documentPosition) const {
     if (!mayHoldInner_) return 0;
-    int n = 0;
-    for (const InnerBreak& b : innerBreaksRead(block))
-        if (b.position < documentPosition && b.kind == LineBreak::CrLf) ++n;
-    return n;
+    return crlfsIn(innerRead(block), documentPosition);
+}
+
+int TextModel::innerCrLfsBefore(int documentPosition) const {
+    if (!mayHoldInner_) return 0;
+    // The block read last, when the position is still in it: no walk of Qt's tree to find it.
+    if (innerRead_.revision == revision_ && innerRead_.length == document_->characterCount() &&
+        documentPosition >= innerRead_.start && documentPosition < innerRead_.end)
+        return crlfsIn(innerRead_, documentPosition);
+    return innerCrLfsBefore(document_->findBlock(documentPosition), documentPosition);
+}
+
+int TextModel::crlfsIn(const InnerRead& read, int documentPosition) {
+    const auto behind =
+        std::lower_bound(read.breaks.begin(), read.breaks.end(), documentPosition,
+                         [](const InnerBreak& b, int position) { return b.position < position; });
+    return read.crlfsBefore[behind - read.breaks.begin()];
 }
 
 void TextModel::rebuildIndex() {
@@ -415,8 +443,7 @@ int TextModel::shiftInFront(int documentPosition) const {
     if (breaks_.documentLength() == characterCount()) {
         const BreakIndex::Line line = breaks_.lineAt(documentPosition);
         if (line.innerCrLfs == 0) return line.shift;
-        return line.shift +
-               innerCrLfsBefore(document_->findBlock(documentPosition), documentPosition);
+        return line.shift + innerCrLfsBefore(documentPosition);
     }
     const QTextBlock block = document_->findBlock(documentPosition);
     return breaks_.shiftUpTo(block.blockNumber()) + innerCrLfsBefore(block, documentPosition);

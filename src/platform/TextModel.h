@@ -123,7 +123,20 @@ class TextModel : public QObject {
     BreakIndex::Inner innerOf(const QTextBlock& block) const;
     // The inner breaks of a block, kept from the last block read until the next change: the
     // caret read again and again in one line reads its block once.
+    struct InnerRead {
+        quint64 revision = ~quint64(0);
+        int block = -1;
+        int length = -1; // the document's
+        int start = 0;   // the block's document range
+        int end = 0;
+        std::vector<InnerBreak> breaks;
+        std::vector<int> crlfsBefore; // before each break, and in all
+    };
+    const InnerRead& innerRead(const QTextBlock& block) const;
     const std::vector<InnerBreak>& innerBreaksRead(const QTextBlock& block) const;
+    // The CR LFs among the inner breaks of the block holding a document position, in front of it.
+    int innerCrLfsBefore(int documentPosition) const;
+    static int crlfsIn(const InnerRead& read, int documentPosition);
     // The CR LFs among a block's inner breaks in front of a document position.
     int innerCrLfsBefore(const QTextBlock& block, int documentPosition) const;
     // Turns the inner breaks of the blocks given into block breaks of their kinds; the caller
@@ -150,11 +163,6 @@ class TextModel : public QObject {
         int count = 0;
     };
     mutable Count counted_;
-    struct InnerRead {
-        quint64 revision = ~quint64(0);
-        int block = -1;
-        std::vector<InnerBreak> breaks;
-    };
     mutable InnerRead innerRead_;
     bool replacingAll_ = false;
     int linePiece_ = kLinePieceSize;
