@@ -31,6 +31,8 @@ class tst_menus : public QObject, EditorFixture {
     void screenReaderHearsTheShownItems_data();
     void screenReaderHearsTheShownItems();
     void windowListIsDrawnAsAChoice();
+    void accessKeysOpenTheirMenus_data();
+    void accessKeysOpenTheirMenus();
 };
 
 // One line per item: depth-first through the menus, submenus after their own item.
@@ -435,6 +437,48 @@ void tst_menus::windowListIsDrawnAsAChoice() {
     QCOMPARE(drawn->marks.value(QStringLiteral("&1 Untitled")), true);
     QCOMPARE(drawn->marks.value(QStringLiteral("&2 Untitled:2")), false);
     file->hide();
+}
+
+void tst_menus::accessKeysOpenTheirMenus_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("withDocument");
+    const struct {
+        Qt::Key key;
+        const char* title;
+    } keys[] = {{Qt::Key_F, "&File"},
+                {Qt::Key_E, "&Edit"},
+                {Qt::Key_S, "&Search"},
+                {Qt::Key_O, "&Options"},
+                {Qt::Key_W, "&Window"}};
+    for (const auto& k : keys)
+        QTest::addRow("Alt+%c in the text", char(k.key)) << int(k.key) << k.title << true;
+    QTest::addRow("Alt+F, no document") << int(Qt::Key_F) << "&File" << false;
+}
+
+// Alt and a title's underlined letter drop its menu down, whichever bar is on screen, with the
+// keyboard in the text area; the letter goes nowhere else.
+void tst_menus::accessKeysOpenTheirMenus() {
+    QFETCH(int, key);
+    QFETCH(QString, title);
+    QFETCH(bool, withDocument);
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    QWidget* target = frame.get();
+    if (withDocument) {
+        target = document->Text1;
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+    } else {
+        QTest::keyClick(document->Text1, Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(frame->activeDocument() == nullptr);
+    }
+    QTest::keyClick(target, Qt::Key(key), Qt::AltModifier);
+    QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+    auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QCOMPARE(shown->title(), title);
+    if (withDocument) QCOMPARE(document->Text1->Text(), QString());
+    QTest::keyClick(shown, Qt::Key_Escape);
 }
 
 QTEST_MAIN(tst_menus)
