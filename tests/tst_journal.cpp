@@ -509,6 +509,8 @@ void tst_journal::leftJournalsOffered() {
                  QStringLiteral("The text in [%1] has changed.").arg(upperCase(path))),
              qPrintable(dialogs->messages[1].text));
     QCOMPARE(readBytes(path), titledText + "\r\n");
+    // The saved document's journal goes on the journals' own thread.
+    completeJournals();
     QCOMPARE(journalsIn(stateFolder()).size(), 1);
 }
 
