@@ -1,6 +1,7 @@
 #include "platform/JournalFolder.h"
 
 #include "platform/RetryInterrupted.h"
+#include "platform/UserFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,10 +16,6 @@ namespace {
 
 constexpr char kLockName[] = "lock";
 constexpr char kEditorPrefix[] = "editor-";
-
-int codeOf(int result) {
-    return result == 0 ? 0 : errno;
-}
 
 int syncFolderAt(const QString& path);
 
@@ -73,11 +70,15 @@ QList<QByteArray> namesIn(int folderFd) {
     return names;
 }
 
+// Everything in an editor's folder, the lock last, then the folder: until the folder is gone, no
+// other editor takes it for a dead one's.
 void removeFolderAt(const QString& path) {
     Folder folder;
-    if (openFolder(folder, path) == 0)
+    if (openFolder(folder, path) == 0) {
         for (const QByteArray& name : namesIn(folder.fd.get()))
-            removeIn(folder.fd.get(), name);
+            if (name != kLockName) removeIn(folder.fd.get(), name);
+        removeIn(folder.fd.get(), kLockName);
+    }
     const QByteArray encoded = QFile::encodeName(path);
     ::rmdir(encoded.constData());
 }
@@ -85,11 +86,7 @@ void removeFolderAt(const QString& path) {
 } // namespace
 
 QString userStateFolder() {
-    const QString state = QFile::decodeName(qgetenv("XDG_STATE_HOME"));
-    if (state.startsWith(u'/')) return QDir::cleanPath(state);
-    const QString home = QFile::decodeName(qgetenv("HOME"));
-    if (home.startsWith(u'/')) return QDir::cleanPath(home + QStringLiteral("/.local/state"));
-    return QString();
+    return userBaseFolder("XDG_STATE_HOME", ".local/state");
 }
 
 QString journalsFolderIn(const QString& stateFolder) {
@@ -162,8 +159,7 @@ int JournalFolder::appendSynced(int file, qint64& size, std::span<const QByteArr
     const WriteResult written = writeAll(file, Content{parts, total}, size);
     size += written.written;
     if (written.code) return written.code;
-    int code = codeOf(retryInterrupted([file] { return ::fdatasync(file); }));
-    if (code == EINVAL) code = 0;
+    int code = dataSyncError(file);
     // A file whose name has gone (its folder removed while the editor ran) takes every write and
     // keeps none of it for the next start.
     struct stat st {};
@@ -190,12 +186,7 @@ int JournalFolder::remove(const QByteArray& name) {
 
 void JournalFolder::removeWhole() {
     if (!isOpen()) return;
-    // The lock goes last: until the folder is gone, no other editor takes it for a dead one's.
-    for (const QByteArray& name : namesIn(folder_.fd.get()))
-        if (name != kLockName) removeIn(folder_.fd.get(), name);
-    removeIn(folder_.fd.get(), kLockName);
-    const QByteArray encoded = QFile::encodeName(path_);
-    ::rmdir(encoded.constData());
+    removeFolderAt(path_);
     folder_.fd.close();
     lock_.close();
     path_.clear();
@@ -227,14 +218,7 @@ std::vector<std::unique_ptr<LeftFolder>> takeLeftFolders(const QString& stateFol
 }
 
 void removeLeftFolder(LeftFolder& left) {
-    Folder folder;
-    if (openFolder(folder, left.path) == 0) {
-        for (const QByteArray& name : namesIn(folder.fd.get()))
-            if (name != kLockName) removeIn(folder.fd.get(), name);
-        removeIn(folder.fd.get(), kLockName);
-    }
-    const QByteArray encoded = QFile::encodeName(left.path);
-    ::rmdir(encoded.constData());
+    removeFolderAt(left.path);
     left.lock.close();
     left.journals.clear();
 }

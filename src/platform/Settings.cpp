@@ -1,6 +1,7 @@
 #include "platform/Settings.h"
 
 #include "platform/IniText.h"
+#include "platform/UserFolders.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -79,14 +80,8 @@ SettingPairs listed(const QString& application, const QString& section) {
 
 } // namespace
 
-// As the XDG rules have it: a relative XDG_CONFIG_HOME is to be ignored. Qt would take one from
-// the current folder, and with no HOME write under "/.config".
 QString userConfigFolder() {
-    const QString config = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
-    if (config.startsWith(u'/')) return QDir::cleanPath(config);
-    const QString home = QFile::decodeName(qgetenv("HOME"));
-    if (home.startsWith(u'/')) return QDir::cleanPath(home + QStringLiteral("/.config"));
-    return QString();
+    return userBaseFolder("XDG_CONFIG_HOME", ".config");
 }
 
 QString settingsStorePath(const QString& application) {

@@ -43,12 +43,11 @@ int Fd::close() {
     return result == 0 || code == EINTR ? 0 : code;
 }
 
-namespace {
-
-// 0 for a call that succeeded, otherwise its errno.
 int codeOf(int result) {
     return result == 0 ? 0 : errno;
 }
+
+namespace {
 
 // The parts from the byte at offset on, as many as one call writes; the first may be cut.
 std::vector<iovec> partsFrom(const Content& content, qint64 offset) {
@@ -93,6 +92,11 @@ WriteResult writeAll(int fd, const Content& content, qint64 at) {
 
 int syncError(int fd) {
     const int code = codeOf(retryInterrupted([fd] { return ::fsync(fd); }));
+    return code == EINVAL ? 0 : code;
+}
+
+int dataSyncError(int fd) {
+    const int code = codeOf(retryInterrupted([fd] { return ::fdatasync(fd); }));
     return code == EINVAL ? 0 : code;
 }
 

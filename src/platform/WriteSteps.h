@@ -12,6 +12,8 @@
 
 // Why a call failed, in the editor's words where the cause is a common one.
 QString writeReason(int code);
+// 0 for a system call that succeeded, otherwise its errno.
+int codeOf(int result);
 
 // An open file or folder, closed however the save ends.
 class Fd {
@@ -51,6 +53,8 @@ WriteResult writeAll(int fd, const Content& content, qint64 at = 0);
 // 0, or the error of an fsync; a file system that cannot sync says EINVAL, and that is no
 // failure of the save.
 int syncError(int fd);
+// The same for fdatasync: the file's bytes and its size, not its times.
+int dataSyncError(int fd);
 int truncateTo(int fd, off_t size);
 // A reservation of size bytes at the start of the file.
 int reserve(int fd, off_t size);
