@@ -264,30 +264,37 @@ void TextArea::mousePressEvent(QMouseEvent* e) {
         doubleClicked_.isValid() &&
         doubleClicked_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval();
     doubleClicked_.invalidate();
+    // In a block of several lines, the line clicked and its break, selected here: Qt would select
+    // the whole block and scroll to its end first, and the button's release would then pick
+    // whichever line came to lie under the pointer.
+    if (triple && e->button() == Qt::LeftButton) {
+        const QTextCursor clicked = cursorForPosition(e->position().toPoint());
+        const QTextBlock block = clicked.block();
+        if (model_.breaksInside(block.blockNumber())) {
+            int start = block.position();
+            int end = std::min(block.position() + block.length(), document()->characterCount() - 1);
+            for (const InnerBreak& inner : innerBreaksOf(block)) {
+                if (inner.position < clicked.position()) {
+                    start = inner.position + 1;
+                } else {
+                    end = inner.position + 1;
+                    break;
+                }
+            }
+            QTextCursor c = textCursor();
+            c.setPosition(start);
+            c.setPosition(end, QTextCursor::KeepAnchor);
+            setTextCursor(c);
+            e->accept();
+            return;
+        }
+    }
     QPlainTextEdit::mousePressEvent(e);
     if (!triple) return;
     // Qt selects the block under a triple click: of a long line, the whole line.
     QTextCursor c = textCursor();
     QTextBlock first = document()->findBlock(c.selectionStart());
     if (c.selectionStart() != first.position()) return;
-    // Of a block of several lines, the one clicked and its break.
-    if (model_.breaksInside(first.blockNumber())) {
-        const int clicked = cursorForPosition(e->position().toPoint()).position();
-        int start = first.position();
-        int end = std::min(first.position() + first.length(), document()->characterCount() - 1);
-        for (const InnerBreak& inner : innerBreaksOf(first)) {
-            if (inner.position < clicked) {
-                start = inner.position + 1;
-            } else {
-                end = inner.position + 1;
-                break;
-            }
-        }
-        c.setPosition(start);
-        c.setPosition(end, QTextCursor::KeepAnchor);
-        setTextCursor(c);
-        return;
-    }
     QTextBlock last = first;
     while (model_.breakInFront(first.blockNumber()) == LineBreak::Continued &&
            first.previous().isValid())

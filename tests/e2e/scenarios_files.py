@@ -8,7 +8,7 @@ import re
 import pyatspi
 
 from ludwen_driver import (E2EFailure, check_equal, find_all, find_one, has_state, selection_of,
-                           wait_for)
+                           wait_for, xdotool)
 
 
 def _read(path):
@@ -24,6 +24,35 @@ def _work_folder(editor):
 
 def _windows_on(editor, caption):
     return find_all(editor.frame(), pyatspi.ROLE_FRAME, caption)
+
+
+def _find_from_the_keyboard(editor, area, pattern):
+    """Ctrl+F, the pattern typed, Enter, then Escape: the match selected and the keyboard back in
+    the text."""
+    editor.key("ctrl+f")
+    find = editor.wait_dialog("Find")
+    field = wait_for(lambda: find_one(find, pyatspi.ROLE_TEXT,
+                                      where=lambda o: has_state(o, pyatspi.STATE_FOCUSED)),
+                     what="the focused Find What field")
+    editor.type(pattern)
+    wait_for(lambda: field.queryText().getText(0, -1) == pattern, what="the pattern in the field")
+    editor.key("Return")
+    wait_for(lambda: selection_of(area)[1] > selection_of(area)[0], what=f"{pattern!r} selected")
+    editor.key("Escape")
+    editor.wait_closed(find)
+    wait_for(lambda: has_state(area, pyatspi.STATE_FOCUSED), what="the keyboard back in the text")
+
+
+def _wait_bytes_on_disk(path, wanted, what):
+    """The file comes to hold exactly the bytes wanted; else the first byte that differs is told."""
+    try:
+        wait_for(lambda: _read(path) == wanted, what=f"{what} on disk")
+    except E2EFailure:
+        got = _read(path)
+        at = next((i for i, (a, b) in enumerate(zip(got, wanted)) if a != b), len(got))
+        low = max(at - 8, 0)
+        raise E2EFailure(f"the file on disk differs at byte {at}: {got[low:at + 8]!r}, "
+                         f"not {wanted[low:at + 8]!r}") from None
 
 
 def scenario_save_typed_then_open_then_restart(run):
@@ -99,18 +128,7 @@ def scenario_long_line_without_a_space_is_edited_and_saved_as_one_line(run):
     wait_for(lambda: area.queryText().characterCount > len(tail), what="the long line shown")
 
     # Found across the seam, then the caret onto it from the keyboard.
-    editor.key("ctrl+f")
-    find = editor.wait_dialog("Find")
-    field = wait_for(lambda: find_one(find, pyatspi.ROLE_TEXT,
-                                      where=lambda o: has_state(o, pyatspi.STATE_FOCUSED)),
-                     what="the focused Find What field")
-    editor.type("XY")
-    wait_for(lambda: field.queryText().getText(0, -1) == "XY", what="the pattern in the field")
-    editor.key("Return")
-    wait_for(lambda: selection_of(area)[1] > selection_of(area)[0], what="XY selected")
-    editor.key("Escape")
-    editor.wait_closed(find)
-    wait_for(lambda: has_state(area, pyatspi.STATE_FOCUSED), what="the keyboard back in the text")
+    _find_from_the_keyboard(editor, area, "XY")
     editor.key("Left", "Right")  # before X, then between X and Y: the seam
     editor.type("!")
     editor.key("Right")  # one step over Y, not onto the seam again
@@ -118,13 +136,7 @@ def scenario_long_line_without_a_space_is_edited_and_saved_as_one_line(run):
     editor.key("ctrl+s")
     # A save ends the text with a CR LF of its own, as every save does.
     wanted = (head + "X!Y?" + tail).encode("ascii") + b"\r\nnext\r\n\r\n"
-    try:
-        wait_for(lambda: _read(path) == wanted, what="the edited line on disk")
-    except E2EFailure:
-        got = _read(path)
-        at = next((i for i, (a, b) in enumerate(zip(got, wanted)) if a != b), len(got))
-        raise E2EFailure(f"the file on disk differs at byte {at}: {got[at - 4:at + 8]!r}, "
-                         f"not {wanted[at - 4:at + 8]!r}") from None
+    _wait_bytes_on_disk(path, wanted, "the edited line")
 
 
 def scenario_many_short_lines_opened_from_the_recent_list_are_edited_as_lines(run):
@@ -148,6 +160,16 @@ def scenario_many_short_lines_opened_from_the_recent_list_are_edited_as_lines(ru
              what="the whole file shown")
     wait_for(lambda: has_state(area, pyatspi.STATE_FOCUSED), what="the keyboard in the text")
 
+    # A triple click on line "5" selects it and its CR alone, though its block holds more lines;
+    # a letter typed takes their place. The accessible text shows each break as one character.
+    # Qt reports each character's place as if its block stood at the top, so the line is found
+    # by its number from the first one.
+    x, y, width, height = area.queryText().getCharacterExtents(0, pyatspi.DESKTOP_COORDS)
+    editor.point(x + width // 2, y + 5 * height + height // 2)
+    xdotool("click", "--repeat", 3, "--delay", 60, 1)
+    wait_for(lambda: selection_of(area) == (10, 12), what="line 5 and its break selected")
+    editor.type("five")
+
     # At the end of the second line, which shares its block with the lines behind it.
     editor.key("ctrl+Home", "Down", "End")
     editor.type("!")
@@ -157,18 +179,7 @@ def scenario_many_short_lines_opened_from_the_recent_list_are_edited_as_lines(ru
     editor.type("?")
     editor.key("Home", "BackSpace")  # "2?" joins "new", its LF gone
     # Deep in the file, a found line typed over.
-    editor.key("ctrl+f")
-    find = editor.wait_dialog("Find")
-    field = wait_for(lambda: find_one(find, pyatspi.ROLE_TEXT,
-                                      where=lambda o: has_state(o, pyatspi.STATE_FOCUSED)),
-                     what="the focused Find What field")
-    editor.type("99990")
-    wait_for(lambda: field.queryText().getText(0, -1) == "99990", what="the pattern in the field")
-    editor.key("Return")
-    wait_for(lambda: selection_of(area)[1] > selection_of(area)[0], what="99990 selected")
-    editor.key("Escape")
-    editor.wait_closed(find)
-    wait_for(lambda: has_state(area, pyatspi.STATE_FOCUSED), what="the keyboard back in the text")
+    _find_from_the_keyboard(editor, area, "99990")
     editor.type("X")
     editor.key("Return")  # the line's LF behind the new CR LF
     editor.key("ctrl+End")
@@ -178,15 +189,9 @@ def scenario_many_short_lines_opened_from_the_recent_list_are_edited_as_lines(ru
     expected = list(lines)
     expected[1] = "1!"
     edited = "".join(line + breaks[n % 3] for n, line in enumerate(expected))
+    edited = edited.replace("\n5\r6\r\n", "\nfive6\r\n", 1)
     edited = edited.replace("1!\n2\r", "1!\r\nnew2?\r", 1)
     edited = edited.replace("\r99990\r\n", "\rX\r\n", 1)
     editor.key("ctrl+s")
     wanted = edited.encode("ascii") + b"\r\n"
-    try:
-        wait_for(lambda: _read(path) == wanted, what="the edited lines on disk")
-    except E2EFailure:
-        got = _read(path)
-        at = next((i for i, (a, b) in enumerate(zip(got, wanted)) if a != b), len(got))
-        low = max(at - 8, 0)
-        raise E2EFailure(f"the file on disk differs at byte {at}: {got[low:at + 8]!r}, "
-                         f"not {wanted[low:at + 8]!r}") from None
+    _wait_bytes_on_disk(path, wanted, "the edited lines")
