@@ -146,19 +146,23 @@ void firstWrite(Editor& editor, const QString& path) {
     plan.warmup = 1;
     plan.runs = scaledRuns(9);
     setSection(kSection);
+    // The file opened and a key typed, untimed, each side.
+    const auto openedAndTyped = [&] {
+        frmNotePad* window = editor.open(path);
+        QTest::keyClick(window->Text1, Qt::Key_A);
+        return window;
+    };
     compare(
         name, QStringLiteral("shown"), 0, plan,
         [&] {
-            frmNotePad* window = editor.open(path);
-            QTest::keyClick(window->Text1, Qt::Key_A);
+            frmNotePad* window = openedAndTyped();
             const double ns = timeNs([&] { window->journal->writeNow(); });
             completeJournals();
             editor.closeDocument(window);
             return ns;
         },
         [&] {
-            frmNotePad* window = editor.open(path);
-            QTest::keyClick(window->Text1, Qt::Key_A);
+            frmNotePad* window = openedAndTyped();
             QString text;
             const double ns = timeNs([&] { text = window->Text1->document()->toPlainText(); });
             editor.closeDocument(window);

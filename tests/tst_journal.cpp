@@ -87,13 +87,9 @@ QString leaveJournals(const QString& stateFolder, const QList<QByteArray>& journ
                       const QString& name = QStringLiteral("editor-gone01")) {
     const QString folder = stateFolder + QStringLiteral("/ludwen/") + name;
     QDir().mkpath(folder);
-    QFile lock(folder + QStringLiteral("/lock"));
-    lock.open(QIODevice::WriteOnly);
-    for (int i = 0; i < journals.size(); ++i) {
-        QFile file(folder + QStringLiteral("/document-%1.journal").arg(i + 1));
-        file.open(QIODevice::WriteOnly);
-        file.write(journals[i]);
-    }
+    writeBytes(folder + QStringLiteral("/lock"), QByteArray());
+    for (int i = 0; i < journals.size(); ++i)
+        writeBytes(folder + QStringLiteral("/document-%1.journal").arg(i + 1), journals[i]);
     return folder;
 }
 
@@ -283,11 +279,9 @@ void tst_journal::journalFollowsEverySession() {
     if (packLines > 0) area->model().setPacking(3, packLines);
     if (loaded) {
         const QString path = sandbox->path(QStringLiteral("mixed.txt"));
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(
-            QByteArray("one\r\ntwo\rthree\nfour\r\r\n\n\rfive \x80\xff\0six", 36).repeated(8));
-        file.close();
+        QVERIFY(writeBytes(
+            path,
+            QByteArray("one\r\ntwo\rthree\nfour\r\r\n\n\rfive \x80\xff\0six", 36).repeated(8)));
         LoadDocument(path);
         area = frame->activeDocument()->Text1;
         area->model().setLinePieceSize(linePiece);
@@ -401,10 +395,7 @@ void tst_journal::journalGoesWith() {
     QVERIFY(activate());
     QTest::keyClicks(document->Text1, QStringLiteral("untitled text"));
     const QString path = sandbox->path(QStringLiteral("notes.txt"));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write("on disk\r\n");
-    file.close();
+    QVERIFY(writeBytes(path, "on disk\r\n"));
     LoadDocument(path);
     frmNotePad* window = frame->activeDocument();
     QTest::keyClicks(window->Text1, QStringLiteral("changed "));
@@ -451,10 +442,7 @@ void tst_journal::leftJournalsOffered() {
     QFETCH(int, answer);
     prepareSandbox();
     const QString path = sandbox->path(QStringLiteral("notes.txt"));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write("as saved\r\n");
-    file.close();
+    QVERIFY(writeBytes(path, "as saved\r\n"));
     const QByteArray titledText("as left\r\nwith \x80 and\rbreaks\n");
     const QByteArray untitledText("Dear John,\r\nlone\rcr");
     const QString left = leaveJournals(stateFolder(), {journalOf(titledMeta(path), titledText),
@@ -519,21 +507,14 @@ void tst_journal::leftJournalsOffered() {
 void tst_journal::damagedAndChangedOnDiskAreSaid() {
     prepareSandbox();
     const QString path = sandbox->path(QStringLiteral("notes.txt"));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write("as saved\r\n");
-    file.close();
+    QVERIFY(writeBytes(path, "as saved\r\n"));
     const JournalMeta meta = titledMeta(path);
-    QVERIFY(file.open(QIODevice::Append));
-    file.write("and changed by another program\r\n");
-    file.close();
+    QVERIFY(writeBytes(path, "as saved\r\nand changed by another program\r\n"));
     const QByteArray cut =
         journalOf(untitledMeta(), "kept part") +
         joined(replaceRecord(9, 0, " and the lost end", JournalText::CodePage)).chopped(3);
     const QString gonePath = sandbox->path(QStringLiteral("gone.txt"));
-    QFile gone(gonePath);
-    gone.open(QIODevice::WriteOnly);
-    gone.close();
+    QVERIFY(writeBytes(gonePath, QByteArray()));
     const JournalMeta goneMeta = titledMeta(gonePath);
     QFile::remove(gonePath);
     leaveJournals(stateFolder(), {journalOf(meta, "as the user left it"), cut,
@@ -597,8 +578,7 @@ void tst_journal::stateFolderTrouble() {
         qunsetenv("HOME");
         qunsetenv("XDG_STATE_HOME");
     } else if (how == "file") {
-        QFile file(blocked);
-        file.open(QIODevice::WriteOnly);
+        QVERIFY(writeBytes(blocked, QByteArray()));
         qputenv("XDG_STATE_HOME", QFile::encodeName(blocked + QStringLiteral("/state")));
     } else if (how == "relative") {
         qputenv("HOME", QFile::encodeName(sandbox->path(QStringLiteral("home"))));
