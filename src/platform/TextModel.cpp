@@ -187,38 +187,9 @@ void TextModel::updateIndex(int from, int added, bool newStep) {
     // A key that Qt joins to the step of the key before is no new step either: one that would
     // need a repair goes in with a step of its own (keyNeedsOwnStep).
     if (!newStep) return;
-    // A packed block the edit touched is unpacked. Only the first and the last can be one: the
-    // blocks between are new, and what insertAtCursor packs it packs there alone.
-    if (mayHoldInner_) {
-        std::vector<int> packed;
-        if (lastNo != firstNo && breaks_.innerAt(lastNo).lines > 0) packed.push_back(lastNo);
-        if (breaks_.innerAt(firstNo).lines > 0) packed.push_back(firstNo);
-        if (!packed.empty()) {
-            const int unpackedFrom = first.position();
-            const int unpackedTo = last.position() + last.length();
-            fixingFormat_ = true;
-            QTextCursor fix(doc);
-            fix.joinPreviousEditBlock();
-            const int added = unpack(packed, fix);
-            fix.endEditBlock();
-            fixingFormat_ = false;
-            newUndoStep_ = false;
-            ++revision_;
-            mirror_.contentsChanged(unpackedFrom, unpackedTo - unpackedFrom);
-            const LineBreak front = kinds.front();
-            reindex(firstNo, lastNo - firstNo + 1, lastNo - firstNo + 1 + added);
-            lastNo += added;
-            first = doc->findBlockByNumber(firstNo);
-            last = doc->findBlockByNumber(lastNo);
-            // The break in front of the first block is still the one it had before the edit.
-            const int firstLength = first.length();
-            const BreakIndex::Inner firstInner = innerOf(first);
-            breaks_.replace(firstNo, 1, std::span(&front, 1), std::span(&firstLength, 1),
-                            std::span(&firstInner, 1));
-            kinds.clear();
-            for (int number = firstNo; number <= lastNo; ++number)
-                kinds.push_back(breaks_.at(number));
-        }
+    if (mayHoldInner_ && unpackTouched(firstNo, lastNo, kinds)) {
+        first = doc->findBlockByNumber(firstNo);
+        last = doc->findBlockByNumber(lastNo);
     }
     // Joining an empty line to the next keeps the next line's block format, and with it the wrong
     // break.
@@ -235,36 +206,66 @@ void TextModel::updateIndex(int from, int added, bool newStep) {
             pairs.push_back(number);
     }
     if (!wrongFormat && pairs.empty()) return mendLinePieces(firstNo, lastNo);
-    // The repairs go inside the edit's own undo step, so that Undo takes them back with it and Redo
-    // brings them again.
+    repairInStep(first.position(), last.position() + last.length(), [&](QTextCursor& fix) {
+        if (wrongFormat) {
+            fix.setPosition(first.position());
+            fix.setBlockFormat(formatFor(kinds.front()));
+        }
+        // From the end, so that the numbers of the pairs still to join stay good. A caret that
+        // stood between the two breaks ends up behind the CR LF.
+        for (const int number : pairs) {
+            fix.setPosition(doc->findBlockByNumber(number).position());
+            fix.deleteChar();
+            fix.setBlockFormat(formatFor(LineBreak::CrLf));
+            const LineBreak joined = LineBreak::CrLf;
+            const int joinedLength = fix.block().length();
+            const BreakIndex::Inner joinedInner = innerOf(fix.block());
+            breaks_.replace(number, 2, std::span(&joined, 1), std::span(&joinedLength, 1),
+                            std::span(&joinedInner, 1));
+        }
+    });
+    mendLinePieces(firstNo, lastNo - int(pairs.size()));
+}
+
+template <typename Edits> void TextModel::repairInStep(int from, int to, Edits&& edits) {
+    // Inside the edit's own undo step, so that Undo takes the repair back with it and Redo brings
+    // it again.
     fixingFormat_ = true;
-    const int repairedFrom = first.position();
-    const int repairedTo = last.position() + last.length();
-    QTextCursor fix(doc);
+    QTextCursor fix(document_);
     fix.joinPreviousEditBlock();
-    if (wrongFormat) {
-        fix.setPosition(first.position());
-        fix.setBlockFormat(formatFor(kinds.front()));
-    }
-    // From the end, so that the numbers of the pairs still to join stay good. A caret that stood
-    // between the two breaks ends up behind the CR LF.
-    for (const int number : pairs) {
-        fix.setPosition(doc->findBlockByNumber(number).position());
-        fix.deleteChar();
-        fix.setBlockFormat(formatFor(LineBreak::CrLf));
-        const LineBreak joined = LineBreak::CrLf;
-        const int joinedLength = fix.block().length();
-        const BreakIndex::Inner joinedInner = innerOf(fix.block());
-        breaks_.replace(number, 2, std::span(&joined, 1), std::span(&joinedLength, 1),
-                        std::span(&joinedInner, 1));
-    }
+    edits(fix);
     fix.endEditBlock();
     fixingFormat_ = false;
     newUndoStep_ = false; // the repair's own report: it joined the edit's step
-    // Qt reports no change made while it reports one, so the repairs are noted here.
+    // Qt reports no change made while it reports one, so the repair is noted here.
     ++revision_;
-    mirror_.contentsChanged(repairedFrom, repairedTo - repairedFrom);
-    mendLinePieces(firstNo, lastNo - int(pairs.size()));
+    mirror_.contentsChanged(from, to - from);
+}
+
+bool TextModel::unpackTouched(int firstNo, int& lastNo, std::vector<LineBreak>& kinds) {
+    // Only the first and the last block can be packed: the blocks between are new, and what
+    // insertAtCursor packs it packs there alone.
+    std::vector<int> packed;
+    if (lastNo != firstNo && breaks_.innerAt(lastNo).lines > 0) packed.push_back(lastNo);
+    if (breaks_.innerAt(firstNo).lines > 0) packed.push_back(firstNo);
+    if (packed.empty()) return false;
+    const QTextBlock last = document_->findBlockByNumber(lastNo);
+    int added = 0;
+    repairInStep(document_->findBlockByNumber(firstNo).position(), last.position() + last.length(),
+                 [&](QTextCursor& fix) { added = unpack(packed, fix); });
+    const LineBreak front = kinds.front();
+    reindex(firstNo, lastNo - firstNo + 1, lastNo - firstNo + 1 + added);
+    lastNo += added;
+    // The break in front of the first block is still the one it had before the edit.
+    const QTextBlock first = document_->findBlockByNumber(firstNo);
+    const int firstLength = first.length();
+    const BreakIndex::Inner firstInner = innerOf(first);
+    breaks_.replace(firstNo, 1, std::span(&front, 1), std::span(&firstLength, 1),
+                    std::span(&firstInner, 1));
+    kinds.clear();
+    for (int number = firstNo; number <= lastNo; ++number)
+        kinds.push_back(breaks_.at(number));
+    return true;
 }
 
 void TextModel::reindex(int first, int oldCount, int count) {
@@ -346,11 +347,15 @@ void TextModel::mendLinePieces(int first, int last) {
         if (number == hi || !high.next().isValid()) break;
     }
     if (!work) return;
-    const int repairedFrom = low.position();
-    const int repairedTo = high.position() + high.length();
-    fixingFormat_ = true;
-    QTextCursor fix(doc);
-    fix.joinPreviousEditBlock();
+    repairInStep(low.position(), high.position() + high.length(),
+                 [&](QTextCursor& fix) { mendBlocks(lo, hi, countBefore, high, fix); });
+    const int oldCount = hi - lo + 1;
+    reindex(lo, oldCount, oldCount + doc->blockCount() - countBefore);
+}
+
+void TextModel::mendBlocks(int lo, int hi, int countBefore, const QTextBlock& high,
+                           QTextCursor& fix) {
+    QTextDocument* doc = document_;
     // From the end, so that the blocks still to look at keep their numbers. An empty piece goes,
     // and a piece behind an empty one joins it, keeping the break in front of the line; a lone CR
     // and a lone LF that come to stand side by side so become the one CR LF they read as.
@@ -389,13 +394,6 @@ void TextModel::mendLinePieces(int first, int last) {
         }
         b = next;
     }
-    fix.endEditBlock();
-    fixingFormat_ = false;
-    newUndoStep_ = false;
-    const int oldCount = hi - lo + 1;
-    reindex(lo, oldCount, oldCount + doc->blockCount() - countBefore);
-    ++revision_;
-    mirror_.contentsChanged(repairedFrom, repairedTo - repairedFrom);
 }
 
 bool TextModel::keyNeedsOwnStep(const QTextCursor& cursor, int direction) const {

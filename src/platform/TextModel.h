@@ -107,6 +107,14 @@ class TextModel : public QObject {
     // After an edit of blocks first to last: a block of a line grown past linePieceMost() is cut,
     // and an empty piece is joined to its neighbour, inside the edit's own undo step.
     void mendLinePieces(int first, int last);
+    // mendLinePieces' edits of blocks lo to hi, with the cursor of its repair.
+    void mendBlocks(int lo, int hi, int countBefore, const QTextBlock& high, QTextCursor& fix);
+    // Runs edits, given a cursor, as a repair of the change being reported, over the document
+    // range from to to.
+    template <typename Edits> void repairInStep(int from, int to, Edits&& edits);
+    // Unpacks the first and the last block of an edit when packed, inside its undo step, and
+    // brings the index, lastNo and the blocks' kinds in step; whether there was one.
+    bool unpackTouched(int firstNo, int& lastNo, std::vector<LineBreak>& kinds);
     // Where a block's text of that length is cut into pieces, in front of each piece but the first.
     std::vector<int> pieceCuts(QStringView text) const;
     // The shift between the text and the document in front of the block that holds a document
