@@ -88,10 +88,6 @@ const TextModel::InnerRead& TextModel::innerRead(const QTextBlock& block) const 
     return innerRead_;
 }
 
-const std::vector<InnerBreak>& TextModel::innerBreaksRead(const QTextBlock& block) const {
-    return innerRead(block).breaks;
-}
-
 int TextModel::innerCrLfsBefore(const QTextBlock& block, int documentPosition) const {
     if (!mayHoldInner_) return 0;
     return crlfsIn(innerRead(block), documentPosition);
@@ -450,7 +446,7 @@ int TextModel::shiftInFront(int documentPosition) const {
 int TextModel::documentInBlock(const QTextBlock& block, int shiftInFront, int position,
                                bool roundUp) const {
     int shift = shiftInFront;
-    for (const InnerBreak& b : innerBreaksRead(block)) {
+    for (const InnerBreak& b : innerRead(block).breaks) {
         if (b.kind != LineBreak::CrLf) continue;
         const int textAt = b.position + shift;
         if (position <= textAt) break;
@@ -643,7 +639,7 @@ QChar TextModel::charAt(int position) const {
     QChar c = document_->characterAt(documentPosition);
     if (c == QChar::LineSeparator && mayHoldInner_) {
         LineBreak kind = LineBreak::CrLf;
-        for (const InnerBreak& b : innerBreaksRead(document_->findBlock(documentPosition)))
+        for (const InnerBreak& b : innerRead(document_->findBlock(documentPosition)).breaks)
             if (b.position == documentPosition) kind = b.kind;
         if (kind == LineBreak::CrLf && positionFromDocument(documentPosition) != position)
             return u'\n';

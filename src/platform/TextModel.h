@@ -141,7 +141,6 @@ class TextModel : public QObject {
         std::vector<int> crlfsBefore; // before each break, and in all
     };
     const InnerRead& innerRead(const QTextBlock& block) const;
-    const std::vector<InnerBreak>& innerBreaksRead(const QTextBlock& block) const;
     // The CR LFs among the inner breaks of the block holding a document position, in front of it.
     int innerCrLfsBefore(int documentPosition) const;
     static int crlfsIn(const InnerRead& read, int documentPosition);
