@@ -14,9 +14,9 @@ import traceback
 
 import pyatspi
 
-from ludwen_driver import (DIALOG_ROLES, ClipboardOwner, E2EFailure, check_equal,
-                           clipboard_text, extents, find_all, find_one, has_state, overlap, search_windows, selection_of,
-                           text_attributes, text_of, wait_for)
+from ludwen_driver import (ClipboardOwner, DIALOG_ROLES, E2EFailure, check_equal, clipboard_text,
+                           extents, find_all, find_one, focused_field, has_state, overlap,
+                           search_windows, selection_of, text_attributes, text_of, wait_for)
 
 FRAME_BAR = ["File", "Options", "Window"]
 DOCUMENT_BAR = ["File", "Edit", "Search", "Options", "Window"]
@@ -346,9 +346,7 @@ def _time_date(desk):
 
 def _find_field(desk):
     dialog = desk.editor.wait_dialog("Find")
-    field = wait_for(lambda: find_one(dialog, pyatspi.ROLE_TEXT,
-                                      where=lambda o: has_state(o, pyatspi.STATE_FOCUSED)),
-                     what="the focused Find What field")
+    field = focused_field(dialog, "the focused Find What field")
     return dialog, field
 
 

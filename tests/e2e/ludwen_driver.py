@@ -129,6 +129,13 @@ def text_of(obj):
     return text.getText(0, -1)
 
 
+def focused_field(dialog, what=None, timeout=DEFAULT_TIMEOUT):
+    """The dialog's text field that has the keyboard, once it has it."""
+    return wait_for(lambda: find_one(dialog, pyatspi.ROLE_TEXT,
+                                     where=lambda o: has_state(o, pyatspi.STATE_FOCUSED)),
+                    timeout, what or f"the focused field of {dialog.name!r}")
+
+
 def center_of(obj):
     box = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return box.x + box.width // 2, box.y + box.height // 2
@@ -393,9 +400,7 @@ class Editor:
     def answer_file_dialog(self, title, path, timeout=DEFAULT_TIMEOUT):
         """Types the path into the file dialog's name field, which must open empty, and Enter."""
         dialog = self.wait_dialog(title, timeout)
-        field = wait_for(lambda: find_one(dialog, pyatspi.ROLE_TEXT,
-                                          where=lambda o: has_state(o, pyatspi.STATE_FOCUSED)),
-                         timeout, f"the focused name field of {title!r}")
+        field = focused_field(dialog, f"the focused name field of {title!r}", timeout)
         check_equal(text_of(field), "", f"the name field of {title!r} as it opens")
         self.type(path)
         wait_for(lambda: text_of(field) == path, timeout, f"the name field to hold {path!r}")
@@ -406,9 +411,7 @@ class Editor:
         """Like answer_file_dialog, for a dialog whose name field opens with a suggestion: checks
         it, types the path over it and presses Enter."""
         dialog = self.wait_dialog(title, timeout)
-        field = wait_for(lambda: find_one(dialog, pyatspi.ROLE_TEXT,
-                                          where=lambda o: has_state(o, pyatspi.STATE_FOCUSED)),
-                         timeout, f"the focused name field of {title!r}")
+        field = focused_field(dialog, f"the focused name field of {title!r}", timeout)
         check_equal(text_of(field), suggested, f"the name field of {title!r} as it opens")
         self.key("ctrl+a")
         self.type(path)

@@ -12,8 +12,8 @@ import time
 
 import pyatspi
 
-from ludwen_driver import (DEFAULT_TIMEOUT, DIALOG_ROLES, E2EFailure, children, find_all,
-                           find_one, has_state, text_of, wait_for, xdotool)
+from ludwen_driver import (DEFAULT_TIMEOUT, DIALOG_ROLES, E2EFailure, children, find_all, find_one,
+                           focused_field, has_state, text_of, wait_for, xdotool)
 
 
 def read_again(read, what):
@@ -117,9 +117,7 @@ def type_into_file_dialog(editor, title, path):
     """Types the path into the file dialog's empty name field and presses Enter. The keyboard
     stays where the editor put it: a message box may have come up in the dialog's place."""
     dialog = editor.wait_dialog(title)
-    field = wait_for(lambda: find_one(dialog, pyatspi.ROLE_TEXT,
-                                      where=lambda o: has_state(o, pyatspi.STATE_FOCUSED)),
-                     what=f"the focused name field of {title!r}")
+    field = focused_field(dialog, f"the focused name field of {title!r}")
     if text_of(field) != "":
         raise E2EFailure(f"the name field of {title!r} opens holding {text_of(field)!r}")
     editor.type(path)

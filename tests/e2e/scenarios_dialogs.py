@@ -4,16 +4,14 @@ import os
 
 import pyatspi
 
-from ludwen_driver import find_one, has_state, text_of, wait_for
+from ludwen_driver import find_one, focused_field, has_state, text_of, wait_for
 
 
 def _open_typed(editor, path):
     """Ctrl+O, the full path typed into the name field, Open ready for it, and Enter."""
     editor.key("ctrl+o")
     dialog = editor.wait_dialog("Open")
-    field = wait_for(lambda: find_one(dialog, pyatspi.ROLE_TEXT,
-                                      where=lambda o: has_state(o, pyatspi.STATE_FOCUSED)),
-                     what="the focused name field")
+    field = focused_field(dialog, "the focused name field")
     editor.type(path)
     wait_for(lambda: text_of(field) == path, what=f"the name field to hold {path!r}")
     # Greyed out, the button would leave a mouse user no way to confirm the name.

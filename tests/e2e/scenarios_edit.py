@@ -5,10 +5,8 @@ dialog answered from the keyboard.
 import os
 import re
 
-import pyatspi
-
 from ludwen_driver import (ClipboardOwner, E2EFailure, check_equal, clipboard_text, find_one,
-                           selection_of, text_of, wait_for)
+                           focused_field, selection_of, text_of, wait_for)
 
 
 def scenario_copy_reaches_x_clipboard(run):
@@ -50,10 +48,7 @@ def scenario_find_selects_match_and_reports_absent_pattern(run):
 
     editor.key("ctrl+f")
     find = editor.wait_dialog("Find")
-    field = wait_for(lambda: find_one(find, pyatspi.ROLE_TEXT,
-                                      where=lambda o: o.getState().contains(
-                                          pyatspi.STATE_FOCUSED)),
-                     what="the focused Find What field")
+    field = focused_field(find, "the focused Find What field")
     editor.type("bc")
     wait_for(lambda: text_of(field) == "bc", what="the pattern in the field")
     editor.key("Return")

@@ -7,8 +7,8 @@ import re
 
 import pyatspi
 
-from ludwen_driver import (E2EFailure, check_equal, find_all, find_one, has_state, selection_of,
-                           wait_for, xdotool)
+from ludwen_driver import (E2EFailure, check_equal, find_all, find_one, focused_field, has_state,
+                           selection_of, wait_for, xdotool)
 
 
 def _read(path):
@@ -31,9 +31,7 @@ def _find_from_the_keyboard(editor, area, pattern):
     the text."""
     editor.key("ctrl+f")
     find = editor.wait_dialog("Find")
-    field = wait_for(lambda: find_one(find, pyatspi.ROLE_TEXT,
-                                      where=lambda o: has_state(o, pyatspi.STATE_FOCUSED)),
-                     what="the focused Find What field")
+    field = focused_field(find, "the focused Find What field")
     editor.type(pattern)
     wait_for(lambda: field.queryText().getText(0, -1) == pattern, what="the pattern in the field")
     editor.key("Return")

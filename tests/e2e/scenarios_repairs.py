@@ -10,8 +10,8 @@ import re
 
 import pyatspi
 
-from ludwen_driver import (ClipboardOwner, E2EFailure, check_equal, find_one, has_state,
-                           selection_of, text_of, wait_for)
+from ludwen_driver import (ClipboardOwner, E2EFailure, check_equal, find_one, focused_field,
+                           has_state, selection_of, text_of, wait_for)
 from repair_helpers import (MemoryWatch, character_count, click_at, click_centre,
                             dismiss, documents, extents, frame_title, message_texts,
                             press_and_release, refocus, showing_alert,
@@ -67,11 +67,6 @@ def scenario_toolbar_click_runs_only_when_let_go_on_the_button(run):
     check_equal([d.name for d in showing_dialogs(editor)], [], "dialogs after the presses")
 
 
-def _focused_field(dialog):
-    return wait_for(lambda: find_one(dialog, pyatspi.ROLE_TEXT,
-                                     where=lambda o: has_state(o, pyatspi.STATE_FOCUSED)),
-                    what=f"the focused field of {dialog.name!r}")
-
 
 def _caret(obj):
     return obj.queryText().caretOffset
@@ -89,7 +84,7 @@ def scenario_find_moves_on_past_the_line_feed_of_a_cr_lf(run):
     wait_for(lambda: selection_of(area) == (1, 2), what="the lone line feed selected")
     editor.key("ctrl+f")
     find = editor.wait_dialog("Find")
-    field = _focused_field(find)
+    field = focused_field(find)
     check_equal(field.queryText().characterCount, 1, "the length of the pattern taken from the "
                 "selection")
     # Home and End in the field after each Enter are handled after that Find, so the caret they
@@ -213,7 +208,7 @@ def scenario_message_box_shows_its_text_plain_and_belongs_to_its_window(run):
     editor.type("abc")
     editor.wait_text("abc", caption="Untitled")
     editor.key("ctrl+f")
-    field = _focused_field(editor.wait_dialog("Find"))
+    field = focused_field(editor.wait_dialog("Find"))
     finder = x_window_of(editor, "^Find$")[0]
     pattern = "<b>zz</b>"
     editor.type(pattern)
