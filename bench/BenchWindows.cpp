@@ -4,9 +4,9 @@
 
 #include "files/OpenFile.h"
 #include "platform/Program.h"
-#include "platform/TextArea.h"
 #include "shell/DocumentTable.h"
 #include "shell/frmNotePad.h"
+#include "text/TextArea.h"
 
 #include <QApplication>
 #include <QFile>

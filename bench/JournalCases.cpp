@@ -10,10 +10,10 @@
 #include "files/JournalFormat.h"
 #include "files/JournalStore.h"
 #include "files/Recovery.h"
-#include "platform/CodePage.h"
-#include "platform/TextArea.h"
-#include "platform/TextCase.h"
 #include "shell/frmNotePad.h"
+#include "text/CodePage.h"
+#include "text/TextArea.h"
+#include "text/TextCase.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,9 +9,9 @@
 
 #include "edit/Search.h"
 #include "files/SaveFile.h"
-#include "platform/CodePage.h"
-#include "platform/TextArea.h"
 #include "shell/frmNotePad.h"
+#include "text/CodePage.h"
+#include "text/TextArea.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>

@@ -16,11 +16,11 @@
 #include "files/OpenFile.h"
 #include "files/RecentFiles.h"
 #include "files/SaveFile.h"
-#include "platform/CodePage.h"
 #include "platform/LargeBlocks.h"
 #include "platform/Settings.h"
-#include "platform/TextArea.h"
 #include "shell/frmNotePad.h"
+#include "text/CodePage.h"
+#include "text/TextArea.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The break index against plain vectors: counts and lookups by document position stay right
 // through every replace and split.
-#include "platform/BreakIndex.h"
+#include "text/BreakIndex.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -3,11 +3,11 @@
 #include "FileTestHelpers.h"
 #include "TestSupport.h"
 #include "platform/MessageBox.h"
-#include "platform/TextArea.h"
-#include "platform/TextCase.h"
 #include "shell/DocumentTable.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
+#include "text/TextArea.h"
+#include "text/TextCase.h"
 
 #include <QDir>
 #include <QtTest>

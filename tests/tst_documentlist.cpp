@@ -6,10 +6,10 @@
 #include "edit/frmFind.h"
 #include "platform/Clipboard.h"
 #include "platform/MessageBox.h"
-#include "platform/TextArea.h"
 #include "shell/DocumentTable.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
+#include "text/TextArea.h"
 #include "view/ImageButton.h"
 #include "view/Toolbar.h"
 

@@ -7,11 +7,11 @@
 #include "files/OpenFile.h"
 #include "platform/MessageBox.h"
 #include "platform/RunningEditor.h"
-#include "platform/TextArea.h"
-#include "platform/TextCase.h"
 #include "shell/DocumentTable.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
+#include "text/TextArea.h"
+#include "text/TextCase.h"
 #include "view/Toolbar.h"
 
 #include <QApplication>

@@ -3,11 +3,11 @@
 #include "edit/EditCommands.h"
 #include "platform/Clipboard.h"
 #include "platform/DateTime.h"
-#include "platform/TextArea.h"
 #include "shell/DocumentMenuBar.h"
 #include "shell/DocumentTable.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
+#include "text/TextArea.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -2,10 +2,10 @@
 // step against a plain string of the bytes, in which a CR right before an LF is one CR LF.
 #include "TestSupport.h"
 
-#include "platform/TextArea.h"
 #include "shell/DocumentMenuBar.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
+#include "text/TextArea.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -2,11 +2,11 @@
 
 #include "edit/Search.h"
 #include "edit/frmFind.h"
-#include "platform/TextArea.h"
 #include "platform/Twips.h"
 #include "shell/DocumentTable.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
+#include "text/TextArea.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,10 +3,10 @@
 #include "TestSupport.h"
 
 #include "platform/MessageBox.h"
-#include "platform/TextArea.h"
 #include "shell/DocumentTable.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
+#include "text/TextArea.h"
 
 #include <QAccessible>
 #include <QMdiArea>

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
-#include "platform/TextArea.h"
 #include "shell/DocumentTable.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
+#include "text/TextArea.h"
 #include "view/ImageButton.h"
 #include "view/InfoDialogs.h"
 #include "view/Toolbar.h"

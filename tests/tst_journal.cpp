@@ -7,13 +7,13 @@
 #include "files/DocumentJournal.h"
 #include "files/JournalFormat.h"
 #include "files/JournalStore.h"
-#include "platform/CodePage.h"
 #include "platform/MessageBox.h"
-#include "platform/TextArea.h"
-#include "platform/TextCase.h"
 #include "shell/DocumentTable.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
+#include "text/CodePage.h"
+#include "text/TextArea.h"
+#include "text/TextCase.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -4,14 +4,14 @@
 #include "TestSupport.h"
 #include "files/OpenFile.h"
 #include "files/RecentFiles.h"
-#include "platform/CodePage.h"
 #include "platform/FileAccess.h"
 #include "platform/Settings.h"
-#include "platform/TextArea.h"
-#include "platform/TextCase.h"
 #include "shell/DocumentTable.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
+#include "text/CodePage.h"
+#include "text/TextArea.h"
+#include "text/TextCase.h"
 #include "view/Toolbar.h"
 
 #include <QApplication>

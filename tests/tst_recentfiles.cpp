@@ -7,10 +7,10 @@
 #include "files/RecentFiles.h"
 #include "platform/Program.h"
 #include "platform/Settings.h"
-#include "platform/TextCase.h"
 #include "shell/DocumentTable.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
+#include "text/TextCase.h"
 #include "view/Toolbar.h"
 
 #include <QDir>

@@ -4,15 +4,15 @@
 #include "SaveFaults.h"
 #include "TestSupport.h"
 #include "files/SaveFile.h"
-#include "platform/CodePage.h"
 #include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
-#include "platform/TextArea.h"
-#include "platform/TextCase.h"
 #include "platform/WriteSignals.h"
 #include "shell/DocumentTable.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
+#include "text/CodePage.h"
+#include "text/TextArea.h"
+#include "text/TextCase.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,10 +4,10 @@
 #include "edit/Search.h"
 #include "edit/TextSearch.h"
 #include "edit/frmFind.h"
-#include "platform/CodePage.h"
-#include "platform/TextArea.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
+#include "text/CodePage.h"
+#include "text/TextArea.h"
 
 #include <QAction>
 #include <QCheckBox>

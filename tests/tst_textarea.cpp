@@ -1,8 +1,8 @@
 // The text area as the control over its text model: keys, input filtering and the caret around
 // breaks; the model's own reading and writing are tested in tst_textmodel.
 #include "edit/TextSearch.h"
-#include "platform/CodePage.h"
-#include "platform/TextArea.h"
+#include "text/CodePage.h"
+#include "text/TextArea.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

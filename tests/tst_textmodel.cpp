@@ -1,7 +1,7 @@
 // The text model with no widget: a QTextDocument of its own, edited through cursors as the text
 // area edits it, checked against plain strings.
-#include "platform/CodePage.h"
-#include "platform/TextModel.h"
+#include "text/CodePage.h"
+#include "text/TextModel.h"
 
 #include <QRandomGenerator>
 #include <QTextBlock>

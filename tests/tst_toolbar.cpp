@@ -2,10 +2,10 @@
 
 #include "files/RecentFiles.h"
 #include "platform/Clipboard.h"
-#include "platform/TextArea.h"
 #include "shell/DocumentTable.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
+#include "text/TextArea.h"
 #include "view/ButtonPress.h"
 #include "view/ImageButton.h"
 #include "view/InfoDialogs.h"

@@ -2,7 +2,7 @@
 
 #include "platform/Clipboard.h"
 #include "platform/DateTime.h"
-#include "platform/TextArea.h"
+#include "text/TextArea.h"
 
 #include <QApplication>
 

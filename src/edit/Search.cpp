@@ -3,7 +3,7 @@
 #include "edit/TextSearch.h"
 #include "platform/MessageBox.h"
 #include "platform/Program.h"
-#include "platform/TextArea.h"
+#include "text/TextArea.h"
 
 #include <QPointer>
 

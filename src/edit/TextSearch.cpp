@@ -1,9 +1,9 @@
 #include "edit/TextSearch.h"
 
 #include "edit/PairScan.h"
-#include "platform/CodePage.h"
-#include "platform/TextCase.h"
-#include "platform/TextModel.h"
+#include "text/CodePage.h"
+#include "text/TextCase.h"
+#include "text/TextModel.h"
 
 #include <QByteArray>
 #include <algorithm>

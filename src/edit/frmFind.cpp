@@ -2,8 +2,8 @@
 
 #include "edit/Search.h"
 #include "platform/CaptionFit.h"
-#include "platform/TextArea.h"
 #include "platform/Twips.h"
+#include "text/TextArea.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

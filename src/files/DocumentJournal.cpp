@@ -3,7 +3,7 @@
 #include "files/Document.h"
 #include "files/JournalStore.h"
 #include "files/OpenFile.h"
-#include "platform/TextModel.h"
+#include "text/TextModel.h"
 
 #include <QTextDocument>
 #include <QtEndian>

@@ -1,6 +1,6 @@
 #include "files/JournalFormat.h"
 
-#include "platform/CodePage.h"
+#include "text/CodePage.h"
 
 #include <QtEndian>
 #include <algorithm>

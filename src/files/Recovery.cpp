@@ -10,8 +10,8 @@
 #include "platform/JournalFolder.h"
 #include "platform/MessageBox.h"
 #include "platform/Program.h"
-#include "platform/TextArea.h"
-#include "platform/TextCase.h"
+#include "text/TextArea.h"
+#include "text/TextCase.h"
 
 #include <vector>
 

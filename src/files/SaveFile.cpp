@@ -4,12 +4,12 @@
 #include "files/FileDialogs.h"
 #include "files/RecentFiles.h"
 #include "platform/BusyPointer.h"
-#include "platform/CodePage.h"
 #include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
 #include "platform/Program.h"
-#include "platform/TextArea.h"
-#include "platform/TextCase.h"
+#include "text/CodePage.h"
+#include "text/TextArea.h"
+#include "text/TextCase.h"
 
 void saveCommand(Document* document) {
     setWindowPointer(document->windowWidget(), true);

@@ -1,6 +1,6 @@
 #include "view/FontMenus.h"
 
-#include "platform/TextArea.h"
+#include "text/TextArea.h"
 
 #include <QAction>
 #include <cmath>

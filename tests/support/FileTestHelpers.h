@@ -5,9 +5,9 @@
 #include "TestSupport.h"
 #include "files/OpenFile.h"
 #include "files/RecentFiles.h"
-#include "platform/TextArea.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
+#include "text/TextArea.h"
 
 #include <QAction>
 #include <QApplication>

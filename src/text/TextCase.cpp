@@ -1,4 +1,4 @@
-#include "platform/TextCase.h"
+#include "text/TextCase.h"
 
 namespace {
 

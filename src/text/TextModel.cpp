@@ -1,6 +1,6 @@
-#include "platform/TextModel.h"
+#include "text/TextModel.h"
 
-#include "platform/CodePage.h"
+#include "text/CodePage.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

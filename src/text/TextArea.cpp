@@ -1,9 +1,9 @@
-#include "platform/TextArea.h"
+#include "text/TextArea.h"
 
-#include "platform/CachedScrollBar.h"
 #include "platform/Clipboard.h"
-#include "platform/CodePage.h"
 #include "platform/FileDrop.h"
+#include "text/CachedScrollBar.h"
+#include "text/CodePage.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>

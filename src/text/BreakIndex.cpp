@@ -1,4 +1,4 @@
-#include "platform/BreakIndex.h"
+#include "text/BreakIndex.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TextModel.h"
+#include "text/TextModel.h"
 
 #include <QElapsedTimer>
 #include <QKeySequence>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/BreakIndex.h"
-#include "platform/ByteMirror.h"
+#include "text/BreakIndex.h"
+#include "text/ByteMirror.h"
 
 #include <QByteArrayView>
 #include <QObject>

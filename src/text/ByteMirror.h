@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/BreakIndex.h"
+#include "text/BreakIndex.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

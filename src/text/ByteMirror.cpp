@@ -1,6 +1,6 @@
-#include "platform/ByteMirror.h"
+#include "text/ByteMirror.h"
 
-#include "platform/CodePage.h"
+#include "text/CodePage.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -1,4 +1,4 @@
-#include "platform/CachedScrollBar.h"
+#include "text/CachedScrollBar.h"
 
 #include <QMouseEvent>
 #include <QPainter>
