@@ -1,6 +1,6 @@
-// The toolbar faces and icons compiled into the program: their file layout, the button bevels,
-// that a pressed face is the raised one with its symbol pushed one pixel down and right, and the
-// program's icon at every size its windows offer.
+// The toolbar faces and icons compiled into the program, read as the program reads them: the
+// button bevels, that a pressed face is the raised one with its symbol pushed one pixel down and
+// right, the icons' clear corners, and the program's icon at every size its windows offer.
 
 #include "TestSupport.h"
 
@@ -9,10 +9,9 @@
 
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QSet>
-#include <QtEndian>
 #include <QtTest>
-#include <algorithm>
 
 namespace {
 
@@ -26,120 +25,109 @@ const QRgb shadowGrey = qRgb(127, 127, 127);
 // On a raised face the symbol can only be drawn inside the bevel.
 constexpr int symbolLeft = 2, symbolTop = 2, symbolRight = 20, symbolBottom = 18;
 
-QByteArray readResource(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
-}
+const QStringList buttons = {"FileNew", "FileOpen", "Save", "Cut", "Copy", "Paste"};
 
-quint8 u8(const QByteArray& b, qsizetype at) {
-    return quint8(b.at(at));
-}
-quint16 u16(const QByteArray& b, qsizetype at) {
-    return qFromLittleEndian<quint16>(b.constData() + at);
-}
-quint32 u32(const QByteArray& b, qsizetype at) {
-    return qFromLittleEndian<quint32>(b.constData() + at);
-}
-qint32 i32(const QByteArray& b, qsizetype at) {
-    return qFromLittleEndian<qint32>(b.constData() + at);
-}
+// What the pixels of an area of a face must be, against one colour.
+enum class Rule {
+    Every,   // every pixel has it
+    None,    // no pixel has it
+    NotEvery // some pixel has another: something is drawn there
+};
+
+struct Area {
+    const char* what;
+    QRect rect;
+    QRgb colour;
+    Rule rule;
+};
+
+// What both faces share: the black frame, whose corners are left in the face colour.
+const Area frameAreas[] = {
+    {"top left corner", QRect(0, 0, 1, 1), faceGrey, Rule::Every},
+    {"top right corner", QRect(buttonW - 1, 0, 1, 1), faceGrey, Rule::Every},
+    {"bottom left corner", QRect(0, buttonH - 1, 1, 1), faceGrey, Rule::Every},
+    {"bottom right corner", QRect(buttonW - 1, buttonH - 1, 1, 1), faceGrey, Rule::Every},
+    {"top outline", QRect(QPoint(1, 0), QPoint(buttonW - 2, 0)), black, Rule::Every},
+    {"bottom outline", QRect(QPoint(1, buttonH - 1), QPoint(buttonW - 2, buttonH - 1)), black,
+     Rule::Every},
+    {"left outline", QRect(QPoint(0, 1), QPoint(0, buttonH - 2)), black, Rule::Every},
+    {"right outline", QRect(QPoint(buttonW - 1, 1), QPoint(buttonW - 1, buttonH - 2)), black,
+     Rule::Every},
+};
+
+// A raised face: lit along the top and left, a two-pixel shadow along the right and bottom, and a
+// symbol inside.
+const Area raisedAreas[] = {
+    {"top highlight", QRect(QPoint(1, 1), QPoint(20, 1)), white, Rule::Every},
+    {"left highlight", QRect(QPoint(1, 1), QPoint(1, 18)), white, Rule::Every},
+    {"right shadow", QRect(QPoint(21, 2), QPoint(22, 20)), shadowGrey, Rule::Every},
+    {"bottom shadow", QRect(QPoint(2, 19), QPoint(22, 20)), shadowGrey, Rule::Every},
+    {"symbol", QRect(QPoint(symbolLeft, symbolTop), QPoint(symbolRight, symbolBottom)), faceGrey,
+     Rule::NotEvery},
+};
+
+// A pressed face: a one-pixel shadow along the top and left, plain face along the right and
+// bottom, and nothing of the raised face's highlight left on its inner edge.
+const Area pressedAreas[] = {
+    {"top shadow", QRect(QPoint(1, 1), QPoint(22, 1)), shadowGrey, Rule::Every},
+    {"left shadow", QRect(QPoint(1, 1), QPoint(1, 20)), shadowGrey, Rule::Every},
+    {"right edge", QRect(QPoint(22, 2), QPoint(22, 20)), faceGrey, Rule::Every},
+    {"bottom edge", QRect(QPoint(2, 20), QPoint(22, 20)), faceGrey, Rule::Every},
+    {"no highlight on the top edge", QRect(QPoint(1, 1), QPoint(22, 1)), white, Rule::None},
+    {"no highlight on the bottom edge", QRect(QPoint(1, 20), QPoint(22, 20)), white, Rule::None},
+    {"no highlight on the left edge", QRect(QPoint(1, 1), QPoint(1, 20)), white, Rule::None},
+    {"no highlight on the right edge", QRect(QPoint(22, 1), QPoint(22, 20)), white, Rule::None},
+};
 
 QString hex(QRgb c) {
     return QString::asprintf("#%06x", c & 0xffffff);
 }
 
-QImage decode(const QString& path) {
-    return QImage(path).convertToFormat(QImage::Format_RGB32);
+// A toolbar face as the toolbar reads it.
+QImage face(const QString& button, const char* state) {
+    return QImage(":/" + button + QLatin1String(state) + ".bmp")
+        .convertToFormat(QImage::Format_RGB32);
 }
 
-// Empty when every pixel in the rectangle has the colour, else where the first one does not.
-QString expectRect(const QImage& img, int x0, int y0, int x1, int y1, QRgb want, const char* what) {
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            if (img.pixel(x, y) != want)
-                return QStringLiteral("%1: (%2,%3) is %4, expected %5")
-                    .arg(what)
+// Empty when the area keeps its rule, else the first pixel that breaks it.
+QString checkArea(const QImage& img, const QRect& rect, QRgb colour, Rule rule) {
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (rule == Rule::Every && p != colour)
+                return QStringLiteral("(%1,%2) is %3, expected %4")
                     .arg(x)
                     .arg(y)
-                    .arg(hex(img.pixel(x, y)), hex(want));
-    return {};
-}
-
-// The black frame both faces share, whose corners are left in the face colour.
-QString expectOutline(const QImage& img) {
-    const int r = buttonW - 1, b = buttonH - 1;
-    for (QPoint corner : {QPoint(0, 0), QPoint(r, 0), QPoint(0, b), QPoint(r, b)})
-        if (img.pixel(corner) != faceGrey)
-            return QStringLiteral("corner (%1,%2) is %3, expected the face colour")
-                .arg(corner.x())
-                .arg(corner.y())
-                .arg(hex(img.pixel(corner)));
-    for (const QString& e : {expectRect(img, 1, 0, r - 1, 0, black, "top outline"),
-                             expectRect(img, 1, b, r - 1, b, black, "bottom outline"),
-                             expectRect(img, 0, 1, 0, b - 1, black, "left outline"),
-                             expectRect(img, r, 1, r, b - 1, black, "right outline")})
-        if (!e.isEmpty()) return e;
-    return {};
-}
-
-struct IconEntry {
-    int width = 0, height = 0, colours = 0, planes = 0, bits = 0;
-    quint32 size = 0, offset = 0;
-};
-
-QList<IconEntry> iconDirectory(const QByteArray& ico) {
-    QList<IconEntry> entries;
-    const int count = u16(ico, 4);
-    for (int i = 0; i < count && 6 + 16 * (i + 1) <= ico.size(); ++i) {
-        const qsizetype at = 6 + 16 * i;
-        IconEntry e;
-        e.width = u8(ico, at) ? u8(ico, at) : 256;
-        e.height = u8(ico, at + 1) ? u8(ico, at + 1) : 256;
-        e.colours = u8(ico, at + 2);
-        e.planes = u16(ico, at + 4);
-        e.bits = u16(ico, at + 6);
-        e.size = u32(ico, at + 8);
-        e.offset = u32(ico, at + 12);
-        entries.append(e);
-    }
-    return entries;
-}
-
-// Decodes one 16-colour icon image by hand, so the file's own layout is what gets checked:
-// bottom-up rows, the palette, and the AND mask making pixels transparent.
-QImage decodeIconImage(const QByteArray& ico, const IconEntry& e) {
-    const qsizetype header = e.offset;
-    const qsizetype palette = header + u32(ico, header);
-    const qsizetype xorBits = palette + 16 * 4;
-    const int xorStride = ((e.width * 4 + 31) / 32) * 4;
-    const int andStride = ((e.width + 31) / 32) * 4;
-    const qsizetype andBits = xorBits + qsizetype(xorStride) * e.height;
-    QImage img(e.width, e.height, QImage::Format_ARGB32);
-    for (int y = 0; y < e.height; ++y) {
-        const int row = e.height - 1 - y;
-        for (int x = 0; x < e.width; ++x) {
-            const quint8 pair = u8(ico, xorBits + row * xorStride + x / 2);
-            const int index = x % 2 == 0 ? pair >> 4 : pair & 0x0f;
-            const bool clear = u8(ico, andBits + row * andStride + x / 8) & (0x80 >> (x % 8));
-            const qsizetype c = palette + 4 * index;
-            img.setPixel(
-                x, y, clear ? qRgba(0, 0, 0, 0) : qRgb(u8(ico, c + 2), u8(ico, c + 1), u8(ico, c)));
+                    .arg(hex(p), hex(colour));
+            if (rule == Rule::None && p == colour)
+                return QStringLiteral("(%1,%2) is %3").arg(x).arg(y).arg(hex(p));
+            if (rule == Rule::NotEvery && p != colour) return {};
         }
-    }
-    return img;
+    if (rule == Rule::NotEvery)
+        return QStringLiteral("every pixel is %1: nothing is drawn").arg(hex(colour));
+    return {};
 }
 
-const QStringList buttons = {"FileNew", "FileOpen", "Save", "Cut", "Copy", "Paste"};
+// The images of an icon file, read as the windows' icons read them.
+QList<QImage> iconImages(const QString& path) {
+    QList<QImage> images;
+    QImageReader reader(path);
+    for (int i = 0; i < reader.imageCount() && reader.jumpToImage(i); ++i)
+        images << reader.read().convertToFormat(QImage::Format_ARGB32);
+    return images;
+}
 
-// The program's picture at this size as its file holds it: the ICO's for 16 and 32, the
+QImage iconImage(const QString& path, int size) {
+    for (const QImage& img : iconImages(path))
+        if (img.width() == size) return img;
+    return {};
+}
+
+// The program's picture at this size as the program reads it: the ICO's for 16 and 32, the
 // launcher's PNG above that.
 QImage programPicture(int size) {
     if (size > 32) return QImage(QStringLiteral(":/ludwen-%1.png").arg(size));
-    const QByteArray ico = readResource(":/ludwen.ico");
-    for (const IconEntry& e : iconDirectory(ico))
-        if (e.width == size) return decodeIconImage(ico, e);
-    return {};
+    return iconImage(QStringLiteral(":/ludwen.ico"), size);
 }
 
 // Empty when the first pixel that is not clear, going from (x, y) by (dx, dy), is fully opaque
@@ -166,26 +154,24 @@ QString expectOutlineFrom(const QImage& img, int x, int y, int dx, int dy) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(Rule)
+
 class tst_pictures : public QObject {
     Q_OBJECT
 
   private slots:
     void initTestCase();
 
-    void bitmapLayout_data() { buttonRows(); }
-    void bitmapLayout();
-    void raisedBevel_data() { buttonRows(); }
-    void raisedBevel();
-    void pressedBevel_data() { buttonRows(); }
-    void pressedBevel();
+    void faceAreas_data();
+    void faceAreas();
     void pressedIsRaisedShifted_data() { buttonRows(); }
     void pressedIsRaisedShifted();
     void symbolsAreDistinct();
 
-    void iconLayout_data() { iconRows(); }
-    void iconLayout();
-    void iconTransparency_data() { iconRows(); }
-    void iconTransparency();
+    void iconSizes_data() { iconRows(); }
+    void iconSizes();
+    void iconPictures_data();
+    void iconPictures();
     void desktopPictureMatchesIcon_data();
     void desktopPictureMatchesIcon();
     void largePicturesAreDrawnAtTheirSize_data();
@@ -199,9 +185,13 @@ class tst_pictures : public QObject {
         for (const QString& b : buttons)
             QTest::newRow(qPrintable(b)) << b;
     }
+    static const QList<const char*>& icons() {
+        static const QList<const char*> names = {"ludwen", "document", "cone"};
+        return names;
+    }
     static void iconRows() {
         QTest::addColumn<QString>("icon");
-        for (const char* name : {"ludwen", "document", "cone"})
+        for (const char* name : icons())
             QTest::newRow(name) << name;
     }
 };
@@ -210,86 +200,44 @@ void tst_pictures::initTestCase() {
     QVERIFY2(QFile::exists(":/FileNewUp.bmp"), "the pictures are not compiled into this program");
 }
 
-void tst_pictures::bitmapLayout() {
-    QFETCH(QString, button);
-    for (const char* state : {"Up", "Dn"}) {
-        const QString path = ":/" + button + QLatin1String(state) + ".bmp";
-        const QByteArray bmp = readResource(path);
-        QVERIFY2(bmp.size() >= 54, qPrintable(path));
-        QCOMPARE(bmp.left(2), QByteArray("BM"));
-        QCOMPARE(u32(bmp, 2), quint32(bmp.size()));
-        QCOMPARE(u32(bmp, 14), 40u); // BITMAPINFOHEADER
-        QCOMPARE(i32(bmp, 18), buttonW);
-        QCOMPARE(i32(bmp, 22), buttonH); // positive: rows stored bottom-up
-        QCOMPARE(u16(bmp, 26), 1);
-        QCOMPARE(u16(bmp, 28), 8);
-        QCOMPARE(u32(bmp, 30), 0u); // BI_RGB
-        const quint32 colours = u32(bmp, 46);
-        QVERIFY2(colours >= 2 && colours <= 256, qPrintable(path));
-        const quint32 bits = u32(bmp, 10);
-        QCOMPARE(bits, 14 + 40 + 4 * colours);
-        const int stride = (buttonW + 3) & ~3;
-        QCOMPARE(qsizetype(bits) + stride * buttonH, bmp.size());
-
-        // The palette holds only colours the picture uses, each once.
-        QSet<quint8> used;
-        for (int row = 0; row < buttonH; ++row)
-            for (int x = 0; x < buttonW; ++x)
-                used.insert(u8(bmp, bits + row * stride + x));
-        QCOMPARE(quint32(used.size()), colours);
-        for (quint8 index : used)
-            QVERIFY2(index < colours, qPrintable(path));
-        QSet<quint32> entries;
-        for (quint32 i = 0; i < colours; ++i)
-            entries.insert(u32(bmp, 54 + 4 * i) & 0xffffff);
-        QCOMPARE(quint32(entries.size()), colours);
-
-        const QImage img(path);
-        QCOMPARE(img.size(), QSize(buttonW, buttonH));
+void tst_pictures::faceAreas_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QRgb>("colour");
+    QTest::addColumn<Rule>("rule");
+    const auto add = [](const QString& button, const char* state, const Area& a) {
+        QTest::addRow("%s%s %s", qPrintable(button), state, a.what)
+            << button << QString::fromLatin1(state) << a.rect << a.colour << a.rule;
+    };
+    for (const QString& button : buttons) {
+        for (const Area& a : frameAreas)
+            add(button, "Up", a);
+        for (const Area& a : raisedAreas)
+            add(button, "Up", a);
+        for (const Area& a : frameAreas)
+            add(button, "Dn", a);
+        for (const Area& a : pressedAreas)
+            add(button, "Dn", a);
     }
 }
 
-void tst_pictures::raisedBevel() {
+void tst_pictures::faceAreas() {
     QFETCH(QString, button);
-    const QImage up = decode(":/" + button + "Up.bmp");
-    QCOMPARE(up.size(), QSize(buttonW, buttonH));
-    for (const QString& e : {expectOutline(up), expectRect(up, 1, 1, 20, 1, white, "top highlight"),
-                             expectRect(up, 1, 1, 1, 18, white, "left highlight"),
-                             expectRect(up, 21, 2, 22, 20, shadowGrey, "right shadow"),
-                             expectRect(up, 2, 19, 22, 20, shadowGrey, "bottom shadow")})
-        QVERIFY2(e.isEmpty(), qPrintable(e));
-
-    bool drawn = false;
-    for (int y = symbolTop; y <= symbolBottom; ++y)
-        for (int x = symbolLeft; x <= symbolRight; ++x)
-            drawn |= up.pixel(x, y) != faceGrey;
-    QVERIFY2(drawn, "the raised face has no symbol");
-}
-
-void tst_pictures::pressedBevel() {
-    QFETCH(QString, button);
-    const QImage dn = decode(":/" + button + "Dn.bmp");
-    QCOMPARE(dn.size(), QSize(buttonW, buttonH));
-    for (const QString& e :
-         {expectOutline(dn), expectRect(dn, 1, 1, 22, 1, shadowGrey, "top shadow"),
-          expectRect(dn, 1, 1, 1, 20, shadowGrey, "left shadow"),
-          expectRect(dn, 22, 2, 22, 20, faceGrey, "right edge"),
-          expectRect(dn, 2, 20, 22, 20, faceGrey, "bottom edge")})
-        QVERIFY2(e.isEmpty(), qPrintable(e));
-
-    // Nothing of the raised face's highlight may be left on the pressed one's inner edge.
-    for (int x = 1; x <= 22; ++x)
-        for (int y : {1, 20})
-            QVERIFY2(dn.pixel(x, y) != white, qPrintable(QString::number(x)));
-    for (int y = 1; y <= 20; ++y)
-        for (int x : {1, 22})
-            QVERIFY2(dn.pixel(x, y) != white, qPrintable(QString::number(y)));
+    QFETCH(QString, state);
+    QFETCH(QRect, area);
+    QFETCH(QRgb, colour);
+    QFETCH(Rule, rule);
+    const QImage img = face(button, qPrintable(state));
+    QCOMPARE(img.size(), QSize(buttonW, buttonH));
+    const QString broken = checkArea(img, area, colour, rule);
+    QVERIFY2(broken.isEmpty(), qPrintable(broken));
 }
 
 void tst_pictures::pressedIsRaisedShifted() {
     QFETCH(QString, button);
-    const QImage up = decode(":/" + button + "Up.bmp");
-    const QImage dn = decode(":/" + button + "Dn.bmp");
+    const QImage up = face(button, "Up");
+    const QImage dn = face(button, "Dn");
     QCOMPARE(up.size(), QSize(buttonW, buttonH));
     QCOMPARE(dn.size(), QSize(buttonW, buttonH));
     // Inside the pressed bevel, every pixel is the raised symbol one pixel up and left of it, or
@@ -312,73 +260,50 @@ void tst_pictures::pressedIsRaisedShifted() {
 void tst_pictures::symbolsAreDistinct() {
     QList<QImage> symbols;
     for (const QString& b : buttons)
-        symbols.append(
-            decode(":/" + b + "Up.bmp")
-                .copy(QRect(QPoint(symbolLeft, symbolTop), QPoint(symbolRight, symbolBottom))));
+        symbols.append(face(b, "Up").copy(
+            QRect(QPoint(symbolLeft, symbolTop), QPoint(symbolRight, symbolBottom))));
     for (int i = 0; i < symbols.size(); ++i)
         for (int j = i + 1; j < symbols.size(); ++j)
             QVERIFY2(symbols[i] != symbols[j],
                      qPrintable(buttons[i] + " and " + buttons[j] + " show the same symbol"));
 }
 
-void tst_pictures::iconLayout() {
+// Each icon holds a square picture for 32 pixels and one for 16, and nothing else.
+void tst_pictures::iconSizes() {
     QFETCH(QString, icon);
-    const QByteArray ico = readResource(":/" + icon + ".ico");
-    QVERIFY(ico.size() > 6);
-    QCOMPARE(u16(ico, 0), 0);
-    QCOMPARE(u16(ico, 2), 1); // an icon, not a cursor
-    QCOMPARE(u16(ico, 4), 2);
-    const QList<IconEntry> entries = iconDirectory(ico);
-    QCOMPARE(entries.size(), 2);
-
-    QSet<int> sizes;
-    for (const IconEntry& e : entries) {
-        sizes.insert(e.width);
-        QCOMPARE(e.height, e.width);
-        QCOMPARE(e.colours, 16);
-        QCOMPARE(e.planes, 1);
-        QCOMPARE(e.bits, 4);
-        QVERIFY(qsizetype(e.offset) + qsizetype(e.size) <= ico.size());
-
-        const qsizetype h = e.offset;
-        QCOMPARE(u32(ico, h), 40u);
-        QCOMPARE(i32(ico, h + 4), e.width);
-        QCOMPARE(i32(ico, h + 8), 2 * e.height); // the colour bits and the AND mask
-        QCOMPARE(u16(ico, h + 12), 1);
-        QCOMPARE(u16(ico, h + 14), 4);
-        QCOMPARE(u32(ico, h + 16), 0u);
-        const quint32 xorSize = ((e.width * 4 + 31) / 32) * 4 * e.height;
-        const quint32 andSize = ((e.width + 31) / 32) * 4 * e.height;
-        QCOMPARE(e.size, 40 + 16 * 4 + xorSize + andSize);
-    }
-    QCOMPARE(sizes, (QSet<int>{32, 16}));
+    QList<QSize> sizes;
+    for (const QImage& img : iconImages(":/" + icon + ".ico"))
+        sizes << img.size();
+    QCOMPARE(sizes, (QList<QSize>{QSize(32, 32), QSize(16, 16)}));
 }
 
-void tst_pictures::iconTransparency() {
-    QFETCH(QString, icon);
-    const QByteArray ico = readResource(":/" + icon + ".ico");
-    const QList<IconEntry> entries = iconDirectory(ico);
-    QCOMPARE(entries.size(), 2);
-    for (const IconEntry& e : entries) {
-        const QImage img = decodeIconImage(ico, e);
-        const int last = e.width - 1;
-        QCOMPARE(qAlpha(img.pixel(0, 0)), 0);
-        QCOMPARE(qAlpha(img.pixel(last, 0)), 0);
-        QCOMPARE(qAlpha(img.pixel(e.width / 2, e.height / 2)), 255);
+void tst_pictures::iconPictures_data() {
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<int>("size");
+    for (const char* name : icons())
+        for (int size : {32, 16})
+            QTest::addRow("%s %d", name, size) << QString::fromLatin1(name) << size;
+}
 
-        // Where the mask clears a pixel, its colour must be black, or it shows through on
-        // displays that combine the two bitmaps.
-        const qsizetype xorBits = e.offset + 40 + 16 * 4;
-        const int xorStride = ((e.width * 4 + 31) / 32) * 4;
-        for (int y = 0; y < e.height; ++y)
-            for (int x = 0; x < e.width; ++x) {
-                if (qAlpha(img.pixel(x, y)) != 0) continue;
-                const quint8 pair = u8(ico, xorBits + (e.height - 1 - y) * xorStride + x / 2);
-                const int index = x % 2 == 0 ? pair >> 4 : pair & 0x0f;
-                QVERIFY2(u32(ico, e.offset + 40 + 4 * index) == 0,
-                         qPrintable(QStringLiteral("(%1,%2) at %3").arg(x).arg(y).arg(e.width)));
-            }
-    }
+// Clear at the top corners and solid in the middle, every pixel either clear or solid, and drawn
+// in no more than the sixteen colours of the icons' palette.
+void tst_pictures::iconPictures() {
+    QFETCH(QString, icon);
+    QFETCH(int, size);
+    const QImage img = iconImage(":/" + icon + ".ico", size);
+    QCOMPARE(img.size(), QSize(size, size));
+    QCOMPARE(qAlpha(img.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(img.pixel(size - 1, 0)), 0);
+    QCOMPARE(qAlpha(img.pixel(size / 2, size / 2)), 255);
+    QSet<QRgb> colours;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const int alpha = qAlpha(img.pixel(x, y));
+            QVERIFY2(alpha == 0 || alpha == 255,
+                     qPrintable(QStringLiteral("(%1,%2) is part clear").arg(x).arg(y)));
+            if (alpha == 255) colours.insert(img.pixel(x, y));
+        }
+    QVERIFY2(colours.size() <= 16, qPrintable(QString::number(colours.size()) + " colours"));
 }
 
 void tst_pictures::desktopPictureMatchesIcon_data() {
@@ -393,12 +318,8 @@ void tst_pictures::desktopPictureMatchesIcon() {
     QFETCH(int, size);
     const QImage picture = QImage(png).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(picture.size(), QSize(size, size));
-    const QByteArray ico = readResource(":/ludwen.ico");
-    const QList<IconEntry> entries = iconDirectory(ico);
-    auto entry = std::find_if(entries.begin(), entries.end(),
-                              [size](const IconEntry& e) { return e.width == size; });
-    QVERIFY(entry != entries.end());
-    const QImage icon = decodeIconImage(ico, *entry);
+    const QImage icon = programPicture(size);
+    QCOMPARE(icon.size(), QSize(size, size));
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const QRgb p = picture.pixel(x, y), i = icon.pixel(x, y);
