@@ -2,6 +2,7 @@
 // that cannot be used.
 
 #include "FileTestHelpers.h"
+#include "TestSeed.h"
 #include "TestSupport.h"
 #include "files/OpenFile.h"
 #include "files/RecentFiles.h"
@@ -428,7 +429,7 @@ void tst_recentfiles::troubledStoreLeavesEditorWorking() {
 // A writer killed at any moment leaves the list it found or the one it was writing, never a mix:
 // the list is always the newest four of the paths pushed so far, each once.
 void tst_recentfiles::killedWriterLeavesOldListOrNew() {
-    const quint32 seed = QRandomGenerator::global()->generate();
+    const quint32 seed = testSeed(4021);
     QRandomGenerator random(seed);
     QStringList previous{"", "", "", ""};
     for (int trial = 0; trial < 30; ++trial) {
@@ -615,7 +616,7 @@ QString randomText(QRandomGenerator& random) {
 // Against QSettings itself, on random stores: a write gives the bytes QSettings would write, and
 // every value reads as QSettings reads it.
 void tst_recentfiles::storeReadsLikeQSettings() {
-    const quint32 seed = QRandomGenerator::global()->generate();
+    const quint32 seed = testSeed(6113);
     QRandomGenerator random(seed);
     const QStringList sections{kSection, QStringLiteral("Else where")};
     const QStringList keys{keyOf(1), keyOf(2), keyOf(3), keyOf(4), keyOf(5), "Other"};

@@ -1,5 +1,6 @@
 // The text model with no widget: a QTextDocument of its own, edited through cursors as the text
 // area edits it, checked against plain strings.
+#include "TestSeed.h"
 #include "text/CodePage.h"
 #include "text/TextModel.h"
 
@@ -357,9 +358,7 @@ void tst_textmodel::mirrorFollowsRandomSessions() {
     QFETCH(bool, longLines);
     QFETCH(int, linePiece);
     QFETCH(int, packLines);
-    QRandomGenerator rng(qEnvironmentVariableIsSet("LUDWEN_SEED")
-                             ? quint32(qEnvironmentVariableIntValue("LUDWEN_SEED"))
-                             : seed);
+    QRandomGenerator rng(testSeed(seed));
     const QStringList units = {"a",    "bc",      "\u00E9", "long line of letters ",
                                "\r\n", "\r",      "\n",     "x\ry\nz\r\n",
                                "\n\r", "\r\r\n\n"};
