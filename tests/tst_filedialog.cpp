@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <optional>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -41,6 +43,43 @@ QMap<QString, bool> listedNames(QFileDialog* dialog) {
     }
     return names;
 }
+
+// The names the list offers for picking, in order.
+QStringList pickableNames(QFileDialog* dialog) {
+    const QMap<QString, bool> listed = listedNames(dialog);
+    QStringList names;
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it)
+        if (it.value()) names << it.key();
+    return names;
+}
+
+// The dialog's reading of folders, which goes on in the background. Made as soon as the dialog is
+// prepared, before any event is handled, so that no folder read through is missed.
+class ListingWatch {
+  public:
+    explicit ListingWatch(QFileDialog* dialog)
+        : model_(dialog->findChild<QFileSystemModel*>()),
+          loaded_(model_, &QFileSystemModel::directoryLoaded) {}
+    bool isValid() const { return loaded_.isValid(); }
+    // Told just after the file type was changed: the list is filtered anew by a sort that the
+    // change queues.
+    void typeChanged() { sorted_.emplace(model_, &QAbstractItemModel::layoutChanged); }
+    // Until the folder has been read through and, after a change of type, the list sorted again.
+    bool waitFor(const QString& folder) {
+        const auto read = [&] {
+            for (const QList<QVariant>& arguments : std::as_const(loaded_))
+                if (QDir(arguments.at(0).toString()) == QDir(folder)) return true;
+            return false;
+        };
+        return QTest::qWaitFor(read) &&
+               (!sorted_ || QTest::qWaitFor([&] { return !sorted_->isEmpty(); }));
+    }
+
+  private:
+    QFileSystemModel* model_;
+    QSignalSpy loaded_;
+    std::optional<QSignalSpy> sorted_;
+};
 
 // Each listed name's type, as the detail view's column shows it.
 QMap<QString, QString> listedTypes(QFileDialog* dialog) {
@@ -173,6 +212,8 @@ void tst_filedialog::fileTypes() {
     QFETCH(QStringList, shown);
     QFETCH(QStringList, hidden);
     QFileDialog* dialog = frame->CMDialog1.prepare(false);
+    ListingWatch listing(dialog);
+    QVERIFY(listing.isValid());
     dialog->setWindowModality(Qt::NonModal);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
@@ -187,15 +228,17 @@ void tst_filedialog::fileTypes() {
     types->setFocus();
     for (int i = 0; i < entry; ++i)
         QTest::keyClick(types, Qt::Key_Down);
+    if (entry != 0) listing.typeChanged();
     QCOMPARE(types->currentIndex(), entry);
 
-    QTRY_VERIFY(listedNames(dialog).contains(shown.front()));
-    QTest::qWait(50); // the folder is read in the background
+    QVERIFY(listing.waitFor(folder_));
+    // The whole listing: the type's names offered for picking and no others; what else is listed
+    // is one of the names it hides, greyed out.
+    shown.sort();
+    QCOMPARE(pickableNames(dialog), shown);
     const QMap<QString, bool> listed = listedNames(dialog);
-    for (const QString& name : shown)
-        QVERIFY2(listed.value(name, false), qPrintable(name + " is not listed for picking"));
-    for (const QString& name : hidden)
-        QVERIFY2(!listed.value(name, false), qPrintable(name + " is listed"));
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it)
+        QVERIFY2(it.value() || hidden.contains(it.key()), qPrintable(it.key() + " is listed"));
 }
 
 void tst_filedialog::typedNameComesBack_data() {
@@ -266,6 +309,8 @@ void tst_filedialog::listingOpensNoFile() {
     QVERIFY(watch.watch(folder_) && watch.watch(sub));
 
     QFileDialog* dialog = frame->CMDialog1.prepare(save);
+    ListingWatch listing(dialog);
+    QVERIFY(listing.isValid());
     dialog->setWindowModality(Qt::NonModal);
     dialog->setViewMode(details ? QFileDialog::Detail : QFileDialog::List);
     dialog->show();
@@ -275,8 +320,12 @@ void tst_filedialog::listingOpensNoFile() {
     QVERIFY(types);
     types->setFocus();
     QTest::keyClick(types, Qt::Key_Down);
-    QTRY_VERIFY(listedNames(dialog).contains(QStringLiteral("pagestm")));
-    QTRY_VERIFY(listedNames(dialog).contains(QStringLiteral("#!script")));
+    listing.typeChanged();
+    QVERIFY(listing.waitFor(folder_));
+    QStringList everything{"README",  "Makefile", "notes.txt", "page.shtml",
+                           "pagestm", "data.bin", "#!script",  "sub"};
+    everything.sort();
+    QCOMPARE(pickableNames(dialog), everything);
 
     // The name field's completion lists the folder typed.
     auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -288,7 +337,8 @@ void tst_filedialog::listingOpensNoFile() {
     QTRY_VERIFY(completer->completionCount() == 2);
     QTest::keyClick(field, Qt::Key_Escape);
     field->clear();
-    QTest::qWait(100); // the listing goes on in the background
+    // Both folders read through: what the listing would open, it has opened by now.
+    QVERIFY(listing.waitFor(sub));
     if (details) {
         // Types from the name: a script is known by its name, not by its first line.
         const QMap<QString, QString> shown = listedTypes(dialog);
