@@ -289,6 +289,10 @@ QList<RecentFileItems> frmMDI::recentFileItems() {
     return items;
 }
 
+void frmMDI::openCommandEnded() {
+    editButtonsAfterOpen();
+}
+
 // ---- Arranging ----
 
 void frmMDI::Arrange(ArrangeCode code) {
