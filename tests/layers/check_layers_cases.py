@@ -39,6 +39,8 @@ CASES = [
      "view/Toolbar.h"),
     ("continued onto the next line", "files/Probe.cpp", '#include \\\n"view/Toolbar.h"\n',
      "view/Toolbar.h"),
+    ("through a link in its own folder", "files/Probe.cpp", '#include "Linked.h"\n',
+     "view/Toolbar.h"),
     ("through a macro", "files/Probe.cpp", "#include PROBE_HEADER\n", "macro"),
     ("in a folder that is no layer", "extra/Probe.cpp", '#include "platform/Twips.h"\n',
      "no layer"),
@@ -61,6 +63,7 @@ def run(check, row):
         for stub in STUBS:
             (src / stub).parent.mkdir(parents=True, exist_ok=True)
             (src / stub).write_text("#pragma once\n")
+        (src / "files/Linked.h").symlink_to("../view/Toolbar.h")
         probe = src / where
         probe.parent.mkdir(parents=True, exist_ok=True)
         probe.write_text("#pragma once\n" + text)
