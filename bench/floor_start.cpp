@@ -4,7 +4,7 @@
 // and Qt itself pays for: the child's caption, the menu bar's five titles, the always-shown
 // scroll bar and the window icon of six sizes, read from the pictures in LUDWEN_FLOOR_PICTURES.
 
-#include "platform/StartupProbe.h"
+#include "StartupProbe.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -55,7 +55,7 @@ int main(int argc, char* argv[]) {
     child->setWidget(edit);
     child->resize(410, 266);
     // The same watch as the editor's, so that both end at the same moment.
-    endAfterFirstPaintIfAsked(edit->viewport());
+    endAfterFirstPaint(edit->viewport());
     area->addSubWindow(child);
     child->show();
     return app.exec();

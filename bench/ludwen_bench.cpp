@@ -104,7 +104,7 @@ void startupCase() {
     if (!wanted(name)) return;
     QTemporaryDir config;
     // An empty state folder: no journal is left, as on most starts.
-    const QList<QByteArray> env = {"LUDWEN_EXIT_ON_FIRST_PAINT=1", "QT_QPA_PLATFORM=xcb",
+    const QList<QByteArray> env = {"QT_QPA_PLATFORM=xcb",
                                    "XDG_CONFIG_HOME=" + QFile::encodeName(config.path()),
                                    "XDG_STATE_HOME=" + QFile::encodeName(config.path()) + "/state"};
     // The second floor shows what Qt itself costs for the caption, menu titles, scroll bar and
@@ -116,7 +116,7 @@ void startupCase() {
     plan.runs = 81;
     compareFloors(
         name, QStringLiteral("at most 1.10"), 1.10, plan,
-        [&] { return spawnNs(LUDWEN_BINARY, env); },
+        [&] { return spawnNs(STARTUP_PROBE_BINARY, env); },
         {{QStringLiteral("bare window"), [&] { return spawnNs(FLOOR_START_BINARY, env); }},
          {QStringLiteral("with the editor's caption, menu titles, scroll bar and icon"),
           [&] { return spawnNs(FLOOR_START_BINARY, dressed); }}});

@@ -22,6 +22,10 @@ class FileHost {
     virtual Document* newBlankDocument() = 0;
     // The recent-file items of the frame's menu bar first, then those of every open document.
     virtual QList<RecentFileItems> recentFileItems() = 0;
+    // The Open command has reached its end with a file chosen within the size limit, whether or
+    // not the file could be read (a dropped or named file counts as chosen). The frame brings
+    // back the toolbar's edit buttons if the last close hid them.
+    virtual void openCommandEnded() = 0;
 
   protected:
     ~FileHost() = default;

@@ -10,7 +10,6 @@
 #include "text/CodePage.h"
 #include "text/TextArea.h"
 #include "text/TextCase.h"
-#include "view/Toolbar.h"
 
 namespace {
 
@@ -69,12 +68,9 @@ OpenOutcome openQuietly(const QString& path) {
     const LoadOutcome loaded = loadWithin(path, maxOpenSize);
     if (loaded == LoadOutcome::TooLarge) return OpenOutcome::TooLarge;
     // A file that could not be read still goes on as the Open command always has: onto the
-    // recent list, with the edit buttons shown.
+    // recent list, and its host told that the command reached its end.
     NoteRecentFile(path);
-    if (EditButtonsHidden) {
-        showEditButtons();
-        EditButtonsHidden = false;
-    }
+    if (FileHost* host = fileHost()) host->openCommandEnded();
     return loaded == LoadOutcome::Opened ? OpenOutcome::Opened : OpenOutcome::CannotOpen;
 }
 

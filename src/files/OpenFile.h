@@ -13,8 +13,8 @@ constexpr qint64 maxLoadSize = qint64(64) * 1024 * 1024;
 // The Open command: asks for a file, then opens it as openChosenFile does.
 void RunOpenCommand();
 // Opens a file the user has chosen: refuses one over the size limit, loads it into a window of
-// its own, lists it among the recent files and brings back the edit buttons. The current folder
-// stays as it is.
+// its own, lists it among the recent files and tells the host that the Open command reached its
+// end (which brings back the edit buttons). The current folder stays as it is.
 void openChosenFile(const QString& path);
 // Files dropped on the editor, named on its command line or handed over by another start, each
 // opened as a chosen file in the order given. More than 20 are asked about once first (Yes opens

@@ -11,7 +11,6 @@
 #include "platform/FileDrop.h"
 #include "platform/ModalState.h"
 #include "platform/Program.h"
-#include "platform/StartupProbe.h"
 #include "platform/Twips.h"
 #include "shell/DocumentBar.h"
 #include "shell/DocumentTable.h"
@@ -103,8 +102,7 @@ void frmMDI::Form_Load() {
     resetRecentFilesState();
     resetJournalState();
     resetSearchState();
-    frmNotePad* first = createDocumentWindow(1);
-    endAfterFirstPaintIfAsked(first->Text1->viewport());
+    createDocumentWindow(1);
     SetChanged(1, false);
     ShowRecentFiles();
     SearchDirection = 1;
@@ -287,6 +285,10 @@ QList<RecentFileItems> frmMDI::recentFileItems() {
         if (!SlotStates[slot].Closed && DocWindows[slot]) items << DocWindows[slot]->recentShown;
     items << documentBar->menus.mnuRecentFile;
     return items;
+}
+
+void frmMDI::openCommandEnded() {
+    editButtonsAfterOpen();
 }
 
 // ---- Arranging ----

@@ -76,6 +76,7 @@ class frmMDI : public QMainWindow, public FileHost {
     Document* newDocument() override;
     Document* newBlankDocument() override;
     QList<RecentFileItems> recentFileItems() override;
+    void openCommandEnded() override;
 
     void connectToolbar();
     void updateMenuBar();

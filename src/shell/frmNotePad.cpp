@@ -146,8 +146,7 @@ void frmNotePad::Form_Unload() {
     closeSlot(slot());
     if (HasOpenDocuments()) return;
     // The last document has closed.
-    hideEditButtons();
-    EditButtonsHidden = true;
+    editButtonsAfterLastClose();
     ShowRecentFiles();
 }
 
@@ -266,6 +265,6 @@ frmNotePad* CreateBlankDocument() {
     ::SetChanged(slot, false);
     window->setCaption(QStringLiteral("Untitled:%1").arg(slot));
     mdiFrame()->activateDocument(window);
-    showEditButtons();
+    editButtonsAfterNew();
     return window;
 }

@@ -145,16 +145,27 @@ void resetToolbarState() {
     EditButtonsHidden = false;
 }
 
-void showEditButtons() {
+namespace {
+void showEditButtons(bool shown) {
     if (g_strip)
         for (ImageButton* button : g_strip->editButtons())
-            button->show();
+            button->setVisible(shown);
+}
+} // namespace
+
+void editButtonsAfterLastClose() {
+    showEditButtons(false);
+    EditButtonsHidden = true;
 }
 
-void hideEditButtons() {
-    if (g_strip)
-        for (ImageButton* button : g_strip->editButtons())
-            button->hide();
+void editButtonsAfterNew() {
+    showEditButtons(true);
+}
+
+void editButtonsAfterOpen() {
+    if (!EditButtonsHidden) return;
+    showEditButtons(true);
+    EditButtonsHidden = false;
 }
 
 void ToggleToolbar(QAction* mnuOToolbar, QAction* frameToolbarItem) {

@@ -50,16 +50,21 @@ class picToolbar : public QWidget {
     int holders_ = 0;
 };
 
-// Set while the last document has closed and the edit buttons are hidden; the Open command
-// clears it when it brings them back.
+// Set while the last document has closed and the edit buttons are hidden; only the Open command
+// clears it when it brings them back. The three calls below are what change it.
 extern bool EditButtonsHidden;
 
-// The functions below work on the strip of the running program, the last one built.
+// The functions below work on the strip of the running program, the last one built. The edit
+// buttons are Save, Cut, Copy and Paste, shown and hidden in that order.
 
 void resetToolbarState();
-// Save, Cut, Copy and Paste, in that order.
-void showEditButtons();
-void hideEditButtons();
+// The last document has closed: the edit buttons go, and EditButtonsHidden is set.
+void editButtonsAfterLastClose();
+// A new blank document is up: the edit buttons show; EditButtonsHidden stays as it was.
+void editButtonsAfterNew();
+// The Open command has reached its end: hidden edit buttons show again, and EditButtonsHidden is
+// cleared.
+void editButtonsAfterOpen();
 
 // After the Toolbar item of a window was clicked (it has flipped its own mark): the frame's item
 // takes the same mark (it may be that item itself), and the strip shows or hides to match.

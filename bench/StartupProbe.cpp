@@ -1,4 +1,4 @@
-#include "platform/StartupProbe.h"
+#include "StartupProbe.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -28,7 +28,6 @@ class FirstPaintWatch : public QObject {
 
 } // namespace
 
-void endAfterFirstPaintIfAsked(QWidget* widget) {
-    if (!widget || !qEnvironmentVariableIsSet("LUDWEN_EXIT_ON_FIRST_PAINT")) return;
-    widget->installEventFilter(new FirstPaintWatch(widget));
+void endAfterFirstPaint(QWidget* widget) {
+    if (widget) widget->installEventFilter(new FirstPaintWatch(widget));
 }
