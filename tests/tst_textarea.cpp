@@ -39,6 +39,7 @@ class tst_textarea : public QObject {
     void longLineInPiecesActsAsOneLine();
     void packedLinesActAsLines_data();
     void packedLinesActAsLines();
+    void packedLinesScrollAsLines();
 };
 
 void tst_textarea::everyPositionMatchesText_data() {
@@ -757,6 +758,40 @@ void tst_textarea::packedLinesActAsLines() {
     QCOMPARE(area.Text(), text);
     QCOMPARE(area.document()->blockCount(), blocks);
     QCOMPARE(area.model().lineCount(), 15);
+}
+
+// The scroll bar of a text held several lines to a block covers every line from the start, as
+// it does for the same text a block a line, and a drag of it lands on the same line.
+void tst_textarea::packedLinesScrollAsLines() {
+    QString text;
+    for (int n = 0; n < 3000; ++n)
+        text += QString::number(n) + (n % 3 == 0 ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+    TextArea packed;
+    TextArea plain;
+    packed.model().setPacking(100, 64);
+    for (TextArea* area : {&packed, &plain}) {
+        area->resize(300, 400);
+        area->show();
+        QVERIFY(QTest::qWaitForWindowExposed(area));
+        area->SetText(text);
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(packed.model().innerBreaks() > 2000);
+    QCOMPARE(plain.model().innerBreaks(), 0);
+    QScrollBar* bar = packed.verticalScrollBar();
+    QCOMPARE(bar->maximum(), plain.verticalScrollBar()->maximum());
+    // Each line holds its own number: the one at the top of the view.
+    const auto topLine = [](TextArea& area) {
+        const int at = area.model().positionFromDocument(area.cursorForPosition({5, 5}).position());
+        const QString rest = area.Text().mid(at, 8);
+        return rest.left(rest.indexOf(QRegularExpression(QStringLiteral("[\r\n]")))).toInt();
+    };
+    for (const int value : {bar->maximum() / 3, bar->maximum() / 2, bar->maximum()}) {
+        bar->setValue(value);
+        plain.verticalScrollBar()->setValue(value);
+        QCOMPARE(topLine(packed), topLine(plain));
+        QCOMPARE(topLine(packed), value);
+    }
 }
 
 QTEST_MAIN(tst_textarea)

@@ -760,6 +760,10 @@ void TextModel::insertPacked(QTextCursor& c, const QString& text,
         }
         packed.append(QStringView(text).sliced(at, i - at));
         c.insertText(packed, innerFormats[int(inner.back().second)]);
+        // The text area's layout counts a block it has not laid out yet as one line, so the
+        // scroll bar would cover a fraction of the text and grow as blocks are shown. Counted
+        // here, the block takes as many lines as it holds until it is laid out.
+        c.block().setLineCount(int(inner.size()) + 1);
     }
 }
 

@@ -10,6 +10,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -18,6 +19,8 @@ import pyatspi
 DEFAULT_TIMEOUT = 10.0
 
 MENU_ROLES = (pyatspi.ROLE_POPUP_MENU, pyatspi.ROLE_MENU)
+# How long a click on a menu title has to open its menu before it is tried once more.
+MENU_CLICK_WAIT = 3
 DIALOG_ROLES = (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT, pyatspi.ROLE_FILE_CHOOSER)
 FRAME_TITLE = re.compile(r"Ludwen( - \[.*\])?", re.S)
 MenuItem = collections.namedtuple("MenuItem", "name checked enabled")
@@ -503,11 +506,37 @@ class Editor:
         """Clicks the menu bar's title and gives its menu once it shows."""
         def title_item():
             return find_one(self.menu_bar(), pyatspi.ROLE_MENU_ITEM, title)
-        self.click_object(wait_for(title_item, timeout, f"menu {title!r} in the menu bar"))
         # Asked afresh each time: the frame's bar may have swapped to another document's menus.
-        return wait_for(lambda: find_one(title_item(), where=lambda m: m.getRole() in MENU_ROLES
-                                         and has_state(m, pyatspi.STATE_SHOWING)),
-                        timeout, f"menu {title!r} to open")
+        def shown():
+            return find_one(title_item(), where=lambda m: m.getRole() in MENU_ROLES
+                            and has_state(m, pyatspi.STATE_SHOWING))
+        self.click_object(wait_for(title_item, timeout, f"menu {title!r} in the menu bar"))
+        try:
+            return wait_for(shown, MENU_CLICK_WAIT, f"menu {title!r} to open")
+        except E2EFailure:
+            # Rarely, on a loaded machine, the first click opens nothing; what lay under the
+            # pointer is kept for the report should the second click fail as well.
+            first = self.under_pointer()
+            print(f"e2e: a click on menu {title!r} opened nothing ({first}); clicking again",
+                  file=sys.stderr)
+        self.click_object(wait_for(title_item, timeout, f"menu {title!r} in the menu bar"))
+        try:
+            return wait_for(shown, timeout, f"menu {title!r} to open")
+        except E2EFailure as failure:
+            raise E2EFailure(f"{failure}; after the first click: {first}; after the second: "
+                             f"{self.under_pointer()}") from None
+
+    def under_pointer(self):
+        """The window under the pointer and the editor's windows on screen, for a report."""
+        where = dict(item.split("=", 1) for item in
+                     xdotool("getmouselocation", "--shell").stdout.split() if "=" in item)
+        window = where.get("WINDOW", "")
+        name = xdotool("getwindowname", window).stdout.strip() if window else ""
+        pid = xdotool("getwindowpid", window).stdout.strip() if window else ""
+        shown = search_windows(".*", pid=self.process.pid)
+        return (f"pointer at {where.get('X')},{where.get('Y')} over window {window} {name!r} of "
+                f"pid {pid or '?'} (the editor is {self.process.pid}, with {len(shown)} windows "
+                f"on screen)")
 
     def choose(self, title, *path, timeout=DEFAULT_TIMEOUT):
         """Clicks through the menus: choose("File", "Save As...") or
