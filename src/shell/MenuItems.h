@@ -39,10 +39,10 @@ enum class MenuRowKind {
     Item,      // run when chosen
     Check,     // an item with a mark
     Separator, // a line
-    Recent,    // a recent-file item: its caption a path, hidden until the list fills it
+    Recent,    // a recent-file item: its caption a path, shown as it is
 };
 
-// How a row's item starts out besides its kind.
+// How a row's item starts out, besides its kind.
 enum MenuRowFlag { kRowHidden = 1, kRowDisabled = 2 };
 
 template <typename Menus, typename Target> struct MenuRow {
