@@ -4,6 +4,8 @@
 #include "Cases.h"
 #include "Harness.h"
 
+#include "shell/DocumentBar.h"
+#include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
 
 #include <QApplication>
@@ -75,7 +77,7 @@ void arranging(Editor& editor, FloorFrame& floor, int count, int runs) {
     const auto ours = [&](QAction* DocumentMenus::*item) {
         return [&editor, item] {
             return timeNs([&] {
-                (editor.frame->activeDocument()->menus.*item)->trigger();
+                (editor.frame->documentBar->menus.*item)->trigger();
                 untilIdle();
             });
         };

@@ -179,8 +179,7 @@ struct Bench {
         WriteSetting(QStringLiteral("Brantel"), QStringLiteral("Recent Files"),
                      QStringLiteral("RecentFile1"), path);
         ShowRecentFiles();
-        frmNotePad* active = editor.frame->activeDocument();
-        active->menus.mnuRecentFile[1]->trigger();
+        editor.frame->documentBar->menus.mnuRecentFile[1]->trigger();
         return editor.frame->activeDocument();
     }
 

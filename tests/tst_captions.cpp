@@ -128,7 +128,7 @@ class tst_captions : public QObject, EditorFixture {
 };
 
 void tst_captions::findDialog() {
-    frame->activeDocument()->menus.mnuSFind->trigger();
+    documentBar().mnuSFind->trigger();
     frmFind* dialog = ::findDialog();
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitForWindowExposed(dialog));

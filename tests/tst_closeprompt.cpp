@@ -61,7 +61,7 @@ void tst_closeprompt::unchangedClosesSilently_data() {
 void tst_closeprompt::unchangedClosesSilently() {
     QFETCH(int, how);
     frmNotePad* window = frame->documentWindows().front();
-    if (how == 0) window->menus.mnuFClose->trigger();
+    if (how == 0) barFor(window).mnuFClose->trigger();
     if (how == 1) window->close();
     if (how == 2) frame->close();
     QVERIFY(dialogs->messages.isEmpty());
@@ -75,7 +75,7 @@ void tst_closeprompt::messageOfABlankDocument() {
     QCOMPARE(window->caption(), QStringLiteral("Untitled:2"));
     edit(window, QStringLiteral("x"));
     dialogs->messageAnswers = {vbCancel};
-    window->menus.mnuFClose->trigger();
+    barFor(window).mnuFClose->trigger();
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(dialogs->messages[0].text, QStringLiteral("The text in [Untitled:2] has changed.\n\r"
                                                        "Do you want to save the changes?"));
@@ -90,7 +90,7 @@ void tst_closeprompt::yesOnUntitledAsksForAName() {
     const QString path = sandbox->path(QStringLiteral("kept.txt"));
     dialogs->messageAnswers = {vbYes};
     dialogs->fileAnswers = {path};
-    window->menus.mnuFClose->trigger();
+    barFor(window).mnuFClose->trigger();
     QCOMPARE(dialogs->messages[0].text, promptFor(QStringLiteral("Untitled")));
     QCOMPARE(dialogs->files.size(), 1);
     QCOMPARE(dialogs->files[0].mode, FileRequest::Save);
@@ -138,7 +138,7 @@ void tst_closeprompt::yesOnUntitledThenCancelKeepsTheWindow() {
     if (frameClose)
         frame->close();
     else
-        window->menus.mnuFClose->trigger();
+        barFor(window).mnuFClose->trigger();
     QCOMPARE(dialogs->messages.size(), frameClose ? 2 : 1);
     QCOMPARE(dialogs->messages.back().text, promptFor(QStringLiteral("Untitled:2")));
     QCOMPARE(dialogs->files.size(), 1);
@@ -164,7 +164,7 @@ void tst_closeprompt::yesOnFileWritesWithoutDialog() {
     QVERIFY(window);
     edit(window, QStringLiteral(", after"));
     dialogs->messageAnswers = {vbYes};
-    window->menus.mnuFClose->trigger();
+    barFor(window).mnuFClose->trigger();
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(dialogs->messages[0].text, promptFor(upperCase(path)));
     QCOMPARE(dialogs->files.size(), 1); // only the Open's
@@ -185,7 +185,7 @@ void tst_closeprompt::yesWithFailedWriteKeepsTheWindow() {
 
     // Alone, and in a frame close, which it stops.
     dialogs->messageAnswers = {vbYes, vbOK, vbYes, vbOK};
-    window->menus.mnuFClose->trigger();
+    barFor(window).mnuFClose->trigger();
     QVERIFY(isOpen(window));
     frame->close();
     QVERIFY(isOpen(window));
@@ -211,7 +211,7 @@ void tst_closeprompt::noDiscards() {
     const int slot = window->slot();
     edit(window, QStringLiteral("!"));
     dialogs->messageAnswers = {vbNo};
-    window->menus.mnuFClose->trigger();
+    barFor(window).mnuFClose->trigger();
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(readBytes(path), QByteArray("as it was"));
     QVERIFY(SlotStates[slot].Closed);
@@ -223,7 +223,7 @@ void tst_closeprompt::cancelKeepsTheWindow() {
     frmNotePad* window = frame->documentWindows().front();
     edit(window, QStringLiteral("still here"));
     dialogs->messageAnswers = {vbCancel, vbCancel};
-    window->menus.mnuFClose->trigger();
+    barFor(window).mnuFClose->trigger();
     QVERIFY(isOpen(window));
     QCOMPARE(window->Text1->Text(), QStringLiteral("still here"));
     QCOMPARE(window->caption(), QStringLiteral("Untitled"));
@@ -245,7 +245,7 @@ void tst_closeprompt::frameCloseStopsAtCancel() {
         edit(window, QStringLiteral("edited"));
     dialogs->messageAnswers = {vbNo, vbCancel};
     // File > Exit of a document window closes the frame->
-    windows[1]->menus.mnuFExit->trigger();
+    documentBar().mnuFExit->trigger();
     QCOMPARE(dialogs->messages.size(), 2);
     QCOMPARE(dialogs->messages[0].text, promptFor(QStringLiteral("Untitled")));
     QCOMPARE(dialogs->messages[1].text, promptFor(QStringLiteral("Untitled:2")));

@@ -54,11 +54,11 @@ QStringList captionsOf(const QList<frmNotePad*>& windows) {
     return captions;
 }
 
-// The window list at the end of the window's File menu, as the menu shows it when it opens.
-QList<QAction*> windowList(frmNotePad* window) {
-    emit window->menus.mnuFile->aboutToShow();
+// The window list at the end of the document bar's File menu, as the menu shows it when it opens.
+QList<QAction*> windowList() {
+    emit documentBar().mnuFile->aboutToShow();
     QList<QAction*> entries;
-    for (QAction* a : window->menus.mnuFile->actions())
+    for (QAction* a : documentBar().mnuFile->actions())
         if (a->objectName() == QLatin1String("windowListEntry")) entries << a;
     return entries;
 }
@@ -97,7 +97,7 @@ void tst_documentlist::press(const char* key) {
 
 void tst_documentlist::choose(frmNotePad* window) {
     const QList<frmNotePad*> windows = frame->documentWindows();
-    const QList<QAction*> entries = windowList(frame->activeDocument());
+    const QList<QAction*> entries = windowList();
     QCOMPARE(entries.size(), windows.size());
     entries[windows.indexOf(window)]->trigger();
 }
@@ -121,16 +121,15 @@ void tst_documentlist::reusedSlotsKeepOpeningOrder() {
     QCOMPARE(captionsOf(frame->documentWindows()), expected);
     QCOMPARE(frame->activeDocument()->caption(), QStringLiteral("Untitled:3"));
 
-    for (frmNotePad* window : frame->documentWindows()) {
-        const QList<QAction*> entries = windowList(window);
-        QCOMPARE(texts(entries),
-                 (QStringList{"&1 Untitled:2", "&2 Untitled:4", "&3 Untitled:1", "&4 Untitled:3"}));
-        for (int i = 0; i < entries.size(); ++i)
-            QCOMPARE(entries[i]->isChecked(), i == 3);
-    }
+    // One bar for every window, so one list.
+    const QList<QAction*> entries = windowList();
+    QCOMPARE(texts(entries),
+             (QStringList{"&1 Untitled:2", "&2 Untitled:4", "&3 Untitled:1", "&4 Untitled:3"}));
+    for (int i = 0; i < entries.size(); ++i)
+        QCOMPARE(entries[i]->isChecked(), i == 3);
 
     // Tile stacks them in the same order, top to bottom.
-    frame->activeDocument()->menus.mnuWTile->trigger();
+    documentBar().mnuWTile->trigger();
     QList<frmNotePad*> byTop = frame->documentWindows();
     std::sort(byTop.begin(), byTop.end(),
               [](frmNotePad* a, frmNotePad* b) { return a->y() < b->y(); });
@@ -177,8 +176,8 @@ void tst_documentlist::closingWindowIsGoneAtOnce() {
     QCOMPARE(captionsOf(frame->documentWindows()), (QStringList{"Untitled", "Untitled:2"}));
     frmNotePad* active = frame->activeDocument();
     QVERIFY(active && active != closing);
-    QCOMPARE(frame->menusOnScreen(), active->menus.bar());
-    QCOMPARE(texts(windowList(active)), (QStringList{"&1 Untitled", "&2 Untitled:2"}));
+    QCOMPARE(frame->menusOnScreen(), documentBar().bar());
+    QCOMPARE(texts(windowList()), (QStringList{"&1 Untitled", "&2 Untitled:2"}));
 }
 
 // The find dialog takes the focus, and no document window is active in the workspace: the one
@@ -202,14 +201,14 @@ void tst_documentlist::findDialogKeepsTheActiveDocument() {
     QVERIFY(!frame->workspace->activeSubWindow());
 
     QCOMPARE(frame->activeDocument(), first);
-    QCOMPARE(frame->menusOnScreen(), first->menus.bar());
+    QCOMPARE(frame->menusOnScreen(), documentBar().bar());
     QCOMPARE(searchTarget(), first->Text1);
     setClipboardText(QString());
     ImageButton* copy = frame->toolbar->imgCopyButton;
     QTest::mouseClick(copy, Qt::LeftButton, {}, copy->rect().center());
     QCOMPARE(getClipboardText(), QStringLiteral("word"));
-    QCOMPARE(texts(windowList(second)), (QStringList{"&1 Untitled", "&2 Untitled:2"}));
-    QVERIFY(windowList(second)[0]->isChecked());
+    QCOMPARE(texts(windowList()), (QStringList{"&1 Untitled", "&2 Untitled:2"}));
+    QVERIFY(windowList()[0]->isChecked());
 }
 
 void tst_documentlist::typingSetsChangedAndSaveClearsIt() {
@@ -312,8 +311,8 @@ void tst_documentlist::sessionsMatchAPlainModel() {
         }
         frmNotePad* now = frame->activeDocument();
         QVERIFY2(now && now->caption() == docs[active].caption, where);
-        QVERIFY2(frame->menusOnScreen() == now->menus.bar(), where);
-        const QList<QAction*> entries = windowList(now);
+        QVERIFY2(frame->menusOnScreen() == documentBar().bar(), where);
+        const QList<QAction*> entries = windowList();
         QVERIFY2(entries.size() == docs.size(), where);
         for (int i = 0; i < docs.size(); ++i) {
             QVERIFY2(entries[i]->text() == QStringLiteral("&%1 %2").arg(i + 1).arg(captions[i]),

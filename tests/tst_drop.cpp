@@ -197,7 +197,7 @@ void tst_drop::localFilesOpen() {
         QCOMPARE(last->caption(), expectedCaptions.back());
         QCOMPARE(last->filePath(), dropped(opened.back()));
         QVERIFY(!SlotStates[last->slot()].Changed);
-        QCOMPARE(shownRecent(last->menus.mnuRecentFile), recent);
+        QCOMPARE(shownRecent(documentBar().mnuRecentFile), recent);
     }
     QCOMPARE(EditButtonsHidden, where == QLatin1String("workspace") && opened.isEmpty());
     // No dialog was shown, so the one the next Open shows starts where it did.
@@ -272,7 +272,7 @@ void tst_drop::fileDroppedOnUnsavedDocumentLeavesIt() {
     QVERIFY(SlotStates[document->slot()].Changed);
     QCOMPARE(document->caption(), caption);
     dialogs->messageAnswers.push_back(vbCancel);
-    document->menus.mnuFClose->trigger();
+    barFor(document).mnuFClose->trigger();
     QCOMPARE(dialogs->messages.size(), 1);
     QVERIFY(!SlotStates[document->slot()].Closed);
 }

@@ -3,7 +3,7 @@
 #include "edit/EditCommands.h"
 #include "platform/Clipboard.h"
 #include "platform/DateTime.h"
-#include "shell/DocumentMenuBar.h"
+#include "shell/DocumentCommands.h"
 #include "shell/DocumentTable.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
@@ -102,7 +102,7 @@ void tst_editcommands::deleteKey() {
     QVERIFY(QTest::qWaitForWindowActive(frame.get()));
     TextArea* area = prepare(text, selStart, selLength);
     area->setFocus();
-    QSignalSpy deleteItem(document->menus.mnuEDelete, &QAction::triggered);
+    QSignalSpy deleteItem(documentBar().mnuEDelete, &QAction::triggered);
 
     QTest::keyClick(area, Qt::Key_Delete);
 
@@ -121,7 +121,7 @@ void tst_editcommands::deleteFromMenuMatchesKey() {
     QFETCH(int, caret);
 
     TextArea* area = prepare(text, selStart, selLength);
-    document->menus.mnuEDelete->trigger();
+    documentBar().mnuEDelete->trigger();
 
     QCOMPARE(area->Text(), expected);
     QCOMPARE(area->SelStart(), caret);
@@ -164,7 +164,7 @@ void tst_editcommands::cutAndCopy() {
 
     setClipboardText(QStringLiteral("what was there before"));
     TextArea* area = prepare(text, selStart, selLength);
-    (cut ? document->menus.mnuECut : document->menus.mnuECopy)->trigger();
+    (cut ? documentBar().mnuECut : documentBar().mnuECopy)->trigger();
 
     QCOMPARE(getClipboardText(), clipboard);
     QCOMPARE(area->Text(), remaining);
@@ -219,7 +219,7 @@ void tst_editcommands::paste() {
     else
         QGuiApplication::clipboard()->clear();
     TextArea* area = prepare(text, selStart, selLength);
-    document->menus.mnuEPaste->trigger();
+    documentBar().mnuEPaste->trigger();
 
     QCOMPARE(area->Text(), expected);
     QCOMPARE(area->textLength(), expected.size());
@@ -234,7 +234,7 @@ void tst_editcommands::clipboardKeysReachTheMenu() {
     QVERIFY(QTest::qWaitForWindowActive(frame.get()));
     TextArea* area = prepare(QStringLiteral("ab\r\ncd"), 0, 0);
     area->setFocus();
-    const DocumentMenus& m = document->menus;
+    const DocumentMenus& m = documentBar();
     QSignalSpy selectAll(m.mnuESelectAll, &QAction::triggered);
     QSignalSpy copy(m.mnuECopy, &QAction::triggered);
     QSignalSpy cut(m.mnuECut, &QAction::triggered);
@@ -275,7 +275,7 @@ void tst_editcommands::selectAll() {
     QFETCH(int, length);
 
     TextArea* area = prepare(text, caret, 0);
-    document->menus.mnuESelectAll->trigger();
+    documentBar().mnuESelectAll->trigger();
 
     QCOMPARE(area->SelStart(), 0);
     QCOMPARE(area->SelLength(), length);
@@ -313,7 +313,7 @@ void tst_editcommands::timeDate() {
     const QDateTime when(QDate(2031, 11, 27), QTime(16, 7, 49));
     setClockForTesting([when] { return when; });
     TextArea* area = prepare(text, selStart, selLength);
-    document->menus.mnuETime->trigger();
+    barFor(document).mnuETime->trigger();
 
     const QString result = area->Text();
     QVERIFY2(result.startsWith(before) && result.endsWith(after), qPrintable(result));
@@ -339,7 +339,7 @@ void tst_editcommands::timeDateGoesToTheWindowWhoseMenuWasUsed() {
     frmNotePad* second = frame->activeDocument();
     QVERIFY(second && second != first);
 
-    first->menus.mnuETime->trigger();
+    barFor(first).mnuETime->trigger();
 
     QCOMPARE(first->Text1->Text(), generalDateNow());
     QCOMPARE(second->Text1->Text(), QString());

@@ -2,7 +2,7 @@
 // step against a plain string of the bytes, in which a CR right before an LF is one CR LF.
 #include "TestSupport.h"
 
-#include "shell/DocumentMenuBar.h"
+#include "shell/DocumentCommands.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
 #include "text/TextArea.h"
@@ -123,7 +123,7 @@ void tst_editsession::deleteCommandThenUndo() {
     TextArea* area = document->Text1;
     area->setFocus();
     area->SetText(text);
-    QSignalSpy deleteItem(document->menus.mnuEDelete, &QAction::triggered);
+    QSignalSpy deleteItem(documentBar().mnuEDelete, &QAction::triggered);
     QTest::keyClick(area, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClicks(area, QStringLiteral("hello"));
     const QString typed = QStringLiteral("hello") + text;

@@ -91,7 +91,7 @@ void tst_finddialog::cleanup() {
 }
 
 frmFind* tst_finddialog::openFind() {
-    frame->activeDocument()->menus.mnuSFind->trigger();
+    documentBar().mnuSFind->trigger();
     frmFind* dialog = findDialog();
     if (dialog && !QTest::qWaitForWindowActive(dialog)) qWarning("the find dialog is not active");
     return dialog;
@@ -335,7 +335,7 @@ void tst_finddialog::enterPressesFindAndTheDialogStays() {
 void tst_finddialog::findNextWithNoSearchTextOpensTheDialog() {
     document->Text1->SetText(QStringLiteral("abc"));
     QVERIFY(!findDialog());
-    document->menus.mnuSFindNext->trigger();
+    barFor(document).mnuSFindNext->trigger();
 
     frmFind* dialog = findDialog();
     QVERIFY(dialog && dialog->isVisible());
@@ -382,9 +382,9 @@ void tst_finddialog::cancelKeepsTheTextForFindNext() {
     QVERIFY(!dialog->isVisible());
     QTRY_VERIFY(!findDialog());
 
-    document->menus.mnuSFindNext->trigger();
+    barFor(document).mnuSFindNext->trigger();
     QCOMPARE(document->Text1->SelStart(), 4);
-    document->menus.mnuSFindNext->trigger();
+    barFor(document).mnuSFindNext->trigger();
     QCOMPARE(document->Text1->SelStart(), 8);
     QVERIFY(dialogs->messages.isEmpty());
     QVERIFY(!findDialog());
@@ -429,14 +429,14 @@ void tst_finddialog::caseAndDirectionTakeEffectAtOnce() {
 
     dialog->chkCase->click();
     QCOMPARE(MatchCase, 1);
-    document->menus.mnuSFindNext->trigger();
+    barFor(document).mnuSFindNext->trigger();
     QCOMPARE(area->SelStart(), 6); // "ab" no longer matches
 
     dialog->optDirection[0]->click();
     QCOMPARE(SearchDirection, 0);
     dialog->chkCase->click();
     QCOMPARE(MatchCase, 0);
-    document->menus.mnuSFindNext->trigger();
+    barFor(document).mnuSFindNext->trigger();
     QCOMPARE(area->SelStart(), 3);
     QVERIFY(dialogs->messages.isEmpty());
 }
@@ -447,7 +447,7 @@ void tst_finddialog::oneDialogAtATime() {
     QTest::keyClicks(dialog->Text1, QStringLiteral("typed"));
     CreateBlankDocument();
     QCOMPARE(openFind(), dialog);
-    document->menus.mnuSFindNext->trigger(); // nothing to find yet: acts as Find
+    barFor(document).mnuSFindNext->trigger(); // nothing to find yet: acts as Find
     QCOMPARE(findDialog(), dialog);
     int shown = 0;
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -25,11 +25,18 @@ template <std::size_t N> QString ticks(const std::array<QAction*, N>& items) {
     return ticks;
 }
 
+// A window's own ticks, as the bar shows them while it is active.
 QString faceTicks(frmNotePad* window) {
-    return ticks(window->menus.mnuFontName);
+    QString ticks;
+    for (int i = 0; i < 4; ++i)
+        ticks += i == window->marks.font.face ? u'1' : u'0';
+    return ticks;
 }
 QString sizeTicks(frmNotePad* window) {
-    return ticks(window->menus.mnuFontSize);
+    QString ticks;
+    for (int i = 0; i < 5; ++i)
+        ticks += i == window->marks.font.size ? u'1' : u'0';
+    return ticks;
 }
 
 // The ticks of a menu as the frame's bar shows it.
@@ -43,7 +50,7 @@ QString ticks(const QMenu* menu) {
 // Opens the Options menu on the frame's bar with the mouse, then the submenu, and clicks its
 // item at index, as a user does.
 void chooseOnBar(frmMDI& frame, QMenu* submenu, int index) {
-    QMenu* options = frame.activeDocument()->menus.mnuOptions;
+    QMenu* options = documentBar().mnuOptions;
     QMenuBar* bar = frame.menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(options->menuAction()).center());
     QTRY_VERIFY(options->isVisible());
@@ -150,8 +157,8 @@ void tst_fontmenus::newWindowTicksArialAndTen() {
     if (how == "reused") {
         frmNotePad* old = frame->activeDocument();
         const int slot = old->slot();
-        old->menus.mnuFontSize[4]->trigger();
-        old->menus.mnuFontName[2]->trigger();
+        barFor(old).mnuFontSize[4]->trigger();
+        barFor(old).mnuFontName[2]->trigger();
         QCOMPARE(sizeTicks(old), "00001");
         old->close();
         QCoreApplication::processEvents();
@@ -163,8 +170,10 @@ void tst_fontmenus::newWindowTicksArialAndTen() {
     QCOMPARE(window->Text1->font().family(), "Arial");
     QCOMPARE(faceTicks(window), "0100");
     QCOMPARE(sizeTicks(window), "01000");
-    QVERIFY(!window->menus.mnuFontName[0]->isVisible());
-    QVERIFY(!window->menus.mnuFontName[0]->isEnabled());
+    QCOMPARE(ticks(documentBar().mnuFontName), "0100");
+    QCOMPARE(ticks(documentBar().mnuFontSize), "01000");
+    QVERIFY(!documentBar().mnuFontName[0]->isVisible());
+    QVERIFY(!documentBar().mnuFontName[0]->isEnabled());
 }
 
 // Chosen through the menu item itself, which flips its own mark before the handler runs.
@@ -192,19 +201,19 @@ void tst_fontmenus::sizeTicksFollowTheReportedSize() {
     QFETCH(QString, caption);
     QFETCH(QString, ticks);
     frmNotePad* window = frame->activeDocument();
-    window->menus.mnuFontSize[item]->setText(caption);
-    window->menus.mnuFontSize[item]->trigger();
+    documentBar().mnuFontSize[item]->setText(caption);
+    barFor(window).mnuFontSize[item]->trigger();
     QCOMPARE(sizeTicks(window), ticks);
     QCOMPARE(::nearestWholePoints(window->Text1->FontSize()), caption.toInt());
     QCOMPARE(faceTicks(window), "0100");
     // Choosing it again changes nothing.
-    window->menus.mnuFontSize[item]->trigger();
+    barFor(window).mnuFontSize[item]->trigger();
     QCOMPARE(sizeTicks(window), ticks);
 }
 
 void tst_fontmenus::faceTicksFollowTheReportedFace() {
     frmNotePad* window = frame->activeDocument();
-    DocumentMenus& menus = window->menus;
+    const DocumentMenus& menus = barFor(window);
 
     // A face the machine lacks: the font becomes what the system gives, the ticks stay.
     menus.mnuFontName[3]->trigger();
@@ -234,8 +243,8 @@ void tst_fontmenus::eachWindowKeepsItsOwnFont() {
     frmNotePad* second = frame->activeDocument();
     const QString secondFace = second->Text1->FontName();
 
-    first->menus.mnuFontSize[4]->trigger();
-    first->menus.mnuFontName[3]->trigger();
+    barFor(first).mnuFontSize[4]->trigger();
+    barFor(first).mnuFontName[3]->trigger();
     QCOMPARE(sizeTicks(first), "00001");
     QCOMPARE(second->Text1->FontSize(), 9.75);
     QCOMPARE(second->Text1->FontName(), secondFace);
@@ -259,7 +268,7 @@ void tst_fontmenus::barShowsAndChangesTheActiveWindowsFont() {
     CreateBlankDocument();
     frmNotePad* second = frame->activeDocument();
     frame->activateDocument(first);
-    const DocumentMenus& bar = first->menus;
+    const DocumentMenus& bar = documentBar();
 
     chooseOnBar(*frame, bar.mnuFontSizeMenu, 4);
     if (QTest::currentTestFailed()) return;

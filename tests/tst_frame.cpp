@@ -56,49 +56,49 @@ void tst_frame::startUp() {
     QVERIFY(first->Text1->Text().isEmpty());
     QVERIFY(!SlotStates[1].Changed);
     QCOMPARE(frame->activeDocument(), first);
-    QCOMPARE(frame->menusOnScreen(), first->menus.bar());
+    QCOMPARE(frame->menusOnScreen(), documentBar().bar());
     QCOMPARE(barTitles(*frame), (QStringList{"&File", "&Edit", "&Search", "&Options", "&Window"}));
     QCOMPARE(QDir::currentPath(), QCoreApplication::applicationDirPath());
 }
 
 void tst_frame::newAndReuseSlots() {
     frmNotePad* first = frame->activeDocument();
-    first->menus.mnuFNew->trigger();
+    documentBar().mnuFNew->trigger();
     frmNotePad* second = frame->activeDocument();
     QVERIFY(second != first);
     QCOMPARE(second->caption(), QStringLiteral("Untitled:2"));
     QCOMPARE(second->Tag(), QStringLiteral("2"));
-    QCOMPARE(frame->menusOnScreen(), second->menus.bar());
+    QCOMPARE(frame->menusOnScreen(), documentBar().bar());
 
     // A slot closed with unsaved edits is reused by New, which starts unchanged.
     QTest::keyClicks(second->Text1, QStringLiteral("x"));
     QVERIFY(SlotStates[2].Changed);
     dialogs->messageAnswers = {vbNo};
-    second->menus.mnuFClose->trigger();
+    barFor(second).mnuFClose->trigger();
     QCOMPARE(frame->documentWindows().size(), 1);
     QVERIFY(SlotStates[2].Closed);
     QVERIFY(SlotStates[2].Changed);
-    first->menus.mnuFNew->trigger();
+    documentBar().mnuFNew->trigger();
     frmNotePad* reused = frame->activeDocument();
     QCOMPARE(reused->caption(), QStringLiteral("Untitled:2"));
     QVERIFY(!SlotStates[2].Changed);
     QVERIFY(reused->Text1->Text().isEmpty());
     QCOMPARE(reused->Text1->font().pointSizeF(), 9.75);
-    QVERIFY(reused->menus.mnuFontName[1]->isChecked());
-    QVERIFY(reused->menus.mnuFontSize[1]->isChecked());
-    reused->menus.mnuFClose->trigger();
+    QVERIFY(documentBar().mnuFontName[1]->isChecked());
+    QVERIFY(documentBar().mnuFontSize[1]->isChecked());
+    barFor(reused).mnuFClose->trigger();
     QCOMPARE(dialogs->messages.size(), 1); // only the edited one asked
 
     // Closing the start-up window frees slot 1: New then says "Untitled:1".
-    first->menus.mnuFClose->trigger();
+    barFor(first).mnuFClose->trigger();
     frame->menus.mnuFNew->trigger();
     QCOMPARE(frame->activeDocument()->caption(), QStringLiteral("Untitled:1"));
 }
 
 void tst_frame::closingEveryDocumentBringsBackTheFrameBar() {
-    frame->activeDocument()->menus.mnuFNew->trigger();
+    documentBar().mnuFNew->trigger();
     for (frmNotePad* w : frame->documentWindows())
-        w->menus.mnuFClose->trigger();
+        barFor(w).mnuFClose->trigger();
     QVERIFY(frame->documentWindows().isEmpty());
     QVERIFY(!HasOpenDocuments());
     QCOMPARE(slotCount(), 2);
@@ -110,8 +110,8 @@ void tst_frame::closingEveryDocumentBringsBackTheFrameBar() {
 }
 
 void tst_frame::exitOfDocumentClosesUnchangedDocumentsAndEnds() {
-    frame->activeDocument()->menus.mnuFNew->trigger();
-    frame->activeDocument()->menus.mnuFExit->trigger();
+    documentBar().mnuFNew->trigger();
+    documentBar().mnuFExit->trigger();
     QVERIFY(dialogs->messages.isEmpty());
     QVERIFY(frame->documentWindows().isEmpty());
     QVERIFY(!HasOpenDocuments());
@@ -119,15 +119,15 @@ void tst_frame::exitOfDocumentClosesUnchangedDocumentsAndEnds() {
 }
 
 void tst_frame::frameExitEndsAtOnce() {
-    frame->activeDocument()->menus.mnuFClose->trigger();
+    documentBar().mnuFClose->trigger();
     frame->menus.mnuFExit->trigger();
     QCOMPARE(sandbox->endCount, 1);
     QVERIFY(dialogs->messages.isEmpty());
 }
 
 void tst_frame::frameCloseStopsAtCancel() {
-    frame->activeDocument()->menus.mnuFNew->trigger();
-    frame->activeDocument()->menus.mnuFNew->trigger();
+    documentBar().mnuFNew->trigger();
+    documentBar().mnuFNew->trigger();
     for (frmNotePad* w : frame->documentWindows())
         QTest::keyClicks(w->Text1, QStringLiteral("edit"));
     dialogs->messageAnswers = {vbNo, vbCancel};
@@ -146,8 +146,8 @@ void tst_frame::frameCloseStopsAtCancel() {
 
 void tst_frame::typingMarksChangedAndFontDoesNot() {
     frmNotePad* doc = frame->activeDocument();
-    doc->menus.mnuFontSize[3]->trigger();
-    doc->menus.mnuFontName[2]->trigger();
+    barFor(doc).mnuFontSize[3]->trigger();
+    barFor(doc).mnuFontName[2]->trigger();
     QVERIFY(!SlotStates[1].Changed);
     QTest::keyClicks(doc->Text1, QStringLiteral("a"));
     QVERIFY(SlotStates[1].Changed);
@@ -173,13 +173,13 @@ void tst_frame::menuShortcutsWinOverTheTextArea() {
     frmNotePad* doc = frame->activeDocument();
     doc->Text1->setFocus();
     QAction* action = nullptr;
-    for (QMenu* menu : doc->menus.bar())
+    for (QMenu* menu : documentBar().bar())
         for (QAction* a : menu->actions())
             if (a->objectName() == item) action = a;
     QVERIFY(action);
     QSignalSpy fired(action, &QAction::triggered);
     // A second window's items must stay silent: only the bar on screen answers.
-    frame->activeDocument()->menus.mnuFNew->trigger();
+    documentBar().mnuFNew->trigger();
     frmNotePad* other = frame->activeDocument();
     frame->activateDocument(doc);
     doc->Text1->setFocus();
@@ -192,28 +192,28 @@ void tst_frame::menuShortcutsWinOverTheTextArea() {
 
 void tst_frame::windowListFollowsTheWindows() {
     frmNotePad* first = frame->activeDocument();
-    first->menus.mnuFNew->trigger();
+    documentBar().mnuFNew->trigger();
     frmNotePad* second = frame->activeDocument();
-    auto entries = [](frmNotePad* w) {
-        emit w->menus.mnuFile->aboutToShow();
+    auto entries = [] {
+        emit documentBar().mnuFile->aboutToShow();
         QList<QAction*> list;
-        for (QAction* a : w->menus.mnuFile->actions())
+        for (QAction* a : documentBar().mnuFile->actions())
             if (a->objectName() == QLatin1String("windowListEntry")) list << a;
         return list;
     };
-    QList<QAction*> list = entries(second);
+    QList<QAction*> list = entries();
     QCOMPARE(list.size(), 2);
     QCOMPARE(list[0]->text(), QStringLiteral("&1 Untitled"));
     QCOMPARE(list[1]->text(), QStringLiteral("&2 Untitled:2"));
     QVERIFY(!list[0]->isChecked());
     QVERIFY(list[1]->isChecked());
     // The list comes last in the menu.
-    QCOMPARE(second->menus.mnuFile->actions().back(), list[1]);
+    QCOMPARE(documentBar().mnuFile->actions().back(), list[1]);
     list[0]->trigger();
     QCOMPARE(frame->activeDocument(), first);
-    QCOMPARE(frame->menusOnScreen(), first->menus.bar());
-    second->menus.mnuFClose->trigger();
-    QCOMPARE(entries(first).size(), 1);
+    QCOMPARE(frame->menusOnScreen(), documentBar().bar());
+    barFor(second).mnuFClose->trigger();
+    QCOMPARE(entries().size(), 1);
 }
 
 // A screen reader names each text area by its window's caption, as that caption changes.
@@ -247,9 +247,9 @@ void tst_frame::textAreaIsNamedByItsCaption() {
 
 void tst_frame::tileStacksWindows() {
     frame->resize(800, 600);
-    frame->activeDocument()->menus.mnuFNew->trigger();
-    frame->activeDocument()->menus.mnuFNew->trigger();
-    frame->activeDocument()->menus.mnuWTile->trigger();
+    documentBar().mnuFNew->trigger();
+    documentBar().mnuFNew->trigger();
+    documentBar().mnuWTile->trigger();
     const QRect area = frame->workspace->viewport()->rect();
     const QList<frmNotePad*> windows = frame->documentWindows();
     QCOMPARE(windows.size(), 3);

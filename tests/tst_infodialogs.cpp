@@ -59,7 +59,7 @@ void tst_infodialogs::aboutTwiceLeavesOneInFront_data() {
 
 void tst_infodialogs::aboutTwiceLeavesOneInFront() {
     QFETCH(bool, fromFrame);
-    QAction* about = frame->activeDocument()->menus.mnuAbout;
+    QAction* about = documentBar().mnuAbout;
     if (fromFrame) {
         frame->activeDocument()->close();
         QCoreApplication::processEvents();

@@ -134,7 +134,7 @@ void tst_menus::bars() {
     QFETCH(bool, document);
     QFETCH(QStringList, expected);
     QStringList lines;
-    const QList<QMenu*> bar = document ? frame->activeDocument()->menus.bar() : frame->menus.bar();
+    const QList<QMenu*> bar = document ? documentBar().bar() : frame->menus.bar();
     for (QMenu* menu : bar)
         walk(menu, 0, lines);
     QCOMPARE(lines, expected);
@@ -144,13 +144,13 @@ void tst_menus::bars() {
 
 // The shared part of the bar on screen: the active document's, or the frame's own.
 static const SharedMenus& sharedPartOnScreen(frmMDI& frame, bool document) {
-    if (document) return frame.activeDocument()->menus;
+    if (document) return documentBar();
     return frame.menus;
 }
 
 // Closes the only document, so that the frame's own bar is on screen.
 static void closeOnlyDocument(frmMDI& frame) {
-    frame.activeDocument()->menus.mnuFClose->trigger();
+    documentBar().mnuFClose->trigger();
     QCOMPARE(frame.menusOnScreen(), frame.menus.bar());
 }
 
@@ -406,7 +406,7 @@ void tst_menus::windowListIsDrawnAsAChoice() {
     QTest::keyClick(first->Text1, Qt::Key_N, Qt::ControlModifier);
     frmNotePad* second = frame->activeDocument();
     QVERIFY(second != first);
-    QMenu* file = second->menus.mnuFile;
+    QMenu* file = documentBar().mnuFile;
     auto* drawn = new DrawnItems;
     drawn->setParent(file);
     file->setStyle(drawn);

@@ -145,7 +145,7 @@ void tst_messagebox::ownerIsTheWindowTheUserWorksIn() {
     if (active == "frame") {
         expected = frame.get();
     } else if (active == "find") {
-        frame->activeDocument()->menus.mnuSFind->trigger();
+        documentBar().mnuSFind->trigger();
         QTRY_COMPARE(QApplication::activeWindow(), findDialog());
         expected = findDialog();
     } else if (active == "about") {
@@ -175,7 +175,7 @@ void tst_messagebox::boxShowsOverItsOwnerWithTheProgramsIcon_data() {
 void tst_messagebox::boxShowsOverItsOwnerWithTheProgramsIcon() {
     QFETCH(bool, fromFind);
     if (fromFind) {
-        frame->activeDocument()->menus.mnuSFind->trigger();
+        documentBar().mnuSFind->trigger();
         QTRY_COMPARE(QApplication::activeWindow(), findDialog());
     }
     QWidget* owner = fromFind ? static_cast<QWidget*>(findDialog()) : frame.get();
@@ -214,7 +214,7 @@ void tst_messagebox::dialogsBelongToTheFrame() {
     QFETCH(QString, icon);
     QWidget* dialog = nullptr;
     if (which == "find") {
-        frame->activeDocument()->menus.mnuSFind->trigger();
+        documentBar().mnuSFind->trigger();
         dialog = findDialog();
     } else if (which == "about") {
         showAbout(frame.get());

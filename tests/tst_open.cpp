@@ -203,9 +203,9 @@ void tst_open::openedDocumentState() {
     QVERIFY(!QApplication::overrideCursor());
     // The recent-file list has the path as chosen, in the frame and in the new window at once.
     QCOMPARE(shownRecent(frame->menus.mnuRecentFile), QStringList{path});
-    QCOMPARE(shownRecent(window->menus.mnuRecentFile), QStringList{path});
+    QCOMPARE(shownRecent(documentBar().mnuRecentFile), QStringList{path});
     // Nothing was edited, so closing asks nothing.
-    window->menus.mnuFClose->trigger();
+    barFor(window).mnuFClose->trigger();
     QVERIFY(dialogs->messages.isEmpty());
     QVERIFY(SlotStates[1].Closed);
 }
@@ -240,7 +240,7 @@ void tst_open::recentItemSkipsTheSizeTest() {
     frmNotePad* window = openThroughCommand(*dialogs, path);
     QVERIFY(window);
     QVERIFY(writeBytes(path, QByteArray(maxOpenSize + 1, 'y')));
-    window->menus.mnuRecentFile[1]->trigger();
+    documentBar().mnuRecentFile[1]->trigger();
     QVERIFY(dialogs->messages.isEmpty());
     frmNotePad* reopened = frame->activeDocument();
     QVERIFY(reopened != window);
@@ -292,12 +292,12 @@ void tst_open::recentItemOfNonRegularFile() {
                          QStringLiteral("RecentFile1"), path));
     ShowRecentFiles();
     frmNotePad* first = frame->documentWindows().front();
-    first->menus.mnuRecentFile[1]->trigger();
+    documentBar().mnuRecentFile[1]->trigger();
     QCOMPARE(frame->documentWindows(), QList<frmNotePad*>{first});
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(dialogs->messages[0].text, QStringLiteral("Can't open file: ") + path);
     // The entry stays listed.
-    QCOMPARE(shownRecent(first->menus.mnuRecentFile), QStringList{path});
+    QCOMPARE(shownRecent(documentBar().mnuRecentFile), QStringList{path});
     QVERIFY(!QApplication::overrideCursor());
 }
 
@@ -395,14 +395,14 @@ void tst_open::recentItemOfEndlessOrHugeFile() {
     ShowRecentFiles();
     frmNotePad* first = frame->documentWindows().front();
     const int slotCount = ::slotCount();
-    first->menus.mnuRecentFile[1]->trigger();
+    documentBar().mnuRecentFile[1]->trigger();
     QCOMPARE(frame->documentWindows(), QList<frmNotePad*>{first});
     QCOMPARE(::slotCount(), slotCount);
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(dialogs->messages[0].text, QStringLiteral("The file is too large to open."));
     QCOMPARE(dialogs->messages[0].style, 0);
     QCOMPARE(dialogs->busyDuringMessage, QList<bool>{false});
-    QCOMPARE(shownRecent(first->menus.mnuRecentFile), QStringList{path});
+    QCOMPARE(shownRecent(documentBar().mnuRecentFile), QStringList{path});
     QVERIFY(!QApplication::overrideCursor());
 }
 

@@ -51,12 +51,17 @@ QStringList stored() {
     return values;
 }
 
-// Every open document's menu shows the same list as the frame's.
+// Every open document's menu shows the same list as the frame's: the bar, and each window's
+// record that the bar shows while it is active.
 bool everyMenuShows(const QStringList& expected) {
     if (shownRecent(mdiFrame()->menus.mnuRecentFile) != expected) return false;
+    if (mdiFrame()->activeDocument()) {
+        if (shownRecent(documentBar().mnuRecentFile) != expected) return false;
+        if (documentBar().mnuRecentFile[0]->isVisible() != !expected.isEmpty()) return false;
+    }
     for (frmNotePad* window : mdiFrame()->documentWindows()) {
-        if (shownRecent(window->menus.mnuRecentFile) != expected) return false;
-        if (window->menus.mnuRecentFile[0]->isVisible() != !expected.isEmpty()) return false;
+        if (shownRecent(window->marks.recent) != expected) return false;
+        if (window->marks.recent.shown[0] != !expected.isEmpty()) return false;
     }
     return true;
 }
@@ -197,7 +202,8 @@ void tst_recentfiles::nothingStoredChangesNoMenu() {
     QVERIFY(frame->menus.mnuRecentFile[0]->isVisible());
     frmNotePad* window = frame->documentWindows().front();
     for (int i = 0; i <= 4; ++i) {
-        QVERIFY(!window->menus.mnuRecentFile[i]->isVisible());
+        QVERIFY(!documentBar().mnuRecentFile[i]->isVisible());
+        QVERIFY(!window->marks.recent.shown[i]);
         if (i > 0) QVERIFY(!frame->menus.mnuRecentFile[i]->isVisible());
     }
     QVERIFY(!QFileInfo::exists(sandbox->settingsFile()));
@@ -211,10 +217,12 @@ void tst_recentfiles::newDocumentShowsNoItemsUntilRefresh() {
     QVERIFY(openThroughCommand(*dialogs, a));
     CreateBlankDocument();
     frmNotePad* blank = frame->activeDocument();
-    QVERIFY(shownRecent(blank->menus.mnuRecentFile).isEmpty());
-    QVERIFY(!blank->menus.mnuRecentFile[0]->isVisible());
+    QVERIFY(shownRecent(documentBar().mnuRecentFile).isEmpty());
+    QVERIFY(!documentBar().mnuRecentFile[0]->isVisible());
+    QVERIFY(shownRecent(blank->marks.recent).isEmpty());
     QVERIFY(openThroughCommand(*dialogs, b));
-    QCOMPARE(shownRecent(blank->menus.mnuRecentFile), (QStringList{b, a}));
+    QCOMPARE(shownRecent(documentBar().mnuRecentFile), (QStringList{b, a}));
+    QCOMPARE(shownRecent(blank->marks.recent), (QStringList{b, a}));
 }
 
 // The bar on screen shows the items as the active window was last given them, whichever window
@@ -227,9 +235,9 @@ void tst_recentfiles::barShowsTheActiveWindowsItems() {
     frmNotePad* opened = frame->activeDocument();
     CreateBlankDocument();
     frmNotePad* blank = frame->activeDocument();
-    const RecentFileItems& bar = blank->menus.mnuRecentFile;
-    QVERIFY(frame->menusOnScreen().contains(blank->menus.mnuFile));
-    QVERIFY(blank->menus.mnuFile->actions().contains(bar[1]));
+    const RecentFileItems& bar = documentBar().mnuRecentFile;
+    QVERIFY(frame->menusOnScreen().contains(documentBar().mnuFile));
+    QVERIFY(documentBar().mnuFile->actions().contains(bar[1]));
     QVERIFY(shownRecent(bar).isEmpty());
 
     frame->activateDocument(opened);
@@ -264,7 +272,7 @@ void tst_recentfiles::itemClickOpensWithoutMoving() {
 
     // A listed file that has gone: the message, and the entry stays.
     QVERIFY(QFile::remove(b));
-    window->menus.mnuRecentFile[1]->trigger();
+    documentBar().mnuRecentFile[1]->trigger();
     QCOMPARE(dialogs->messages.size(), 1);
     QCOMPARE(dialogs->messages[0].text, QStringLiteral("Can't open file: ") + b);
     QVERIFY(everyMenuShows({b, a}));
@@ -278,7 +286,7 @@ void tst_recentfiles::listSurvivesRestart() {
     QVERIFY(openThroughCommand(*dialogs, a));
     // Save As lists its name too.
     dialogs->fileAnswers.push_back(b);
-    frame->activeDocument()->menus.mnuFSaveAs->trigger();
+    documentBar().mnuFSaveAs->trigger();
     restartFrame();
     QCOMPARE(frame->documentWindows().size(), 1);
     QVERIFY(everyMenuShows({b, a}));

@@ -189,16 +189,16 @@ void tst_save::openThenSaveAddsCrLf() {
 
     frmNotePad* window = openThroughCommand(*dialogs, path);
     QVERIFY(window);
-    window->menus.mnuFSave->trigger();
+    barFor(window).mnuFSave->trigger();
     QCOMPARE(readBytes(path), bytes + "\r\n");
-    window->menus.mnuFSave->trigger();
+    barFor(window).mnuFSave->trigger();
     QCOMPARE(readBytes(path), bytes + "\r\n");
 
     // Reopened as a recent item would, since the file may now be over the Open command's limit.
     LoadDocument(path);
     frmNotePad* again = frame->activeDocument();
     QVERIFY(again != window);
-    again->menus.mnuFSave->trigger();
+    barFor(again).mnuFSave->trigger();
     QCOMPARE(readBytes(path), bytes + "\r\n\r\n");
     QVERIFY(dialogs->messages.isEmpty());
     QCOMPARE(dialogs->files.size(), 1); // the open; Save of a file asks nothing
@@ -210,14 +210,14 @@ void tst_save::typedTextSavesWithCrLf() {
     QVERIFY(SlotStates[1].Changed);
     const QString path = sandbox->path(QStringLiteral("abc.txt"));
     dialogs->fileAnswers.push_back(path);
-    window->menus.mnuFSave->trigger();
+    barFor(window).mnuFSave->trigger();
     QCOMPARE(readBytes(path), QByteArray("abc\r\n"));
 
     // An empty document is the two bytes 13, 10.
     CreateBlankDocument();
     const QString empty = sandbox->path(QStringLiteral("empty.txt"));
     dialogs->fileAnswers.push_back(empty);
-    frame->activeDocument()->menus.mnuFSave->trigger();
+    documentBar().mnuFSave->trigger();
     QCOMPARE(readBytes(empty), QByteArray("\r\n"));
 }
 
@@ -227,7 +227,7 @@ void tst_save::saveOfUntitledAsksForAName() {
     type(window, QStringLiteral("text"));
     const QString path = sandbox->path(QStringLiteral("Chosen Name.txt"));
     dialogs->fileAnswers.push_back(path);
-    window->menus.mnuFSave->trigger();
+    barFor(window).mnuFSave->trigger();
 
     QCOMPARE(dialogs->files.size(), 1);
     QCOMPARE(dialogs->files[0].mode, FileRequest::Save);
@@ -254,18 +254,18 @@ void tst_save::saveOfFileWritesWithoutDialog() {
     frmNotePad* window = openThroughCommand(*dialogs, path);
     QVERIFY(window);
     QVERIFY(writeBytes(path, "changed on disk meanwhile"));
-    window->menus.mnuFSave->trigger(); // nothing edited: it writes all the same
+    barFor(window).mnuFSave->trigger(); // nothing edited: it writes all the same
     QCOMPARE(readBytes(path), QByteArray("kept\r\n"));
     QCOMPARE(dialogs->files.size(), 1);
 }
 
 void tst_save::saveAsSuggestions() {
-    frame->documentWindows().front()->menus.mnuFSaveAs->trigger();
+    barFor(frame->documentWindows().front()).mnuFSaveAs->trigger();
     CreateBlankDocument();
-    frame->activeDocument()->menus.mnuFSaveAs->trigger();
+    documentBar().mnuFSaveAs->trigger();
     const QString path = sandbox->path(QStringLiteral("Some Notes.txt"));
     QVERIFY(writeBytes(path, "n"));
-    openThroughCommand(*dialogs, path)->menus.mnuFSaveAs->trigger();
+    barFor(openThroughCommand(*dialogs, path)).mnuFSaveAs->trigger();
 
     QCOMPARE(dialogs->files.size(), 4);
     QCOMPARE(dialogs->files[0].fileName, QStringLiteral("Untitled.txt"));
@@ -285,7 +285,7 @@ void tst_save::cancelledDialogWritesNothing() {
     QFETCH(bool, saveAs);
     frmNotePad* window = frame->documentWindows().front();
     type(window, QStringLiteral("unsaved"));
-    (saveAs ? window->menus.mnuFSaveAs : window->menus.mnuFSave)->trigger();
+    (saveAs ? barFor(window).mnuFSaveAs : barFor(window).mnuFSave)->trigger();
     QCOMPARE(dialogs->files.size(), 1);
     QCOMPARE(QDir(sandbox->dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList());
@@ -304,17 +304,17 @@ void tst_save::saveAsToANewName() {
 
     const QString newPath = sandbox->path(QStringLiteral("New Name.txt"));
     dialogs->fileAnswers.push_back(newPath);
-    window->menus.mnuFSaveAs->trigger();
+    barFor(window).mnuFSaveAs->trigger();
     QCOMPARE(readBytes(newPath), QByteArray("old and new\r\n"));
     QCOMPARE(readBytes(oldPath), QByteArray("old"));
     QCOMPARE(window->caption(), upperCase(newPath));
     QVERIFY(!SlotStates[window->slot()].Changed);
     QCOMPARE(shownRecent(frame->menus.mnuRecentFile), (QStringList{newPath, oldPath}));
-    QCOMPARE(shownRecent(window->menus.mnuRecentFile), (QStringList{newPath, oldPath}));
+    QCOMPARE(shownRecent(documentBar().mnuRecentFile), (QStringList{newPath, oldPath}));
 
     // Later Saves go to the new file.
     type(window, QStringLiteral("!"));
-    window->menus.mnuFSave->trigger();
+    barFor(window).mnuFSave->trigger();
     QCOMPARE(readBytes(newPath), QByteArray("old and new!\r\n"));
     QCOMPARE(readBytes(oldPath), QByteArray("old"));
 }
@@ -333,13 +333,13 @@ void tst_save::mixedCaseFolderIsSavedToItself() {
     frmNotePad* window = openThroughCommand(*dialogs, path);
     QVERIFY(window);
     type(window, QStringLiteral(" edited"));
-    window->menus.mnuFSave->trigger();
+    barFor(window).mnuFSave->trigger();
     QCOMPARE(readBytes(path), QByteArray("mine edited\r\n"));
     QCOMPARE(readBytes(twin), QByteArray("twin"));
     QCOMPARE(window->filePath(), path);
 
     dialogs->fileAnswers.push_back(std::nullopt);
-    window->menus.mnuFSaveAs->trigger();
+    barFor(window).mnuFSaveAs->trigger();
     QCOMPARE(dialogs->files.back().fileName, path);
 }
 
@@ -384,10 +384,10 @@ void tst_save::failedSaveChangesNothing() {
     if (sizeLimit > 0) {
         FileSizeLimit limit(static_cast<rlim_t>(sizeLimit));
         QVERIFY(limit.active());
-        window->menus.mnuFSave->trigger();
+        barFor(window).mnuFSave->trigger();
     } else {
         dialogs->fileAnswers.push_back(failing);
-        window->menus.mnuFSaveAs->trigger();
+        barFor(window).mnuFSaveAs->trigger();
     }
 
     QCOMPARE(readBytes(path), original);
@@ -429,7 +429,7 @@ void tst_save::saveKeepsPermissions() {
     frmNotePad* window = openThroughCommand(*dialogs, path);
     QVERIFY(window);
     const ino_t before = statOf(path).st_ino;
-    window->menus.mnuFSave->trigger();
+    barFor(window).mnuFSave->trigger();
     QCOMPARE(readBytes(path), QByteArray("m\r\n"));
     QCOMPARE(int(modeOf(path)), mode);
     QVERIFY(statOf(path).st_ino != before); // replaced, so the mode was given
@@ -456,7 +456,7 @@ void tst_save::saveKeepsOwnerAndGroup() {
         frmNotePad* window = openThroughCommand(*dialogs, path);
         QVERIFY(window);
         const ino_t before = statOf(path).st_ino;
-        window->menus.mnuFSave->trigger();
+        barFor(window).mnuFSave->trigger();
         QCOMPARE(readBytes(path), QByteArray("theirs\r\n"));
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
@@ -492,7 +492,7 @@ void tst_save::saveKeepsOwnerAndGroup() {
         OrdinaryUser user(group);
         QVERIFY(user.active());
         QVERIFY(getegid() != *group); // a new file would be given another group
-        window->menus.mnuFSave->trigger();
+        barFor(window).mnuFSave->trigger();
     }
     QVERIFY(dialogs->messages.isEmpty());
     QCOMPARE(readBytes(path), QByteArray("ours\r\n"));
@@ -511,7 +511,7 @@ void tst_save::saveThroughLinkKeepsLink() {
     QVERIFY(QFile::link(target, link));
     frmNotePad* window = openThroughCommand(*dialogs, link);
     QVERIFY(window);
-    window->menus.mnuFSave->trigger();
+    barFor(window).mnuFSave->trigger();
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(readBytes(target), QByteArray("t\r\n"));
 }
@@ -554,7 +554,7 @@ void tst_save::refusedWithoutPermission() {
     {
         OrdinaryUser user;
         QVERIFY(user.active());
-        window->menus.mnuFSave->trigger();
+        barFor(window).mnuFSave->trigger();
     }
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     QCOMPARE(readBytes(path), QByteArray("keep me"));
@@ -595,7 +595,7 @@ int saveAsChild(int argc, char** argv) {
     frmNotePad* window = openThroughCommand(*editor.dialogs, path);
     if (!window) return 2;
     window->Text1->SetText(QString(qEnvironmentVariableIntValue(kChildTyped), u'z'));
-    window->menus.mnuFSave->trigger();
+    barFor(window).mnuFSave->trigger();
     for (const MessageRequest& message : std::as_const(editor.dialogs->messages))
         std::printf("%s\n", qPrintable(message.text));
     std::fflush(stdout);
@@ -714,10 +714,10 @@ void tst_save::longNamesSave() {
     frmNotePad* window = openThroughCommand(*dialogs, path);
     QVERIFY(window);
     type(window, QStringLiteral(" name"));
-    window->menus.mnuFSave->trigger();
+    barFor(window).mnuFSave->trigger();
     QCOMPARE(readBytes(path), QByteArray("long name\r\n"));
     dialogs->fileAnswers.push_back(fresh);
-    window->menus.mnuFSaveAs->trigger();
+    barFor(window).mnuFSaveAs->trigger();
     QCOMPARE(readBytes(fresh), QByteArray("long name\r\n"));
     for (const MessageRequest& message : std::as_const(dialogs->messages))
         qWarning("%s", qPrintable(message.text));
@@ -764,7 +764,7 @@ void tst_save::inPlaceKeepsWhatTheFileIs() {
         std::optional<OrdinaryUser> user;
         if (why != u"link" || !superuser) user.emplace();
         if (user) QVERIFY(user->active());
-        window->menus.mnuFSave->trigger();
+        barFor(window).mnuFSave->trigger();
     }
     ::chmod(QFile::encodeName(folder).constData(), 0777);
 
@@ -799,7 +799,7 @@ void tst_save::inPlaceOnFullDiskKeepsOldContent() {
     {
         FileSizeLimit limit(original.size() + 1000);
         QVERIFY(limit.active());
-        window->menus.mnuFSave->trigger();
+        barFor(window).mnuFSave->trigger();
     }
     QCOMPARE(readBytes(path), original);
     QCOMPARE(readBytes(other), original);

@@ -273,7 +273,7 @@ void tst_search::workedExamples() {
     TextArea* area = document->Text1;
     area->SetText(text);
     area->SetSelStart(caret);
-    document->menus.mnuSFind->trigger();
+    barFor(document).mnuSFind->trigger();
     QPointer<frmFind> dialog = findDialog();
     QVERIFY(dialog && dialog->isVisible());
     QTest::keyClicks(dialog->Text1, pattern);
@@ -293,7 +293,7 @@ void tst_search::workedExamples() {
             QVERIFY(dialog);
             dialog->cmdFind->click();
         } else if (step == u"N") {
-            document->menus.mnuSFindNext->trigger();
+            barFor(document).mnuSFindNext->trigger();
         } else if (step == u"U" || step == u"D") {
             QVERIFY(dialog);
             dialog->optDirection[step == u"U" ? 0 : 1]->click();
@@ -860,7 +860,7 @@ void tst_search::charactersOutsideTheCodePage() {
 
 void tst_search::notFoundQuotesTheTextAsTyped() {
     document->Text1->SetText(QStringLiteral("abc"));
-    document->menus.mnuSFind->trigger();
+    barFor(document).mnuSFind->trigger();
     QTest::keyClicks(findDialog()->Text1, QStringLiteral("XyZ"));
     findDialog()->cmdFind->click();
 
@@ -874,7 +874,7 @@ void tst_search::notFoundQuotesTheTextAsTyped() {
 void tst_search::positionsPastSixteenBits() {
     const QString needle = QStringLiteral("needle");
     document->Text1->SetText(QString(40000, u'x') + needle + QString(30000, u'y') + needle);
-    document->menus.mnuSFind->trigger();
+    barFor(document).mnuSFind->trigger();
     QTest::keyClicks(findDialog()->Text1, needle);
     findDialog()->cmdFind->click();
     QCOMPARE(document->Text1->SelStart(), 40000);
@@ -893,7 +893,7 @@ void tst_search::positionsPastSixteenBits() {
 void tst_search::lastFoundStartIsSharedByDocuments() {
     frmNotePad* first = document;
     first->Text1->SetText(QStringLiteral("abab"));
-    first->menus.mnuSFind->trigger();
+    barFor(first).mnuSFind->trigger();
     QTest::keyClicks(findDialog()->Text1, QStringLiteral("b"));
     findDialog()->cmdFind->click();
     QCOMPARE(LastFoundStart, 1);
@@ -903,7 +903,7 @@ void tst_search::lastFoundStartIsSharedByDocuments() {
     QVERIFY(second != first);
     second->Text1->SetText(QStringLiteral("xbxb"));
     second->Text1->SetSelStart(1);
-    second->menus.mnuSFindNext->trigger();
+    barFor(second).mnuSFindNext->trigger();
 
     QCOMPARE(second->Text1->SelStart(), 3);
     QCOMPARE(first->Text1->SelStart(), 1);
@@ -916,7 +916,7 @@ void tst_search::halfBreakMatchBelongsToItsDocument() {
     first->Text1->SetText(QStringLiteral("x\ny\r\nz"));
     first->Text1->SetSelStart(1);
     first->Text1->SetSelLength(1);
-    first->menus.mnuSFind->trigger();
+    barFor(first).mnuSFind->trigger();
     findDialog()->cmdFind->click();
     findDialog()->cmdFind->click();
     QCOMPARE(first->Text1->SelStart(), 3);
@@ -927,7 +927,7 @@ void tst_search::halfBreakMatchBelongsToItsDocument() {
     QVERIFY(second != first);
     second->Text1->SetText(QStringLiteral("abc\r\nq"));
     second->Text1->SetSelStart(3);
-    second->menus.mnuSFindNext->trigger();
+    barFor(second).mnuSFindNext->trigger();
 
     QVERIFY(dialogs->messages.isEmpty());
     QCOMPARE(second->Text1->SelStart(), 3);

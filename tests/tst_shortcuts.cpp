@@ -227,7 +227,7 @@ void tst_shortcuts::frameBar() {
     case NewWindow:
         QCOMPARE(count, 1);
         QCOMPARE(frame->activeDocument()->caption(), QStringLiteral("Untitled:1"));
-        QCOMPARE(frame->menusOnScreen(), frame->activeDocument()->menus.bar());
+        QCOMPARE(frame->menusOnScreen(), frame->documentBar->menus.bar());
         break;
     case OpenDialog:
         QCOMPARE(dialogs->files.size(), 1);

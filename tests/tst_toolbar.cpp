@@ -421,11 +421,11 @@ void tst_toolbar::clickRunsTheCommand() {
     setUp();
     const QString untouched = effect();
     if (control != QLatin1String("imgSaveButton")) {
-        const QHash<QString, QAction*> items = {{"imgFileNewButton", document->menus.mnuFNew},
-                                                {"imgFileOpenButton", document->menus.mnuFOpen},
-                                                {"imgCutButton", document->menus.mnuECut},
-                                                {"imgCopyButton", document->menus.mnuECopy},
-                                                {"imgPasteButton", document->menus.mnuEPaste}};
+        const QHash<QString, QAction*> items = {{"imgFileNewButton", documentBar().mnuFNew},
+                                                {"imgFileOpenButton", documentBar().mnuFOpen},
+                                                {"imgCutButton", documentBar().mnuECut},
+                                                {"imgCopyButton", documentBar().mnuECopy},
+                                                {"imgPasteButton", documentBar().mnuEPaste}};
         items[control]->trigger();
         const QString byMenu = effect();
         QVERIFY2(byMenu != untouched, qPrintable("the menu item left " + byMenu));
@@ -536,18 +536,18 @@ void tst_toolbar::hidingTheToolbarFromOneWindow() {
 
     emit frame->menus.mnuOptions->aboutToShow();
     QVERIFY(frame->menus.mnuOToolbar->isChecked());
-    emit second->menus.mnuOptions->aboutToShow();
-    QVERIFY(second->menus.mnuOToolbar->isChecked());
-    second->menus.mnuOToolbar->trigger();
+    emit documentBar().mnuOptions->aboutToShow();
+    QVERIFY(documentBar().mnuOToolbar->isChecked());
+    documentBar().mnuOToolbar->trigger();
     QVERIFY(frame->toolbar->isHidden());
-    QCOMPARE(second->menus.mnuOToolbar->isChecked(), false);
+    QCOMPARE(documentBar().mnuOToolbar->isChecked(), false);
     QCOMPARE(frame->menus.mnuOToolbar->isChecked(), false);
     QTRY_COMPARE(frame->workspace->height(), areaWithToolbar + 405 / 15);
 
     // The other window learns of it as its Options menu opens.
-    first->menus.mnuOToolbar->setChecked(true);
-    emit first->menus.mnuOptions->aboutToShow();
-    QCOMPARE(first->menus.mnuOToolbar->isChecked(), false);
+    documentBar().mnuOToolbar->setChecked(true);
+    emit documentBar().mnuOptions->aboutToShow();
+    QCOMPARE(documentBar().mnuOToolbar->isChecked(), false);
 
     // Shown again from the frame's own menu, once no document is open.
     closeAll(*frame);
@@ -557,8 +557,8 @@ void tst_toolbar::hidingTheToolbarFromOneWindow() {
     QVERIFY(!frame->toolbar->isHidden());
     QCOMPARE(frame->menus.mnuOToolbar->isChecked(), true);
     CreateBlankDocument();
-    emit frame->activeDocument()->menus.mnuOptions->aboutToShow();
-    QVERIFY(frame->activeDocument()->menus.mnuOToolbar->isChecked());
+    emit documentBar().mnuOptions->aboutToShow();
+    QVERIFY(documentBar().mnuOToolbar->isChecked());
     QTRY_COMPARE(frame->workspace->height(), areaWithToolbar);
 }
 

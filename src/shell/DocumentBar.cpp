@@ -1,13 +1,13 @@
 #include "shell/DocumentBar.h"
 
+#include "files/RecentFiles.h"
+#include "shell/DocumentTable.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
-#include "view/FontMenus.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
-#include <QPointer>
 
 namespace {
 
@@ -16,82 +16,58 @@ frmNotePad* activeWindow() {
     return frame ? frame->activeDocument() : nullptr;
 }
 
-// The active window's handler; the bar is on screen only while a window is active.
-template <typename Handler> auto onActive(Handler handler) {
-    return [handler] {
-        if (frmNotePad* window = activeWindow()) (window->*handler)();
-    };
-}
-
-void mirror(QAction* entry, const QAction* item) {
-    entry->setText(item->text());
-    entry->setChecked(item->isChecked());
-    for (const QByteArray& name : item->dynamicPropertyNames())
-        entry->setProperty(name, item->property(name));
-    entry->setVisible(item->isVisible());
+void showRecent(const RecentRecord& record, const RecentFileItems& items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0 && recentCaption(items[i]) != record.paths[i])
+            setRecentCaption(items[i], record.paths[i]);
+        items[i]->setVisible(record.shown[i]);
+    }
 }
 
 } // namespace
 
-DocumentBar::DocumentBar(QWidget* frame) : QObject(frame), menus(buildDocumentMenus(frame)) {
-    markInitialFont(menus.mnuFontName, menus.mnuFontSize);
-    for (std::size_t i = 0; i < firstRecentItems_.size(); ++i)
-        firstRecentItems_[i] = copyItem(menus.mnuRecentFile[i], this);
+DocumentBar::DocumentBar(QWidget* frame) : QObject(frame) {
+    // The bar is on screen only while a window is active.
+    buildMenus<DocumentMenus, frmNotePad>(documentCommands(), frame, this, menus, activeWindow);
+    // With no recent files the menu ends in a separator line, drawn.
+    menus.mnuFile->setSeparatorsCollapsible(false);
+    showFontMarks(FontMarks{}, menus.mnuFontName, menus.mnuFontSize);
+    connect(menus.mnuFile, &QMenu::aboutToShow, this, &DocumentBar::fillWindowList);
     for (QMenu* menu : menus.bar())
         for (QAction* item : menu->findChildren<QAction*>())
             if (!item->shortcut().isEmpty()) keys_ << item->shortcut();
-    connectItems();
+    for (std::size_t i = 0; i < fill_.size(); ++i) {
+        fill_[i] = new QAction(this);
+        connect(fill_[i], &QAction::changed, this, [this, i] { passOnFill(int(i)); });
+    }
 }
 
-RecentFileItems DocumentBar::recentItemsFor(QObject* window) const {
-    RecentFileItems items{};
-    for (std::size_t i = 0; i < items.size(); ++i)
-        items[i] = copyItem(firstRecentItems_[i], window);
-    return items;
+void DocumentBar::show(const DocumentMarks& marks) {
+    showFontMarks(marks.font, menus.mnuFontName, menus.mnuFontSize);
+    showRecent(marks.recent, menus.mnuRecentFile);
 }
 
-void DocumentBar::showItemsOf(const DocumentMenus& window, const RecentFileItems& recent) {
-    const std::array<QAction*, kOwnItemCount> entries = ownItems(menus);
-    const std::array<QAction*, kOwnItemCount> items = ownItems(window);
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        mirror(entries[i], items[i]);
-    for (std::size_t i = 0; i < recent.size(); ++i)
-        mirror(menus.mnuRecentFile[i], recent[i]);
+const RecentFileItems& DocumentBar::recentFill() {
+    // Hidden and blank, so that each item the fill shows says so.
+    for (QAction* item : fill_) {
+        item->setVisible(false);
+        setRecentCaption(item, QString());
+    }
+    return fill_;
 }
 
-void DocumentBar::connectItems() {
-    const DocumentMenus& m = menus;
-    connect(m.mnuFNew, &QAction::triggered, this, onActive(&frmNotePad::mnuFNew_Click));
-    connect(m.mnuFOpen, &QAction::triggered, this, onActive(&frmNotePad::mnuFOpen_Click));
-    connect(m.mnuFExit, &QAction::triggered, this, onActive(&frmNotePad::mnuFExit_Click));
-    for (int i = 1; i <= 4; ++i)
-        connect(m.mnuRecentFile[i], &QAction::triggered, this, [i] {
-            if (frmNotePad* window = activeWindow()) window->mnuRecentFile_Click(i);
-        });
-    connect(m.mnuFile, &QMenu::aboutToShow, this, &DocumentBar::fillWindowList);
-    connect(m.mnuECut, &QAction::triggered, this, onActive(&frmNotePad::mnuECut_Click));
-    connect(m.mnuECopy, &QAction::triggered, this, onActive(&frmNotePad::mnuECopy_Click));
-    connect(m.mnuEPaste, &QAction::triggered, this, onActive(&frmNotePad::mnuEPaste_Click));
-    connect(m.mnuEDelete, &QAction::triggered, this, onActive(&frmNotePad::mnuEDelete_Click));
-    connect(m.mnuESelectAll, &QAction::triggered, this, onActive(&frmNotePad::mnuESelectAll_Click));
-    connect(m.mnuOptions, &QMenu::aboutToShow, this, onActive(&frmNotePad::mnuOptions_Click));
-    connect(m.mnuOToolbar, &QAction::triggered, this, onActive(&frmNotePad::mnuOToolbar_Click));
-    connect(m.mnuWCascade, &QAction::triggered, this, onActive(&frmNotePad::mnuWCascade_Click));
-    connect(m.mnuWTile, &QAction::triggered, this, onActive(&frmNotePad::mnuWTile_Click));
-    connect(m.mnuWArrange, &QAction::triggered, this, onActive(&frmNotePad::mnuWArrange_Click));
-    connect(m.mnuAbout, &QAction::triggered, this, onActive(&frmNotePad::mnuAbout_Click));
-
-    // An entry for a window's own item runs the active window's item, which flips its own mark
-    // as the entry did; the entries then show the window's items as they now stand.
-    const std::array<QAction*, kOwnItemCount> entries = ownItems(m);
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        connect(entries[i], &QAction::triggered, this, [this, i] {
-            frmNotePad* window = activeWindow();
-            if (!window) return;
-            const QPointer<frmNotePad> guard = window;
-            ownItems(window->menus)[i]->trigger();
-            if (guard && guard == activeWindow()) showItemsOf(guard->menus, guard->recentShown);
-        });
+// A fill shows an item and gives it its path; it hides none.
+void DocumentBar::passOnFill(int index) {
+    const QAction* item = fill_[index];
+    if (!item->isVisible()) return;
+    const QString path = recentCaption(item);
+    for (int slot = 1; slot <= slotCount(); ++slot) {
+        frmNotePad* window = SlotStates[slot].Closed ? nullptr : DocWindows[slot].data();
+        if (!window) continue;
+        window->marks.recent.shown[index] = true;
+        if (index > 0) window->marks.recent.paths[index] = path;
+    }
+    if (frmNotePad* active = activeWindow()) showRecent(active->marks.recent, menus.mnuRecentFile);
 }
 
 // The window list at the end of the File menu, made as the menu opens, so that switching windows

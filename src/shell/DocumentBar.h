@@ -1,45 +1,59 @@
 #pragma once
 
 #include "files/FileHost.h"
-#include "shell/DocumentMenuBar.h"
+#include "shell/DocumentCommands.h"
+#include "view/FontMenus.h"
 
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
+#include <array>
 
 class QActionGroup;
 class QWidget;
 
-// The document menus on the frame's bar: one set for every document window, so that switching
-// windows leaves the bar as it is. Its items that act on the active document or on the whole
-// program run the active window's handler; its entry for each of a window's own items shows the
-// active window's item as it stands and, when chosen, runs that item. The recent-file items show
-// the list as the active window was last given it: a window made by New shows none until the
-// next refresh, while the others keep theirs.
+// A window's record of the recent files, as it was last given the list: a window made by New
+// shows none until the next refresh, while the others keep theirs. Item 0 the separator, 1 to 4
+// the files, each shown or not, with the path it carries.
+struct RecentRecord {
+    std::array<bool, 5> shown{};
+    std::array<QString, 5> paths{QString(), QStringLiteral("RecentFile1"),
+                                 QStringLiteral("RecentFile2"), QStringLiteral("RecentFile3"),
+                                 QStringLiteral("RecentFile4")};
+};
+
+// What of a document window the bar shows while it is the active one.
+struct DocumentMarks {
+    FontMarks font;
+    RecentRecord recent;
+};
+
+// The document menus on the frame's bar: one item for each command, shared by every document
+// window, so that switching windows leaves the bar as it is. Each item runs its command on the
+// active window; the marks and recent files on the bar are the active window's, shown as it
+// becomes active.
 class DocumentBar : public QObject {
   public:
     explicit DocumentBar(QWidget* frame);
 
     DocumentMenus menus;
 
-    // The menus of a new document window.
-    DocumentMenus menusFor(QObject* window) const { return ownDocumentMenus(menus, window); }
-    // A new window's record of the recent files it was shown, in no menu: as the bar's items were
-    // before any list filled them.
-    RecentFileItems recentItemsFor(QObject* window) const;
     // The key of every item on the bar.
     const QList<QKeySequence>& keys() const { return keys_; }
-    // The entries take the caption, mark and visibility of the window's own items and its record
-    // of the recent files.
-    void showItemsOf(const DocumentMenus& window, const RecentFileItems& recent);
+    // The bar takes a window's marks and record of the recent files.
+    void show(const DocumentMarks& marks);
+    // Recent-file items in no menu that take the next fill of the list and hand it on to the
+    // record of every open window, the bar showing the active one's.
+    const RecentFileItems& recentFill();
 
   private:
-    void connectItems();
     void fillWindowList();
+    void passOnFill(int index);
 
-    RecentFileItems firstRecentItems_{};
     QList<QKeySequence> keys_;
     QList<QAction*> windowList_;
     QPointer<QActionGroup> windowChoice_;
+    RecentFileItems fill_{};
 };

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "shell/SharedMenus.h"
+#include "shell/MenuItems.h"
 
 #include <QList>
 
-class QAction;
-class QMenu;
-class QWidget;
+class frmMDI;
 
 // The frame's own menu bar, on screen only while no document window exists.
 struct FrameMenus : SharedMenus {
@@ -16,4 +14,5 @@ struct FrameMenus : SharedMenus {
     QList<QMenu*> bar() const { return {mnuFile, mnuOptions, mnuWindow}; }
 };
 
-FrameMenus buildFrameMenus(QWidget* owner);
+// The bar with every item in its menu, each running the frame's handler of its name.
+FrameMenus buildFrameMenus(frmMDI* frame);

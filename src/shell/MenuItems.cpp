@@ -3,10 +3,6 @@
 #include "files/RecentFiles.h"
 #include "shell/MenuAccessible.h"
 
-#include <QAction>
-#include <QMenu>
-#include <QString>
-
 QMenu* addMenu(QWidget* owner, const char* name, const QString& caption) {
     installMenuAccessibility();
     auto* menu = new QMenu(caption, owner);
@@ -15,33 +11,16 @@ QMenu* addMenu(QWidget* owner, const char* name, const QString& caption) {
     return menu;
 }
 
-QMenu* addSubMenu(QMenu* parent, const char* name, const QString& caption) {
-    QMenu* menu = addMenu(parent, name, caption);
-    parent->addMenu(menu);
-    return menu;
-}
-
-QAction* addItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key) {
-    QAction* item = menu->addAction(caption);
+QAction* addMenuRow(MenuRowKind kind, QMenu* menu, const char* name, const QString& caption,
+                    const QKeySequence& key, int flags) {
+    QAction* item =
+        kind == MenuRowKind::Separator ? menu->addSeparator() : menu->addAction(caption);
     item->setObjectName(QString::fromLatin1(name));
     if (!key.isEmpty()) item->setShortcut(key);
+    item->setCheckable(kind == MenuRowKind::Check);
+    // The path it will carry is shown as it is; until then the caption holds the item's place.
+    if (kind == MenuRowKind::Recent) setRecentCaption(item, caption);
+    if (flags & kRowHidden) item->setVisible(false);
+    if (flags & kRowDisabled) item->setEnabled(false);
     return item;
-}
-
-QAction* addSeparator(QMenu* menu, const char* name) {
-    QAction* item = menu->addSeparator();
-    item->setObjectName(QString::fromLatin1(name));
-    return item;
-}
-
-std::array<QAction*, 5> addRecentFileItems(QMenu* menu, bool separatorShown) {
-    std::array<QAction*, 5> items{};
-    items[0] = addSeparator(menu, "mnuRecentFile");
-    items[0]->setVisible(separatorShown);
-    for (int i = 1; i <= 4; ++i) {
-        items[i] = addItem(menu, "mnuRecentFile", QString());
-        setRecentCaption(items[i], QStringLiteral("RecentFile%1").arg(i));
-        items[i]->setVisible(false);
-    }
-    return items;
 }

@@ -14,7 +14,6 @@
 #include "platform/Twips.h"
 #include "shell/DocumentBar.h"
 #include "shell/DocumentTable.h"
-#include "shell/SharedMenuWiring.h"
 #include "shell/frmNotePad.h"
 #include "text/TextArea.h"
 #include "view/InfoDialogs.h"
@@ -78,8 +77,6 @@ frmMDI::frmMDI() : CMDialog1(this) {
     setSearchTarget([this] { return activeText(); });
 
     menus = buildFrameMenus(this);
-    // The frame's bar has nothing of its own to connect.
-    connectSharedMenus(menus, this);
     documentBar = new DocumentBar(this);
 
     Form_Load();
@@ -241,12 +238,12 @@ void frmMDI::documentClosing() {
     updateMenuBar();
 }
 
-// The document menus showing the active document's own items, or the frame's own while no
-// document is open. Every document window has the same menus, so a switch between two leaves the
-// bar as it is.
+// The document menus showing the active document's marks, or the frame's own while no document
+// is open. Every document window has the same menus, so a switch between two leaves the bar as it
+// is.
 void frmMDI::updateMenuBar() {
     frmNotePad* active = activeDocument();
-    if (active) documentBar->showItemsOf(active->menus, active->recentShown);
+    if (active) documentBar->show(active->marks);
     const QList<QMenu*> wanted = active ? documentBar->menus.bar() : menus.bar();
     if (menusOnScreen() == wanted) return;
     QMenuBar* bar = menuBar();
@@ -277,14 +274,10 @@ Document* frmMDI::newBlankDocument() {
     return CreateBlankDocument();
 }
 
-// By slot, every open document's record after the frame's; last the document bar's items, which
-// show the active document's record and take every fill as it does.
+// The frame's items, then those that hand the fill on to every open document's record (and the
+// document bar, which shows the active one's).
 QList<RecentFileItems> frmMDI::recentFileItems() {
-    QList<RecentFileItems> items{menus.mnuRecentFile};
-    for (int slot = 1; slot <= slotCount(); ++slot)
-        if (!SlotStates[slot].Closed && DocWindows[slot]) items << DocWindows[slot]->recentShown;
-    items << documentBar->menus.mnuRecentFile;
-    return items;
+    return {menus.mnuRecentFile, documentBar->recentFill()};
 }
 
 void frmMDI::openCommandEnded() {

@@ -8,7 +8,6 @@
 #include "files/SaveFile.h"
 #include "platform/Twips.h"
 #include "shell/ClosePrompt.h"
-#include "shell/DocumentBar.h"
 #include "shell/DocumentTable.h"
 #include "shell/frmMDI.h"
 #include "text/TextArea.h"
@@ -31,7 +30,7 @@ TextArea* activeText() {
 
 } // namespace
 
-frmNotePad::frmNotePad(const DocumentBar& bar, QWidget* parent) : QMdiSubWindow(parent) {
+frmNotePad::frmNotePad(DocumentBar& bar, QWidget* parent) : QMdiSubWindow(parent), bar_(bar) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Untitled"));
     setWindowIcon(QIcon(QStringLiteral(":/document.ico")));
@@ -46,9 +45,6 @@ frmNotePad::frmNotePad(const DocumentBar& bar, QWidget* parent) : QMdiSubWindow(
     // Its hook on the document comes after the text area's model's, whose index it reads.
     journal = new DocumentJournal(*this, Text1->model(), this);
 
-    menus = bar.menusFor(this);
-    recentShown = bar.recentItemsFor(this);
-    connectMenus();
     Text1->setMenuShortcuts(bar.keys());
     releaseMenuKeys(bar.keys());
 
@@ -85,35 +81,16 @@ void frmNotePad::releaseMenuKeys(const QList<QKeySequence>& keys) {
     }
 }
 
-// The window's own items; the bar's other items run the active window's handlers.
-void frmNotePad::connectMenus() {
-    DocumentMenus& m = menus;
-    connect(m.mnuFClose, &QAction::triggered, this, &frmNotePad::mnuFClose_Click);
-    connect(m.mnuFSave, &QAction::triggered, this, &frmNotePad::mnuFSave_Click);
-    connect(m.mnuFSaveAs, &QAction::triggered, this, &frmNotePad::mnuFSaveAs_Click);
-
-    connect(m.mnuETime, &QAction::triggered, this, &frmNotePad::mnuETime_Click);
-    connect(m.mnuSFind, &QAction::triggered, this, &frmNotePad::mnuSFind_Click);
-    connect(m.mnuSFindNext, &QAction::triggered, this, &frmNotePad::mnuSFindNext_Click);
-
-    for (int i = 1; i <= 3; ++i)
-        connect(m.mnuFontName[i], &QAction::triggered, this,
-                [this, i](bool checked) { mnuFontName_Click(i, checked); });
-    for (int i = 0; i <= 4; ++i)
-        connect(m.mnuFontSize[i], &QAction::triggered, this,
-                [this, i](bool checked) { mnuFontSize_Click(i, checked); });
-}
-
-void frmNotePad::showOwnItems() {
+void frmNotePad::showMarks() {
     frmMDI* frame = mdiFrame();
-    if (frame && frame->activeDocument() == this)
-        frame->documentBar->showItemsOf(menus, recentShown);
+    if (frame && frame->activeDocument() == this) bar_.show(marks);
 }
 
 // ---- The window's own handlers ----
 
 void frmNotePad::Form_Load() {
-    markInitialFont(menus.mnuFontName, menus.mnuFontSize);
+    // Arial and 10, as its text area starts.
+    marks.font = FontMarks{};
 }
 
 void frmNotePad::Form_Resize() {
@@ -195,7 +172,7 @@ void frmNotePad::mnuFExit_Click() {
     if (frmMDI* frame = mdiFrame()) frame->close();
 }
 void frmNotePad::mnuRecentFile_Click(int index) {
-    recentFileClicked(menus.mnuRecentFile, index);
+    recentFileClicked(bar_.menus.mnuRecentFile, index);
 }
 void frmNotePad::mnuECut_Click() {
     CutSelection(activeText());
@@ -222,18 +199,19 @@ void frmNotePad::mnuSFindNext_Click() {
     findNextCommand(Text1, mdiFrame());
 }
 void frmNotePad::mnuOptions_Click() {
-    refreshToolbarMark(menus.mnuOToolbar);
+    refreshToolbarMark(bar_.menus.mnuOToolbar);
 }
 void frmNotePad::mnuOToolbar_Click() {
-    if (frmMDI* frame = mdiFrame()) ToggleToolbar(menus.mnuOToolbar, frame->menus.mnuOToolbar);
+    if (frmMDI* frame = mdiFrame()) ToggleToolbar(bar_.menus.mnuOToolbar, frame->menus.mnuOToolbar);
 }
-void frmNotePad::mnuFontName_Click(int index, bool checked) {
-    fontNameClicked(*Text1, menus.mnuFontName, index, checked);
-    showOwnItems();
+// The face or size is the chosen item's caption.
+void frmNotePad::mnuFontName_Click(int index) {
+    chooseFontFace(*Text1, marks.font, index, bar_.menus.mnuFontName[index]->text());
+    showMarks();
 }
-void frmNotePad::mnuFontSize_Click(int index, bool checked) {
-    fontSizeClicked(*Text1, menus.mnuFontSize, index, checked);
-    showOwnItems();
+void frmNotePad::mnuFontSize_Click(int index) {
+    chooseFontSize(*Text1, marks.font, index, bar_.menus.mnuFontSize[index]->text());
+    showMarks();
 }
 void frmNotePad::mnuWCascade_Click() {
     mdiFrame()->Arrange(ArrangeCascade);

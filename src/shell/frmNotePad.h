@@ -2,11 +2,10 @@
 
 #include "files/Document.h"
 #include "files/FileHost.h"
-#include "shell/DocumentMenuBar.h"
+#include "shell/DocumentBar.h"
 
 #include <QMdiSubWindow>
 
-class DocumentBar;
 class DocumentJournal;
 class TextArea;
 
@@ -15,8 +14,8 @@ class frmNotePad : public QMdiSubWindow, public Document {
     Q_OBJECT
 
   public:
-    // The window's menus are the bar's, with items of its own (see DocumentMenus).
-    explicit frmNotePad(const DocumentBar& bar, QWidget* parent = nullptr);
+    // The bar's items run their commands on the active window, and show its marks.
+    explicit frmNotePad(DocumentBar& bar, QWidget* parent = nullptr);
 
     // The slot number, as decimal text; the first thing set on a new window.
     QString Tag() const { return tag_; }
@@ -36,9 +35,9 @@ class frmNotePad : public QMdiSubWindow, public Document {
     TextArea* Text1 = nullptr;
     // What rebuilds the text if the editor ends without asking; gone with a save or a close.
     DocumentJournal* journal = nullptr;
-    DocumentMenus menus;
-    // The recent files as this window was last given them; the bar shows them while it is active.
-    RecentFileItems recentShown{};
+    // Its font ticks and the recent files as it was last given them; the bar shows them while it
+    // is the active window.
+    DocumentMarks marks;
 
     // Closes the window without its close prompt: a frame close has already asked.
     void unloadWithoutPrompt();
@@ -69,8 +68,8 @@ class frmNotePad : public QMdiSubWindow, public Document {
     void mnuSFindNext_Click();
     void mnuOptions_Click();
     void mnuOToolbar_Click();
-    void mnuFontName_Click(int index, bool checked);
-    void mnuFontSize_Click(int index, bool checked);
+    void mnuFontName_Click(int index);
+    void mnuFontSize_Click(int index);
     void mnuWCascade_Click();
     void mnuWTile_Click();
     void mnuWArrange_Click();
@@ -82,10 +81,11 @@ class frmNotePad : public QMdiSubWindow, public Document {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void connectMenus();
     void releaseMenuKeys(const QList<QKeySequence>& keys);
-    // The bar shows this window's own items while it is the active one.
-    void showOwnItems();
+    // The bar shows this window's marks while it is the active one.
+    void showMarks();
+
+    DocumentBar& bar_;
 
     QString tag_;
     QString filePath_;

@@ -69,3 +69,11 @@ inline QStringList shownRecent(const std::array<QAction*, 5>& items) {
         if (items[i]->isVisible()) paths << recentCaption(items[i]);
     return paths;
 }
+
+// The paths a window's record of the recent files holds for the bar, top to bottom.
+inline QStringList shownRecent(const RecentRecord& record) {
+    QStringList paths;
+    for (int i = 1; i <= 4; ++i)
+        if (record.shown[i]) paths << record.paths[i];
+    return paths;
+}

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/DialogSeam.h"
+#include "shell/DocumentBar.h"
 #include "shell/frmMDI.h"
+#include "shell/frmNotePad.h"
 
 #include <QByteArray>
 #include <QList>
@@ -80,3 +82,13 @@ template <typename Dialogs = ScriptedDialogs> struct EditorFixtureWith {
     }
 };
 using EditorFixture = EditorFixtureWith<>;
+
+// The document bar's items, one for each command, acting on the active window.
+inline const DocumentMenus& documentBar() {
+    return mdiFrame()->documentBar->menus;
+}
+// The window brought to the front, as a click on it does, so that the bar's items act on it.
+inline const DocumentMenus& barFor(frmNotePad* window) {
+    mdiFrame()->activateDocument(window);
+    return documentBar();
+}
