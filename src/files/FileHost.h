@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QList>
+#include <QString>
 #include <array>
 
 class CommonDialog;
@@ -20,8 +20,11 @@ class FileHost {
     virtual Document* newDocument() = 0;
     // The same as the New command makes it: captioned "Untitled:" and its slot's number.
     virtual Document* newBlankDocument() = 0;
-    // The recent-file items of the frame's menu bar first, then those of every open document.
-    virtual QList<RecentFileItems> recentFileItems() = 0;
+    // The frame's own recent-file items: what the list shows now.
+    virtual RecentFileItems frameRecentItems() = 0;
+    // Entry index (1 to 4) of the list is the path: the frame's bar, the record of every open
+    // document window and the document bar show it, the separator in front of the entries too.
+    virtual void showRecentEntry(int index, const QString& path) = 0;
     // The Open command has reached its end with a file chosen within the size limit, whether or
     // not the file could be read (a dropped or named file counts as chosen). The frame brings
     // back the toolbar's edit buttons if the last close hid them.

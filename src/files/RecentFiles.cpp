@@ -64,19 +64,10 @@ void tellListNotKept(StoreTrouble trouble) {
     MsgBox(whyNotKept(trouble), vbExclamation, appTitle());
 }
 
-void fillItems(const RecentFileItems& items, int index, const QString& path) {
-    items[0]->setVisible(true);
-    setRecentCaption(items[index], path);
-    items[index]->setVisible(true);
-}
-
-// With nothing listed no menu changes.
+// With nothing listed no menu changes; an entry shown is never hidden by a shorter list.
 void showEntries(const QStringList& entries) {
-    if (entries.isEmpty()) return;
-    const QList<RecentFileItems> menus = fileHost()->recentFileItems();
     for (int index = 1; index <= entries.size(); ++index)
-        for (const RecentFileItems& items : menus)
-            fillItems(items, index, entries[index - 1]);
+        fileHost()->showRecentEntry(index, entries[index - 1]);
 }
 
 // The path first, the listed ones after it, the fourth dropping off; all in one write of the
@@ -108,7 +99,7 @@ void NoteRecentFile(const QString& path) {
 
 bool IsListedRecent(const QString& path) {
     // The frame's own items: a document made by New shows none until the next refresh.
-    const RecentFileItems items = fileHost()->recentFileItems().front();
+    const RecentFileItems items = fileHost()->frameRecentItems();
     for (int i = 1; i <= kItems; ++i)
         if (recentCaption(items[i]) == path) return true;
     return false;
@@ -130,6 +121,12 @@ void recentFileClicked(const std::array<QAction*, 5>& items, int index) {
     const QString path = recentCaption(items[index]);
     LoadDocument(path);
     ShowRecentFiles();
+}
+
+void showRecentItem(const RecentFileItems& items, int index, const QString& path) {
+    items[0]->setVisible(true);
+    setRecentCaption(items[index], path);
+    items[index]->setVisible(true);
 }
 
 void setRecentCaption(QAction* item, const QString& path) {

@@ -20,6 +20,9 @@ void ShowRecentFiles();
 // A click on item index (1 to 4) of a menu's recent-file items.
 void recentFileClicked(const std::array<QAction*, 5>& items, int index);
 
+// Item index (1 to 4) of a menu's recent-file items shows the path, and the separator in front.
+void showRecentItem(const std::array<QAction*, 5>& items, int index, const QString& path);
+
 // A recent-file item's caption is a path: shown as it is, with no access key taken from a '&' in
 // it, and read back exactly.
 void setRecentCaption(QAction* item, const QString& path);

@@ -1,7 +1,6 @@
 #include "shell/DocumentBar.h"
 
 #include "files/RecentFiles.h"
-#include "shell/DocumentTable.h"
 #include "shell/frmMDI.h"
 #include "shell/frmNotePad.h"
 
@@ -36,38 +35,11 @@ DocumentBar::DocumentBar(QWidget* frame) : QObject(frame) {
     for (QMenu* menu : menus.bar())
         for (QAction* item : menu->findChildren<QAction*>())
             if (!item->shortcut().isEmpty()) keys_ << item->shortcut();
-    for (std::size_t i = 0; i < fill_.size(); ++i) {
-        fill_[i] = new QAction(this);
-        connect(fill_[i], &QAction::changed, this, [this, i] { passOnFill(int(i)); });
-    }
 }
 
 void DocumentBar::show(const DocumentMarks& marks) {
     showFontMarks(marks.font, menus.mnuFontName, menus.mnuFontSize);
     showRecent(marks.recent, menus.mnuRecentFile);
-}
-
-const RecentFileItems& DocumentBar::recentFill() {
-    // Hidden and blank, so that each item the fill shows says so.
-    for (QAction* item : fill_) {
-        item->setVisible(false);
-        setRecentCaption(item, QString());
-    }
-    return fill_;
-}
-
-// A fill shows an item and gives it its path; it hides none.
-void DocumentBar::passOnFill(int index) {
-    const QAction* item = fill_[index];
-    if (!item->isVisible()) return;
-    const QString path = recentCaption(item);
-    for (int slot = 1; slot <= slotCount(); ++slot) {
-        frmNotePad* window = SlotStates[slot].Closed ? nullptr : DocWindows[slot].data();
-        if (!window) continue;
-        window->marks.recent.shown[index] = true;
-        if (index > 0) window->marks.recent.paths[index] = path;
-    }
-    if (frmNotePad* active = activeWindow()) showRecent(active->marks.recent, menus.mnuRecentFile);
 }
 
 // The window list at the end of the File menu, made as the menu opens, so that switching windows

@@ -44,16 +44,11 @@ class DocumentBar : public QObject {
     const QList<QKeySequence>& keys() const { return keys_; }
     // The bar takes a window's marks and record of the recent files.
     void show(const DocumentMarks& marks);
-    // Recent-file items in no menu that take the next fill of the list and hand it on to the
-    // record of every open window, the bar showing the active one's.
-    const RecentFileItems& recentFill();
 
   private:
     void fillWindowList();
-    void passOnFill(int index);
 
     QList<QKeySequence> keys_;
     QList<QAction*> windowList_;
     QPointer<QActionGroup> windowChoice_;
-    RecentFileItems fill_{};
 };

@@ -274,10 +274,18 @@ Document* frmMDI::newBlankDocument() {
     return CreateBlankDocument();
 }
 
-// The frame's items, then those that hand the fill on to every open document's record (and the
-// document bar, which shows the active one's).
-QList<RecentFileItems> frmMDI::recentFileItems() {
-    return {menus.mnuRecentFile, documentBar->recentFill()};
+RecentFileItems frmMDI::frameRecentItems() {
+    return menus.mnuRecentFile;
+}
+
+void frmMDI::showRecentEntry(int index, const QString& path) {
+    showRecentItem(menus.mnuRecentFile, index, path);
+    for (frmNotePad* window : documentWindows()) {
+        RecentRecord& record = window->marks.recent;
+        record.shown[0] = record.shown[index] = true;
+        record.paths[index] = path;
+    }
+    if (frmNotePad* active = activeDocument()) documentBar->show(active->marks);
 }
 
 void frmMDI::openCommandEnded() {

@@ -75,7 +75,8 @@ class frmMDI : public QMainWindow, public FileHost {
     CommonDialog& commonDialog() override { return CMDialog1; }
     Document* newDocument() override;
     Document* newBlankDocument() override;
-    QList<RecentFileItems> recentFileItems() override;
+    RecentFileItems frameRecentItems() override;
+    void showRecentEntry(int index, const QString& path) override;
     void openCommandEnded() override;
 
     void connectToolbar();
