@@ -101,6 +101,10 @@ class tst_recentfiles : public QObject, EditorFixture {
     void specialPathsComeBackExactly_data();
     void specialPathsComeBackExactly();
     void storeReadsLikeQSettings();
+    void valueEscapesRead_data();
+    void valueEscapesRead();
+    void valueEscapesWritten_data();
+    void valueEscapesWritten();
     void storeReadAndWrittenOncePerChange();
     void oversizedStoreIsLeftUnread_data();
     void oversizedStoreIsLeftUnread();
@@ -666,6 +670,88 @@ void tst_recentfiles::storeReadsLikeQSettings() {
         for (auto it = change.cbegin(); it != change.cend(); ++it)
             QVERIFY2(ReadSetting(kApp, kSection, it.key()) == it.value(), qPrintable(context));
     }
+}
+
+// Every form a value's text can take, written by hand: what the editor reads, and that QSettings
+// reads the same wherever it reads a string.
+void tst_recentfiles::valueEscapesRead_data() {
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("named escapes")
+        << QByteArray(R"(\a\b\f\n\r\t\v\"\?\'\\)") << QStringLiteral("\a\b\f\n\r\t\v\"?'\\");
+    QTest::newRow("hex, of any length, the low 16 bits kept")
+        << QByteArray(R"(\x41\x3a9\x20AC\x12345)") << QStringLiteral("A\u03a9\u20ac\u2345");
+    QTest::newRow("octal") << QByteArray(R"(\101\60\0x\1017)")
+                           << QStringLiteral("A0") + QChar(0) + QStringLiteral("x\u020f");
+    QTest::newRow("an unknown letter, \\x without a digit")
+        << QByteArray(R"(a\qb\xg\,h)") << QStringLiteral("abgh");
+    QTest::newRow("escaped line ends join lines")
+        << QByteArray("a\\\r\nb\\\n\rc\\\nd\\\re") << QStringLiteral("abcde");
+    QTest::newRow("a backslash at the end") << QByteArray("a \\") << QStringLiteral("a ");
+    QTest::newRow("blanks around trimmed, escaped ones kept")
+        << QByteArray("  a\\t \\x20  ") << QStringLiteral("a\t  ");
+    QTest::newRow("quoted parts") << QByteArray(R"("a;b=c"  d "e" f)")
+                                  << QStringLiteral("a;b=cd ef");
+    QTest::newRow("blanks in quotes kept") << QByteArray(R"("  a  ")") << QStringLiteral("  a  ");
+    QTest::newRow("a comma in quotes") << QByteArray(R"("a,b")") << QStringLiteral("a,b");
+    QTest::newRow("a list: its raw text")
+        << QByteArray(R"( a , \x41 )") << QStringLiteral(R"(a , \x41)");
+    QTest::newRow("@@ for @") << QByteArray("@@a") << QStringLiteral("@a");
+    QTest::newRow("@String") << QByteArray(R"(@String(a\0b))")
+                             << QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    QTest::newRow("@ByteArray") << QByteArray("@ByteArray(ab)") << QStringLiteral("ab");
+    QTest::newRow("@Invalid") << QByteArray("@Invalid()") << QString();
+    QTest::newRow("@Variant") << QByteArray(R"(@Variant(\0\0\0\x2\0\0\0\x1))") << QString();
+}
+
+void tst_recentfiles::valueEscapesRead() {
+    QFETCH(QByteArray, raw);
+    QFETCH(QString, value);
+    QVERIFY(writeBytes(sandbox->settingsFile(), "[Recent%20Files]\nRecentFile1=" + raw + '\n'));
+    QCOMPARE(ReadSetting(kApp, kSection, keyOf(1)), value);
+    const QSettings qt(sandbox->settingsFile(), QSettings::IniFormat);
+    const QVariant theirs = qt.value(kSection + u'/' + keyOf(1));
+    if (theirs.typeId() == QMetaType::QString) QCOMPARE(theirs.toString(), value);
+}
+
+// Every escape the editor writes, as QSettings writes it, and read back as it was.
+void tst_recentfiles::valueEscapesWritten_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("raw");
+    QTest::newRow("named escapes")
+        << QStringLiteral("\a\b\f\n\r\t\v\"\\") << QByteArray(R"(\a\b\f\n\r\t\v\"\\)");
+    QTest::newRow("? and ' as they are") << QStringLiteral("?'") << QByteArray("?'");
+    QTest::newRow("other controls by number")
+        << QStringLiteral("\x01-\x1f") << QByteArray(R"(\x1-\x1f)");
+    QTest::newRow("a hex digit behind a number") << QStringLiteral("\x01"
+                                                                   "fg\x1f"
+                                                                   "a1")
+                                                 << QByteArray(R"(\x1\x66g\x1f\x61\x31)");
+    QTest::newRow("NUL") << QChar(0) + QStringLiteral("1") << QByteArray(R"(@String(\0\x31))");
+    QTest::newRow("quoted for ;") << QStringLiteral("a;b") << QByteArray(R"("a;b")");
+    QTest::newRow("quoted for ,") << QStringLiteral("a,b") << QByteArray(R"("a,b")");
+    QTest::newRow("quoted for =") << QStringLiteral("a=b") << QByteArray(R"("a=b")");
+    QTest::newRow("quoted for blanks at the ends")
+        << QStringLiteral(" a b ") << QByteArray(R"(" a b ")");
+    QTest::newRow("@ doubled") << QStringLiteral("@a") << QByteArray("@@a");
+    QTest::newRow("UTF-8, a surrogate pair whole")
+        << QString::fromUtf8("\xc3\xa9\xf0\x9f\x98\x80") << QByteArray("\xc3\xa9\xf0\x9f\x98\x80");
+}
+
+void tst_recentfiles::valueEscapesWritten() {
+    QFETCH(QString, value);
+    QFETCH(QByteArray, raw);
+    const QByteArray expected = "[Recent%20Files]\nRecentFile1=" + raw + '\n';
+    QFile::remove(sandbox->settingsFile());
+    QVERIFY(WriteSetting(kApp, kSection, keyOf(1), value));
+    QCOMPARE(readBytes(sandbox->settingsFile()), expected);
+    QCOMPARE(ReadSetting(kApp, kSection, keyOf(1)), value);
+    const QString theirs = sandbox->path(QStringLiteral("theirs.ini"));
+    {
+        QSettings qt(theirs, QSettings::IniFormat);
+        qt.setValue(kSection + u'/' + keyOf(1), value);
+    }
+    QCOMPARE(readBytes(theirs), expected);
 }
 
 // However large the store, an Open reads it once and writes it once; start-up and an Open of a

@@ -222,69 +222,88 @@ JournalRecord replaceRecord(qint64 from, qint64 removed, QByteArrayView text, Jo
     return record(ReplaceKind, fields, text);
 }
 
-JournalReading readJournal(QByteArrayView bytes, qint64 maxLength) {
-    JournalReading reading;
-    if (bytes.size() < kMarkSize || bytes.first(kMarkSize) != QByteArrayView(kMark, kMarkSize))
-        return reading;
+namespace {
+
+// The journal's records replayed in turn, as far as they are whole and make sense.
+struct Replay {
+    JournalReading& reading;
+    qint64 maxLength;
     GapText text;
     bool hasText = false;
-    qsizetype at = kMarkSize;
-    bool stopped = false;
-    while (at < bytes.size()) {
+
+    Replay(JournalReading& into, qint64 most) : reading(into), maxLength(most) {}
+
+    bool meta(QByteArrayView body) {
+        const std::optional<JournalMeta> meta = readMeta(body);
+        if (!meta) return false;
+        reading.meta = *meta;
+        reading.known = true;
+        return true;
+    }
+
+    bool whole(QByteArrayView body) {
+        Fields fields(body);
+        const quint8 encoding = fields.u8();
+        std::optional<std::vector<char16_t>> chars = decoded(fields.rest(), encoding);
+        if (!fields.good() || !chars || qint64(chars->size()) > maxLength) return false;
+        text.reset(std::move(*chars));
+        hasText = true;
+        return true;
+    }
+
+    bool replace(QByteArrayView body) {
+        Fields fields(body);
+        const quint64 from = fields.u64();
+        const quint64 removed = fields.u64();
+        const quint8 encoding = fields.u8();
+        const std::optional<std::vector<char16_t>> chars = decoded(fields.rest(), encoding);
+        const quint64 length = quint64(text.length());
+        const bool good = fields.good() && chars && hasText && from <= length &&
+                          removed <= length - from &&
+                          qint64(length - removed + chars->size()) <= maxLength;
+        if (good) text.replace(qsizetype(from), qsizetype(removed), *chars);
+        return good;
+    }
+
+    // The document's record comes first, and once.
+    bool record(quint8 kind, QByteArrayView body) {
+        if ((kind == MetaKind) != !reading.known) return false;
+        if (kind == MetaKind) return meta(body);
+        if (kind == WholeKind) return whole(body);
+        if (kind == ReplaceKind) return replace(body);
+        return false;
+    }
+
+    // The record at at replayed; the position behind it, or -1 where the journal stops making
+    // sense.
+    qsizetype next(QByteArrayView bytes, qsizetype at) {
         Fields f(bytes.sliced(at));
         const quint8 kind = f.u8();
         const quint32 length = f.u32();
         const QByteArrayView body = f.take(length);
         const quint32 crc = f.u32();
-        if (!f.good() ||
-            crc !=
-                crc32Of(body, crc32Of(bytes.sliced(at, std::min(kHeadSize, bytes.size() - at))))) {
-            stopped = true;
-            break;
-        }
-        // The document's record comes first, and once.
-        if ((kind == MetaKind) != !reading.known) {
-            stopped = true;
-            break;
-        }
-        bool good = true;
-        if (kind == MetaKind) {
-            const std::optional<JournalMeta> meta = readMeta(body);
-            good = meta.has_value();
-            if (good) {
-                reading.meta = *meta;
-                reading.known = true;
-            }
-        } else if (kind == WholeKind) {
-            Fields fields(body);
-            const quint8 encoding = fields.u8();
-            std::optional<std::vector<char16_t>> chars = decoded(fields.rest(), encoding);
-            good = fields.good() && chars && qint64(chars->size()) <= maxLength;
-            if (good) {
-                text.reset(std::move(*chars));
-                hasText = true;
-            }
-        } else if (kind == ReplaceKind) {
-            Fields fields(body);
-            const quint64 from = fields.u64();
-            const quint64 removed = fields.u64();
-            const quint8 encoding = fields.u8();
-            const std::optional<std::vector<char16_t>> chars = decoded(fields.rest(), encoding);
-            const quint64 length = quint64(text.length());
-            good = fields.good() && chars && hasText && from <= length &&
-                   removed <= length - from &&
-                   qint64(length - removed + chars->size()) <= maxLength;
-            if (good) text.replace(qsizetype(from), qsizetype(removed), *chars);
-        } else {
-            good = false;
-        }
-        if (!good) {
-            stopped = true;
-            break;
-        }
-        at += kHeadSize + length + kTailSize;
+        const QByteArrayView head = bytes.sliced(at, std::min(kHeadSize, bytes.size() - at));
+        if (!f.good() || crc != crc32Of(body, crc32Of(head))) return -1;
+        if (!record(kind, body)) return -1;
+        return at + kHeadSize + length + kTailSize;
     }
-    reading.whole = reading.known && hasText && !stopped;
-    if (hasText) reading.text = text.text();
+};
+
+} // namespace
+
+JournalReading readJournal(QByteArrayView bytes, qint64 maxLength) {
+    JournalReading reading;
+    if (bytes.size() < kMarkSize || bytes.first(kMarkSize) != QByteArrayView(kMark, kMarkSize))
+        return reading;
+    Replay replay(reading, maxLength);
+    qsizetype at = kMarkSize;
+    while (at < bytes.size()) {
+        const qsizetype next = replay.next(bytes, at);
+        if (next < 0) break;
+        at = next;
+    }
+    const bool stopped = at < bytes.size();
+    reading.whole = reading.known && replay.hasText && !stopped;
+    if (replay.hasText) reading.text = replay.text.text();
     return reading;
 }

@@ -32,9 +32,12 @@ class RunningEditor : public QObject {
 
   public slots:
     // org.freedesktop.Application. Open's names that are not local files are passed on as
-    // given, so that the editor can say it cannot open them.
+    // given, so that the editor can say it cannot open them. The bus calls them as the interface
+    // spells them.
+    // NOLINTBEGIN(readability-identifier-naming)
     Q_SCRIPTABLE void Activate(const QVariantMap& platform_data);
     Q_SCRIPTABLE void Open(const QStringList& uris, const QVariantMap& platform_data);
     Q_SCRIPTABLE void ActivateAction(const QString& action_name, const QVariantList& parameter,
                                      const QVariantMap& platform_data);
+    // NOLINTEND(readability-identifier-naming)
 };

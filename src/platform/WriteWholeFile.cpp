@@ -211,6 +211,36 @@ int writeAccessError(const QByteArray& name) {
                : errno;
 }
 
+// Why the name, as it is now, cannot be saved to; empty when it can, or when it cannot be
+// examined (no such file, or a folder on its way that is missing or not one): opening its folder
+// then says why.
+QString nameReason(const QByteArray& named) {
+    struct stat st {};
+    if (retryInterrupted([&] { return ::stat(named.constData(), &st); }) != 0) return QString();
+    if (S_ISDIR(st.st_mode)) return QStringLiteral("It is a folder, not a file.");
+    // Replacing a device or a pipe with a file would break whatever uses it.
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("It is a device or a pipe, not an ordinary file.");
+    // A file its owner made read-only is not replaced behind their back.
+    if (const int code = writeAccessError(named))
+        return code == EACCES ? QStringLiteral("The file is read-only.") : writeReason(code);
+    return QString();
+}
+
+FileWriteResult failedSave(const QString& path, const QString& reason) {
+    return FileWriteResult{false, QStringLiteral("Can't save file: %1\n%2").arg(path, reason)};
+}
+
+FileWriteResult saveResult(const QString& path, const Outcome& done) {
+    if (!done.reason.isEmpty()) return failedSave(path, done.reason);
+    if (!done.notDurable) return FileWriteResult{true, QString()};
+    return FileWriteResult{true,
+                           QStringLiteral("The file %1 was written, but the disk reported a fault "
+                                          "while making it last: after a power cut it may not "
+                                          "hold the new text.")
+                               .arg(path)};
+}
+
 } // namespace
 
 FileWriteResult writeWholeFile(const QString& path, const QByteArray& bytes) {
@@ -222,50 +252,26 @@ FileWriteResult writeWholeFile(const QString& path, std::span<const QByteArrayVi
     Content content{parts};
     for (const QByteArrayView part : parts)
         content.size += part.size();
-    const auto failed = [&path](const QString& reason) {
-        return FileWriteResult{false, QStringLiteral("Can't save file: %1\n%2").arg(path, reason)};
-    };
-    const auto outcome = [&](const Outcome& done) {
-        if (!done.reason.isEmpty()) return failed(done.reason);
-        if (!done.notDurable) return FileWriteResult{true, QString()};
-        return FileWriteResult{
-            true, QStringLiteral("The file %1 was written, but the disk reported a fault while "
-                                 "making it last: after a power cut it may not hold the new "
-                                 "text.")
-                      .arg(path)};
-    };
-    // What the name is now. Where it cannot be examined (no such file, or a folder on its way
-    // that is missing or not one), opening its folder below says why.
-    const QByteArray named = QFile::encodeName(path);
-    struct stat st {};
-    if (retryInterrupted([&] { return ::stat(named.constData(), &st); }) == 0) {
-        if (S_ISDIR(st.st_mode)) return failed(QStringLiteral("It is a folder, not a file."));
-        // Replacing a device or a pipe with a file would break whatever uses it.
-        if (!S_ISREG(st.st_mode))
-            return failed(QStringLiteral("It is a device or a pipe, not an ordinary file."));
-        // A file its owner made read-only is not replaced behind their back.
-        if (const int code = writeAccessError(named))
-            return failed(code == EACCES ? QStringLiteral("The file is read-only.")
-                                         : writeReason(code));
-    }
+    if (const QString reason = nameReason(QFile::encodeName(path)); !reason.isEmpty())
+        return failedSave(path, reason);
 
     const QFileInfo target(resolvedTarget(path));
     Folder folder;
     if (const int code = openFolder(folder, target.absolutePath()))
-        return failed(folderReason(target.absolutePath(), code));
+        return failedSave(path, folderReason(target.absolutePath(), code));
     removeStrandedTemporaries(folder);
     const QByteArray name = QFile::encodeName(target.fileName());
     struct stat old {};
     const int missing = statAt(folder.fd.get(), name, old);
-    if (missing != 0 && missing != ENOENT) return failed(writeReason(missing));
+    if (missing != 0 && missing != ENOENT) return failedSave(path, writeReason(missing));
     const bool existed = missing == 0;
     if (existed && !S_ISREG(old.st_mode))
-        return failed(QStringLiteral("It is a device or a pipe, not an ordinary file."));
+        return failedSave(path, QStringLiteral("It is a device or a pipe, not an ordinary file."));
 
     // A file with other names would be split from them by a replace.
     if (!existed || old.st_nlink == 1) {
         const Outcome replaced = replace(folder, name, content, {existed ? &old : nullptr});
-        if (!replaced.giveWay) return outcome(replaced);
+        if (!replaced.giveWay) return saveResult(path, replaced);
     }
-    return outcome(writeInPlace(folder, target.absolutePath(), name, content));
+    return saveResult(path, writeInPlace(folder, target.absolutePath(), name, content));
 }

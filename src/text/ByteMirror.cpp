@@ -142,100 +142,135 @@ void ByteMirror::refreshLayout() const {
     layoutValid_ = true;
 }
 
-// The lines of the piece's range as bytes, each with the break behind it. A piece that has grown
-// well beyond the size is cut into several at line ends, and inside a line too long for one
-// piece, so that a key typed in a long line drops a piece of about the size, not the line.
-void ByteMirror::build(int index) const {
-    const int from = documentStarts_[index];
-    const int to = from + pieces_[index].documentLength;
-    const bool cut = pieces_[index].documentLength > 2 * pieceSize_;
-    std::vector<Stored> made(1);
-    made.back().bytes.reserve(cut ? pieceSize_ + 1024 : starts_[index + 1] - starts_[index]);
-    int madeFrom = from;
+// The pieces made out of one piece's range, front to back: a line's bytes, a break's bytes, and
+// where the range has grown well beyond the size, a cut.
+struct ByteMirror::Builder {
+    int pieceSize;
+    bool cut;
+    int madeFrom; // the document position the piece being made starts at
+    std::vector<Stored> made;
+
+    Builder(int size, bool cutting, int from, qsizetype room)
+        : pieceSize(size), cut(cutting), madeFrom(from), made(1) {
+        made.back().bytes.reserve(room);
+    }
+
     // The piece made so far ends at document position end; the next one starts there.
-    const auto close = [&](int end) {
+    void close(int end) {
         made.back().documentLength = end - madeFrom;
         made.back().built = true;
         madeFrom = end;
         made.emplace_back();
-        made.back().bytes.reserve(pieceSize_ + 1024);
-    };
-    // The range is read out of Qt's pieces in one pass, every block separator as U+2029; the
-    // break behind each block is then the one in front of the next. Qt grows a selection's text
-    // fragment by fragment, but makes the whole raw text at its size: faster for most of it.
-    QString whole;
-    QStringView text;
-    if (to - from > documentLength_ / 2) {
-        whole = document_->toRawText();
-        text = QStringView(whole).sliced(from, std::min<qsizetype>(to, whole.size()) - from);
-    } else {
-        QTextCursor range(document_);
-        range.setPosition(from);
-        range.setPosition(to, QTextCursor::KeepAnchor);
-        whole = range.selectedText();
-        text = whole;
+        made.back().bytes.reserve(pieceSize + 1024);
     }
+
+    void appendBreak(LineBreak kind) { made.back().bytes.append(breakBytes(kind)); }
+
+    // The bytes of text, in which no break stands.
+    void encode(QStringView text) {
+        Stored& piece = made.back();
+        const qsizetype at = piece.bytes.size();
+        piece.bytes.resize(at + text.size());
+        char* const first = piece.bytes.data() + at;
+        char* const end = encodeInto(text, first);
+        // A '?' that stands for a character the code page cannot hold.
+        for (const char* q = first; (q = static_cast<const char*>(std::memchr(q, '?', end - q)));
+             ++q)
+            if (text[q - first] != u'?') piece.exact = false;
+    }
+
+    // A line (or a part of one) that starts at document position at, cut where the piece it goes
+    // into would grow beyond twice the size.
+    void appendLine(QStringView line, int at) {
+        for (qsizetype done = 0; done < line.size();) {
+            const qsizetype room = pieceSize - made.back().bytes.size();
+            const qsizetype rest = line.size() - done;
+            if (!cut || made.back().bytes.size() + rest <= 2 * pieceSize) {
+                encode(line.sliced(done));
+                return;
+            }
+            if (room > 0) encode(line.sliced(done, room));
+            done += std::max<qsizetype>(room, 0);
+            close(at + int(done));
+        }
+    }
+
+    // A block's text from document position at on, its inner breaks (those from at on) spelt as
+    // their kinds.
+    void appendBlock(QStringView text, int at, const std::vector<InnerBreak>& inner) {
+        if (inner.empty()) return appendLine(text, at);
+        std::size_t next = 0;
+        for (qsizetype a = 0; a < text.size();) {
+            if (text[a] == QChar::LineSeparator) {
+                appendBreak(next < inner.size() ? inner[next++].kind : LineBreak::CrLf);
+                ++a;
+                continue;
+            }
+            qsizetype end = text.indexOf(QChar::LineSeparator, a);
+            if (end < 0) end = text.size();
+            appendLine(text.sliced(a, end - a), at + int(a));
+            a = end;
+        }
+    }
+};
+
+// The range read out of Qt's pieces in one pass, every block separator as U+2029. Qt grows a
+// selection's text fragment by fragment, but makes the whole raw text at its size: faster for
+// most of it.
+QStringView ByteMirror::rangeText(int from, int to, QString& holder) const {
+    if (to - from > documentLength_ / 2) {
+        holder = document_->toRawText();
+        return QStringView(holder).sliced(from, std::min<qsizetype>(to, holder.size()) - from);
+    }
+    QTextCursor range(document_);
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    holder = range.selectedText();
+    return holder;
+}
+
+// The inner breaks of the block from document position on, where its text from there is text;
+// the block read from its start, the range's own first block perhaps in front of it.
+std::vector<InnerBreak> ByteMirror::innerBreaksFrom(const QTextBlock& block, QStringView text,
+                                                    int position) const {
+    if (breaks_->innerLinesTotal() == 0 || !text.contains(QChar::LineSeparator)) return {};
+    std::vector<InnerBreak> inner =
+        block.position() >= position ? innerBreaksOf(block, text) : innerBreaksOf(block);
+    const auto first = std::find_if(inner.begin(), inner.end(), [position](const InnerBreak& b) {
+        return b.position >= position;
+    });
+    inner.erase(inner.begin(), first);
+    return inner;
+}
+
+// The lines of the piece's range as bytes, each with the break behind it; the break behind each
+// block is the one in front of the next. A piece that has grown well beyond the size is cut into
+// several at line ends, and inside a line too long for one piece, so that a key typed in a long
+// line drops a piece of about the size, not the line.
+void ByteMirror::build(int index) const {
+    const int from = documentStarts_[index];
+    const int to = from + pieces_[index].documentLength;
+    const bool cut = pieces_[index].documentLength > 2 * pieceSize_;
+    Builder builder(pieceSize_, cut, from,
+                    cut ? pieceSize_ + 1024 : starts_[index + 1] - starts_[index]);
+    QString holder;
+    const QStringView text = rangeText(from, to, holder);
     QTextBlock block = document_->findBlock(from);
     int number = block.blockNumber();
     for (qsizetype a = 0;;) {
         const qsizetype found = text.indexOf(QChar::ParagraphSeparator, a);
-        const qsizetype b = found < 0 ? text.size() : found;
-        // The block's inner breaks, spelt as their kinds; the block read from its start, the
-        // range's own first block perhaps in front of it.
-        std::vector<InnerBreak> inner;
-        std::size_t nextInner = 0;
-        if (breaks_->innerLinesTotal() > 0 &&
-            text.sliced(a, b - a).contains(QChar::LineSeparator)) {
-            const int blockStart = block.position();
-            inner = blockStart >= from ? innerBreaksOf(block, text.sliced(a, b - a))
-                                       : innerBreaksOf(block);
-            while (nextInner < inner.size() && inner[nextInner].position < from + int(a))
-                ++nextInner;
-        }
-        while (a < b) {
-            Stored& piece = made.back();
-            if (!inner.empty() && text[a] == QChar::LineSeparator) {
-                const LineBreak kind =
-                    nextInner < inner.size() ? inner[nextInner++].kind : LineBreak::CrLf;
-                piece.bytes.append(breakBytes(kind));
-                ++a;
-                continue;
-            }
-            qsizetype n = b - a;
-            if (!inner.empty()) {
-                const qsizetype separator = text.indexOf(QChar::LineSeparator, a);
-                if (separator >= 0 && separator < b) n = separator - a;
-            }
-            bool cutHere = false;
-            if (cut && piece.bytes.size() + n > 2 * pieceSize_) {
-                const qsizetype room = pieceSize_ - piece.bytes.size();
-                if (room <= 0) {
-                    close(from + int(a));
-                    continue;
-                }
-                n = room;
-                cutHere = true;
-            }
-            const qsizetype at = piece.bytes.size();
-            piece.bytes.resize(at + n);
-            const QStringView line = text.sliced(a, n);
-            char* const first = piece.bytes.data() + at;
-            char* const end = encodeInto(line, first);
-            // A '?' that stands for a character the code page cannot hold.
-            for (const char* q = first;
-                 (q = static_cast<const char*>(std::memchr(q, '?', end - q))); ++q)
-                if (line[q - first] != u'?') piece.exact = false;
-            a += n;
-            if (cutHere) close(from + int(a));
-        }
+        const QStringView line = text.sliced(a, (found < 0 ? text.size() : found) - a);
+        builder.appendBlock(line, from + int(a), innerBreaksFrom(block, line, from + int(a)));
         if (found < 0) break;
         block = block.next();
-        made.back().bytes.append(breakBytes(breaks_->at(++number)));
+        builder.appendBreak(breaks_->at(++number));
         a = found + 1;
         const int behind = from + int(a);
-        if (cut && made.back().bytes.size() >= pieceSize_ && behind < to) close(behind);
+        if (cut && builder.made.back().bytes.size() >= pieceSize_ && behind < to)
+            builder.close(behind);
     }
-    made.back().documentLength = to - madeFrom;
+    std::vector<Stored>& made = builder.made;
+    made.back().documentLength = to - builder.madeFrom;
     made.back().built = true;
     pieces_[index] = std::move(made.front());
     if (made.size() > 1) {

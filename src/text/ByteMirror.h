@@ -68,12 +68,17 @@ class ByteMirror {
         QByteArray bytes;
     };
 
+    struct Builder;
+
     void dropAll() const;
     void refreshDocumentStarts() const;
     void refreshLayout() const;
     int pieceHolding(int documentPosition) const;
     int indexAt(int position) const;
     void build(int index) const;
+    QStringView rangeText(int from, int to, QString& holder) const;
+    std::vector<InnerBreak> innerBreaksFrom(const QTextBlock& block, QStringView text,
+                                            int position) const;
 
     QTextDocument* document_;
     const BreakIndex* breaks_;

@@ -140,6 +140,20 @@ bool TextArea::event(QEvent* e) {
     return QPlainTextEdit::event(e);
 }
 
+namespace {
+
+// Whether the key types a character. One above U+FFFF comes as two surrogates, which Qt does not
+// call printable.
+bool typesCharacter(const QString& typed, Qt::KeyboardModifiers mods) {
+    if (typed.isEmpty() || (mods & (Qt::ControlModifier | Qt::AltModifier))) return false;
+    const char32_t first = typed.size() > 1 && typed[0].isHighSurrogate()
+                               ? QChar::surrogateToUcs4(typed[0], typed[1])
+                               : typed[0].unicode();
+    return QChar::isPrint(first) || first == u'\t';
+}
+
+} // namespace
+
 void TextArea::keyPressEvent(QKeyEvent* e) {
     if (isReadOnly()) return QPlainTextEdit::keyPressEvent(e);
     const int key = e->key();
@@ -149,63 +163,62 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
         ensureCursorVisible();
         return;
     }
-    if (const int direction = deletesInOwnStep(e)) {
-        // Qt takes a character with an undo step of its own, which nothing can join; inside an edit
-        // block the step stays open for the repair that the deletion calls for.
-        QTextCursor c = textCursor();
-        c.beginEditBlock();
-        // The seam between two pieces of a line is no character: the one beyond it goes.
-        if (direction < 0) {
-            while (c.atBlockStart() && model_.breakInFront(c.blockNumber()) == LineBreak::Continued)
-                c.setPosition(c.position() - 1);
-            c.deletePreviousChar();
-        } else {
-            while (c.atBlockEnd() &&
-                   model_.breakInFront(c.blockNumber() + 1) == LineBreak::Continued)
-                c.setPosition(c.position() + 1);
-            c.deleteChar();
-        }
-        c.endEditBlock();
-        setTextCursor(c);
-        ensureCursorVisible();
-        return;
-    }
+    if (const int direction = deletesInOwnStep(e)) return deleteInOwnStep(direction);
     const QString typed = e->text();
-    // A character above U+FFFF comes as two surrogates, which Qt does not call printable.
-    const char32_t first = typed.isEmpty() ? 0
-                           : typed.size() > 1 && typed[0].isHighSurrogate()
-                               ? QChar::surrogateToUcs4(typed[0], typed[1])
-                               : typed[0].unicode();
-    const bool printable = !typed.isEmpty() && (QChar::isPrint(first) || first == u'\t') &&
-                           !(mods & (Qt::ControlModifier | Qt::AltModifier));
-    if (printable && (toCodePage(typed) != typed || model_.keyNeedsOwnStep(textCursor(), 0))) {
+    if (typesCharacter(typed, mods) &&
+        (toCodePage(typed) != typed || model_.keyNeedsOwnStep(textCursor(), 0))) {
         insertAtCursor(typed);
         ensureCursorVisible();
         return;
     }
-    const bool wordBack = e->matches(QKeySequence::DeleteStartOfWord);
-    if ((wordBack || e->matches(QKeySequence::DeleteEndOfWord)) && !textCursor().hasSelection()) {
-        // At a seam the word to take is the one beyond it; Qt would take the seam alone.
-        QTextCursor c = textCursor();
-        const int number = c.blockNumber();
-        if (wordBack ? c.atBlockStart() && model_.breakInFront(number) == LineBreak::Continued
-                     : c.atBlockEnd() && model_.breakInFront(number + 1) == LineBreak::Continued) {
-            c.setPosition(c.position() + (wordBack ? -1 : 1));
-            setTextCursor(c);
-        }
-    }
-    if (movesByCharacterOrWord(e)) {
-        // Qt's first step across the seam between two pieces of a line only crosses the block
-        // separator, which is no character: the caret takes the step again.
-        const int documentBefore = textCursor().position();
-        const int before = model_.positionFromDocument(documentBefore);
-        QPlainTextEdit::keyPressEvent(e);
-        const int documentAfter = textCursor().position();
-        if (documentAfter != documentBefore && model_.positionFromDocument(documentAfter) == before)
-            QPlainTextEdit::keyPressEvent(e);
-        return;
-    }
+    stepOverSeamForWordDelete(e);
+    if (movesByCharacterOrWord(e)) return moveOverSeam(e);
     QPlainTextEdit::keyPressEvent(e);
+}
+
+// Qt takes a character with an undo step of its own, which nothing can join; inside an edit block
+// the step stays open for the repair that the deletion calls for.
+void TextArea::deleteInOwnStep(int direction) {
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    // The seam between two pieces of a line is no character: the one beyond it goes.
+    if (direction < 0) {
+        while (c.atBlockStart() && model_.breakInFront(c.blockNumber()) == LineBreak::Continued)
+            c.setPosition(c.position() - 1);
+        c.deletePreviousChar();
+    } else {
+        while (c.atBlockEnd() && model_.breakInFront(c.blockNumber() + 1) == LineBreak::Continued)
+            c.setPosition(c.position() + 1);
+        c.deleteChar();
+    }
+    c.endEditBlock();
+    setTextCursor(c);
+    ensureCursorVisible();
+}
+
+// At a seam the word to take is the one beyond it; Qt would take the seam alone.
+void TextArea::stepOverSeamForWordDelete(const QKeyEvent* e) {
+    const bool wordBack = e->matches(QKeySequence::DeleteStartOfWord);
+    if (!(wordBack || e->matches(QKeySequence::DeleteEndOfWord)) || textCursor().hasSelection())
+        return;
+    QTextCursor c = textCursor();
+    const int number = c.blockNumber();
+    if (wordBack ? c.atBlockStart() && model_.breakInFront(number) == LineBreak::Continued
+                 : c.atBlockEnd() && model_.breakInFront(number + 1) == LineBreak::Continued) {
+        c.setPosition(c.position() + (wordBack ? -1 : 1));
+        setTextCursor(c);
+    }
+}
+
+// Qt's first step across the seam between two pieces of a line only crosses the block separator,
+// which is no character: the caret takes the step again.
+void TextArea::moveOverSeam(QKeyEvent* e) {
+    const int documentBefore = textCursor().position();
+    const int before = model_.positionFromDocument(documentBefore);
+    QPlainTextEdit::keyPressEvent(e);
+    const int documentAfter = textCursor().position();
+    if (documentAfter != documentBefore && model_.positionFromDocument(documentAfter) == before)
+        QPlainTextEdit::keyPressEvent(e);
 }
 
 bool TextArea::movesByCharacterOrWord(const QKeyEvent* e) {

@@ -71,7 +71,10 @@ class TextArea : public QPlainTextEdit {
     // repair (it takes a line break, or empties a line between a lone CR and a lone LF), 1 when it
     // takes the one behind it so, else 0.
     int deletesInOwnStep(const QKeyEvent* e) const;
+    void deleteInOwnStep(int direction);
+    void stepOverSeamForWordDelete(const QKeyEvent* e);
     static bool movesByCharacterOrWord(const QKeyEvent* e);
+    void moveOverSeam(QKeyEvent* e);
     void insertAtCursor(const QString& text);
 
     TextModel model_;

@@ -30,6 +30,54 @@ bool isBreakChar(QChar c) {
     return c == u'\r' || c == u'\n';
 }
 
+// The end of the line that starts at from: the first break behind it, or the text's end.
+qsizetype lineEnd(const QString& text, qsizetype from) {
+    while (from < text.size() && !isBreakChar(text[from]))
+        ++from;
+    return from;
+}
+
+// Qt copies what it is given, so the pieces of text need no copy of their own.
+QString slice(const QString& text, qsizetype from, qsizetype length) {
+    return QString::fromRawData(text.constData() + from, length);
+}
+
+// Whether the text holds more breaks than most, a CR LF counted as one.
+bool holdsBreaksAbove(const QString& text, qsizetype most) {
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < text.size() && breaks <= most; ++i)
+        if (isBreakChar(text[i]) && !(text[i] == u'\n' && i > 0 && text[i - 1] == u'\r')) ++breaks;
+    return breaks > most;
+}
+
+// The lines of a packed block, from start to end, its inner breaks at their places in the text.
+// The letters take the format of the break behind them, so that a block whose breaks are all of
+// one kind is one fragment of Qt's. packed is a buffer kept from block to block.
+void insertPackedBlock(QTextCursor& c, const QString& text, qsizetype start, qsizetype end,
+                       const std::vector<std::pair<qsizetype, LineBreak>>& inner,
+                       const QTextCharFormat* innerFormats, QString& packed) {
+    const bool uniform = std::all_of(inner.begin(), inner.end(), [&](const auto& b) {
+        return b.second == inner.front().second;
+    });
+    packed.clear();
+    qsizetype at = start;
+    for (const auto& [breakAt, k] : inner) {
+        packed.append(QStringView(text).sliced(at, breakAt - at));
+        packed.append(QChar::LineSeparator);
+        if (!uniform) {
+            c.insertText(packed, innerFormats[int(k)]);
+            packed.clear();
+        }
+        at = breakAt + breakLength(k);
+    }
+    packed.append(QStringView(text).sliced(at, end - at));
+    c.insertText(packed, innerFormats[int(inner.back().second)]);
+    // The text area's layout counts a block it has not laid out yet as one line, so the scroll bar
+    // would cover a fraction of the text and grow as blocks are shown. Counted here, the block
+    // takes as many lines as it holds until it is laid out.
+    c.block().setLineCount(int(inner.size()) + 1);
+}
+
 } // namespace
 
 TextModel::TextModel(QTextDocument* document, QObject* parent)
@@ -190,17 +238,7 @@ void TextModel::updateIndex(int from, int added, bool newStep) {
     // Joining an empty line to the next keeps the next line's block format, and with it the wrong
     // break.
     const bool wrongFormat = firstNo > 0 && kindOfBlock(first) != kinds.front();
-    // A lone CR with a lone LF right behind it is one CR LF in the text, so it is held as one; the
-    // blocks that may have come to stand so are those from first to last.
-    std::vector<int> pairs;
-    const LineBreak behindLast = breaks_.at(lastNo + 1);
-    b = last;
-    for (int number = lastNo; b.isValid() && number >= std::max(firstNo, 1);
-         b = b.previous(), --number) {
-        const LineBreak behind = number == lastNo ? behindLast : kinds[number + 1 - firstNo];
-        if (kinds[number - firstNo] == LineBreak::Cr && behind == LineBreak::Lf && b.length() == 1)
-            pairs.push_back(number);
-    }
+    const std::vector<int> pairs = lonePairs(firstNo, lastNo, last, kinds);
     if (!wrongFormat && pairs.empty()) return mendLinePieces(firstNo, lastNo);
     repairInStep(first.position(), last.position() + last.length(), [&](QTextCursor& fix) {
         if (wrongFormat) {
@@ -221,6 +259,23 @@ void TextModel::updateIndex(int from, int added, bool newStep) {
         }
     });
     mendLinePieces(firstNo, lastNo - int(pairs.size()));
+}
+
+// A lone CR with a lone LF right behind it is one CR LF in the text, so it is held as one; the
+// blocks that may have come to stand so are those from first to last, the last one last given.
+// Their numbers, from the last back.
+std::vector<int> TextModel::lonePairs(int firstNo, int lastNo, QTextBlock last,
+                                      const std::vector<LineBreak>& kinds) const {
+    std::vector<int> pairs;
+    const LineBreak behindLast = breaks_.at(lastNo + 1);
+    QTextBlock b = last;
+    for (int number = lastNo; b.isValid() && number >= std::max(firstNo, 1);
+         b = b.previous(), --number) {
+        const LineBreak behind = number == lastNo ? behindLast : kinds[number + 1 - firstNo];
+        if (kinds[number - firstNo] == LineBreak::Cr && behind == LineBreak::Lf && b.length() == 1)
+            pairs.push_back(number);
+    }
+    return pairs;
 }
 
 template <typename Edits> void TextModel::repairInStep(int from, int to, Edits&& edits) {
@@ -673,15 +728,54 @@ void TextModel::SetText(const QString& text) {
     document_->setUndoRedoEnabled(true);
 }
 
+// Text from from to to, which holds no break, at the cursor. A line too long for one block goes
+// in as its pieces; returns how many blocks that added.
+int TextModel::insertLine(QTextCursor& c, const QString& text, qsizetype from, qsizetype to,
+                          const QTextCharFormat& charFormat) {
+    if (to - from <= linePieceMost()) {
+        c.insertText(slice(text, from, to - from), charFormat);
+        return 0;
+    }
+    const QTextBlockFormat continued = formatFor(LineBreak::Continued);
+    const std::vector<int> cuts = pieceCuts(QStringView(text).sliced(from, to - from));
+    qsizetype at = from;
+    for (const int cut : cuts) {
+        c.insertText(slice(text, at, from + cut - at), charFormat);
+        c.insertBlock(continued, charFormat);
+        at = from + cut;
+    }
+    c.insertText(slice(text, at, to - at), charFormat);
+    return int(cuts.size());
+}
+
+// The same in a packed insert, each piece's block counted.
+void TextModel::insertPackedLine(QTextCursor& c, const QString& text, qsizetype from, qsizetype to,
+                                 const QTextCharFormat& charFormat) {
+    packedInner_.resize(packedInner_.size() + insertLine(c, text, from, to, charFormat));
+}
+
+// Lines join the block of the line from start to end while the next one is short, not the last,
+// and fits: their breaks go into inner, and are counted in the block's packedInner_. Returns
+// where the block's text ends.
+qsizetype TextModel::gatherPacked(const QString& text, qsizetype start, qsizetype end,
+                                  qsizetype most, PackedBreaks& inner) {
+    inner.clear();
+    for (int lines = 1; lines < packLines_; ++lines) {
+        const LineBreak k = breakAt(text, end);
+        const qsizetype nextEnd = lineEnd(text, end + breakLength(k));
+        if (nextEnd == text.size() || nextEnd - start > most) break;
+        inner.emplace_back(end, k);
+        ++packedInner_.back().lines;
+        if (k == LineBreak::CrLf) ++packedInner_.back().crlfs;
+        end = nextEnd;
+    }
+    return end;
+}
+
 void TextModel::insertPacked(QTextCursor& c, const QString& text,
                              const QTextCharFormat& charFormat) {
     mayHoldInner_ = true;
     const qsizetype n = text.size();
-    const auto lineEnd = [&](qsizetype from) {
-        while (from < n && !isBreakChar(text[from]))
-            ++from;
-        return from;
-    };
     const QTextBlockFormat kindFormats[] = {formatFor(LineBreak::None), formatFor(LineBreak::CrLf),
                                             formatFor(LineBreak::Cr), formatFor(LineBreak::Lf),
                                             formatFor(LineBreak::Continued)};
@@ -690,19 +784,6 @@ void TextModel::insertPacked(QTextCursor& c, const QString& text,
         innerFormats[int(kind)] = charFormat;
         innerFormats[int(kind)].setProperty(kInnerBreakProperty, int(kind));
     }
-    // A line too long for one block goes in as its pieces.
-    const auto insertLine = [&](qsizetype from, qsizetype to) {
-        qsizetype at = from;
-        if (to - from > linePieceMost()) {
-            for (const int cut : pieceCuts(QStringView(text).sliced(from, to - from))) {
-                c.insertText(text.mid(at, from + cut - at), charFormat);
-                c.insertBlock(kindFormats[int(LineBreak::Continued)], charFormat);
-                packedInner_.emplace_back();
-                at = from + cut;
-            }
-        }
-        c.insertText(text.mid(at, to - at), charFormat);
-    };
     // What each block holds inside it, so that the index is built without reading the blocks
     // back: Qt finds each block's fragments by a walk down its tree.
     packedInner_.clear();
@@ -712,58 +793,62 @@ void TextModel::insertPacked(QTextCursor& c, const QString& text,
     // is one insertAtCursor packed.
     // A packed block stays within a long line's pieces, so that nothing cuts it.
     const qsizetype most = std::min<qsizetype>(kPackCharacters, linePieceMost());
-    qsizetype i = lineEnd(0);
-    insertLine(0, i);
-    std::vector<std::pair<qsizetype, LineBreak>> inner;
+    qsizetype i = lineEnd(text, 0);
+    insertPackedLine(c, text, 0, i, charFormat);
+    PackedBreaks inner;
     QString packed;
     while (i < n) {
         const LineBreak kind = breakAt(text, i);
         c.insertBlock(kindFormats[int(kind)], charFormat);
         packedInner_.emplace_back();
         const qsizetype start = i + breakLength(kind);
-        i = lineEnd(start);
+        i = lineEnd(text, start);
         if (i == n || i - start > most) {
-            insertLine(start, i);
+            insertPackedLine(c, text, start, i, charFormat);
             continue;
         }
-        // Lines join the block while the next one is short, not the last, and fits.
-        inner.clear();
-        for (int lines = 1; lines < packLines_; ++lines) {
-            const LineBreak k = breakAt(text, i);
-            const qsizetype next = i + breakLength(k);
-            const qsizetype nextEnd = lineEnd(next);
-            if (nextEnd == n || nextEnd - start > most) break;
-            inner.emplace_back(i, k);
-            ++packedInner_.back().lines;
-            if (k == LineBreak::CrLf) ++packedInner_.back().crlfs;
-            i = nextEnd;
+        i = gatherPacked(text, start, i, most, inner);
+        if (inner.empty())
+            insertPackedLine(c, text, start, i, charFormat);
+        else
+            insertPackedBlock(c, text, start, i, inner, innerFormats, packed);
+    }
+}
+
+// Qt gives the blocks that one insertText makes the format of the block it starts in, so a run
+// of lines with breaks of the same kind goes in as one piece: where the run of lines from pos on
+// whose breaks are all of kind ends. A line too long for one block ends the run.
+qsizetype TextModel::sameKindRunEnd(const QString& text, qsizetype pos, LineBreak kind) const {
+    qsizetype runEnd = pos;
+    for (qsizetype j = pos; j < text.size(); ++j) {
+        if (!isBreakChar(text[j])) continue;
+        const LineBreak next = breakAt(text, j);
+        if (next != kind || j - runEnd > linePieceMost()) break;
+        j += breakLength(next) - 1;
+        runEnd = j + 1;
+    }
+    return runEnd;
+}
+
+void TextModel::insertLines(QTextCursor& c, const QString& text,
+                            const QTextCharFormat& charFormat) {
+    const QTextBlockFormat kindFormats[] = {formatFor(LineBreak::None), formatFor(LineBreak::CrLf),
+                                            formatFor(LineBreak::Cr), formatFor(LineBreak::Lf),
+                                            formatFor(LineBreak::Continued)};
+    const qsizetype n = text.size();
+    qsizetype pos = 0;
+    while (pos < n) {
+        const qsizetype i = lineEnd(text, pos);
+        if (i > pos) insertLine(c, text, pos, i, charFormat);
+        if (i == n) break;
+        const LineBreak kind = breakAt(text, i);
+        c.insertBlock(kindFormats[int(kind)], charFormat);
+        pos = i + breakLength(kind);
+        const qsizetype runEnd = sameKindRunEnd(text, pos, kind);
+        if (runEnd > pos) {
+            c.insertText(slice(text, pos, runEnd - pos), charFormat);
+            pos = runEnd;
         }
-        if (inner.empty()) {
-            insertLine(start, i);
-            continue;
-        }
-        // The letters take the format of the break behind them, so that a block whose breaks are
-        // all of one kind is one fragment of Qt's.
-        const bool uniform = std::all_of(inner.begin(), inner.end(), [&](const auto& b) {
-            return b.second == inner.front().second;
-        });
-        packed.clear();
-        qsizetype at = start;
-        for (const auto& [breakAt, k] : inner) {
-            packed.append(QStringView(text).sliced(at, breakAt - at));
-            packed.append(QChar::LineSeparator);
-            if (!uniform) {
-                c.insertText(packed, innerFormats[int(k)]);
-                packed.clear();
-            }
-            at = breakAt + breakLength(k);
-        }
-        packed.append(QStringView(text).sliced(at, i - at));
-        c.insertText(packed, innerFormats[int(inner.back().second)]);
-        // The text area's layout counts a block it has not laid out yet as one line, so the
-        // scroll bar would cover a fraction of the text and grow as blocks are shown. Counted
-        // here, the block takes as many lines as it holds until it is laid out.
-        c.block().setLineCount(int(inner.size()) + 1);
     }
 }
 
@@ -775,64 +860,13 @@ void TextModel::insertAtCursor(QTextCursor& c, const QString& input) {
     // same format in front of the cursor, and the look-up walks the document.
     QTextCharFormat charFormat = c.charFormat();
     charFormat.clearProperty(QTextFormat::ObjectType);
-    // Qt copies what it is given, so the pieces of text need no copy of their own.
-    const auto slice = [&text](qsizetype from, qsizetype length) {
-        return QString::fromRawData(text.constData() + from, length);
-    };
-    const QTextBlockFormat kindFormats[] = {formatFor(LineBreak::None), formatFor(LineBreak::CrLf),
-                                            formatFor(LineBreak::Cr), formatFor(LineBreak::Lf),
-                                            formatFor(LineBreak::Continued)};
-    // A line too long for one block goes in as its pieces.
-    const auto insertLine = [&](qsizetype from, qsizetype to) {
-        qsizetype at = from;
-        if (to - from > linePieceMost()) {
-            for (const int cut : pieceCuts(QStringView(text).sliced(from, to - from))) {
-                c.insertText(slice(at, from + cut - at), charFormat);
-                c.insertBlock(kindFormats[int(LineBreak::Continued)], charFormat);
-                at = from + cut;
-            }
-        }
-        c.insertText(slice(at, to - at), charFormat);
-    };
-    const qsizetype n = text.size();
-    if (packLines_ > 1 && text.size() > packAbove_) {
-        qsizetype breaks = 0;
-        for (qsizetype i = 0; i < n && breaks <= packAbove_; ++i)
-            if (isBreakChar(text[i]) && !(text[i] == u'\n' && i > 0 && text[i - 1] == u'\r'))
-                ++breaks;
-        if (breaks > packAbove_) {
-            insertPacked(c, text, charFormat);
-            c.endEditBlock();
-            // Qt reported the change as the step ended: the counts were read or are of no use.
-            packedInner_ = {};
-            return;
-        }
+    if (packLines_ > 1 && text.size() > packAbove_ && holdsBreaksAbove(text, packAbove_)) {
+        insertPacked(c, text, charFormat);
+        c.endEditBlock();
+        // Qt reported the change as the step ended: the counts were read or are of no use.
+        packedInner_ = {};
+        return;
     }
-    qsizetype pos = 0;
-    while (pos < n) {
-        qsizetype i = pos;
-        while (i < n && !isBreakChar(text[i]))
-            ++i;
-        if (i > pos) insertLine(pos, i);
-        if (i == n) break;
-        const LineBreak kind = breakAt(text, i);
-        c.insertBlock(kindFormats[int(kind)], charFormat);
-        pos = i + breakLength(kind);
-        // Qt gives the blocks that one insertText makes the format of the block it starts in, so a
-        // run of lines with breaks of the same kind goes in as one piece.
-        // A line too long for one block ends the run.
-        qsizetype runEnd = pos;
-        for (qsizetype j = pos; j < n; ++j) {
-            if (!isBreakChar(text[j])) continue;
-            const LineBreak next = breakAt(text, j);
-            if (next != kind || j - runEnd > linePieceMost()) break;
-            j += breakLength(next) - 1;
-            runEnd = j + 1;
-        }
-        if (runEnd > pos) {
-            c.insertText(slice(pos, runEnd - pos), charFormat);
-            pos = runEnd;
-        }
-    }
+    insertLines(c, text, charFormat);
     c.endEditBlock();
 }

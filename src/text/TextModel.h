@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringView>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 class QTextBlock;
@@ -115,6 +116,8 @@ class TextModel : public QObject {
     // Unpacks the first and the last block of an edit when packed, inside its undo step, and
     // brings the index, lastNo and the blocks' kinds in step; whether there was one.
     bool unpackTouched(int firstNo, int& lastNo, std::vector<LineBreak>& kinds);
+    std::vector<int> lonePairs(int firstNo, int lastNo, QTextBlock last,
+                               const std::vector<LineBreak>& kinds) const;
     // Where a block's text of that length is cut into pieces, in front of each piece but the first.
     std::vector<int> pieceCuts(QStringView text) const;
     // The shift between the text and the document in front of the block that holds a document
@@ -150,6 +153,16 @@ class TextModel : public QObject {
     // holds the undo step open. Returns how many blocks were added.
     int unpack(std::span<const int> blocks, QTextCursor& fix);
     void insertPacked(QTextCursor& c, const QString& text, const QTextCharFormat& charFormat);
+    // The breaks inside a packed block: where each stands in the text, and its kind.
+    using PackedBreaks = std::vector<std::pair<qsizetype, LineBreak>>;
+    qsizetype gatherPacked(const QString& text, qsizetype start, qsizetype end, qsizetype most,
+                           PackedBreaks& inner);
+    int insertLine(QTextCursor& c, const QString& text, qsizetype from, qsizetype to,
+                   const QTextCharFormat& charFormat);
+    void insertPackedLine(QTextCursor& c, const QString& text, qsizetype from, qsizetype to,
+                          const QTextCharFormat& charFormat);
+    void insertLines(QTextCursor& c, const QString& text, const QTextCharFormat& charFormat);
+    qsizetype sameKindRunEnd(const QString& text, qsizetype pos, LineBreak kind) const;
     // The same for a block known not to be the first: Qt counts a block's number by a walk.
     static LineBreak kindOfLaterBlock(const QTextBlock& block);
 
