@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileDrop.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -257,6 +258,15 @@ void TextArea::focusInEvent(QFocusEvent* e) {
 void TextArea::mouseDoubleClickEvent(QMouseEvent* e) {
     QPlainTextEdit::mouseDoubleClickEvent(e);
     doubleClicked_.start();
+}
+
+// A new width has Qt lay the text out anew, counting every block as one line again until it is
+// laid out; blocks of several lines get their counts back, and the scroll bar its range.
+void TextArea::resizeEvent(QResizeEvent* e) {
+    QPlainTextEdit::resizeEvent(e);
+    if (e->size().width() == e->oldSize().width() || !model_.countPackedLines()) return;
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    emit layout->documentSizeChanged(layout->documentSize());
 }
 
 void TextArea::mousePressEvent(QMouseEvent* e) {
