@@ -786,12 +786,30 @@ void tst_textarea::packedLinesScrollAsLines() {
         const QString rest = area.Text().mid(at, 8);
         return rest.left(rest.indexOf(QRegularExpression(QStringLiteral("[\r\n]")))).toInt();
     };
-    for (const int value : {bar->maximum() / 3, bar->maximum() / 2, bar->maximum()}) {
-        bar->setValue(value);
-        plain.verticalScrollBar()->setValue(value);
-        QCOMPARE(topLine(packed), topLine(plain));
-        QCOMPARE(topLine(packed), value);
+    const auto compareAtThirds = [&] {
+        QCOMPARE(bar->maximum(), plain.verticalScrollBar()->maximum());
+        for (const int value : {bar->maximum() / 3, bar->maximum() / 2, bar->maximum()}) {
+            bar->setValue(value);
+            plain.verticalScrollBar()->setValue(value);
+            QCOMPARE(topLine(packed), topLine(plain));
+            QCOMPARE(topLine(packed), value);
+        }
+    };
+    compareAtThirds();
+    if (QTest::currentTestFailed()) return;
+    // A new width lays the text out anew (a window resized, maximized, tiled), and a new font.
+    for (TextArea* area : {&packed, &plain}) {
+        area->verticalScrollBar()->setValue(0);
+        area->resize(360, 300);
+        QCoreApplication::processEvents();
     }
+    compareAtThirds();
+    if (QTest::currentTestFailed()) return;
+    for (TextArea* area : {&packed, &plain}) {
+        area->SetFontSize(14);
+        QCoreApplication::processEvents();
+    }
+    compareAtThirds();
 }
 
 QTEST_MAIN(tst_textarea)

@@ -5,6 +5,7 @@
 #include "text/CachedScrollBar.h"
 #include "text/CodePage.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -270,6 +271,15 @@ void TextArea::focusInEvent(QFocusEvent* e) {
 void TextArea::mouseDoubleClickEvent(QMouseEvent* e) {
     QPlainTextEdit::mouseDoubleClickEvent(e);
     doubleClicked_.start();
+}
+
+// A new width has Qt lay the text out anew, counting every block as one line again until it is
+// laid out; blocks of several lines get their counts back, and the scroll bar its range.
+void TextArea::resizeEvent(QResizeEvent* e) {
+    QPlainTextEdit::resizeEvent(e);
+    if (e->size().width() == e->oldSize().width() || !model_.countPackedLines()) return;
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    emit layout->documentSizeChanged(layout->documentSize());
 }
 
 void TextArea::mousePressEvent(QMouseEvent* e) {

@@ -460,6 +460,16 @@ bool TextModel::keyNeedsOwnStep(const QTextCursor& cursor, int direction) const 
                                breaks_.at(number + 1) == LineBreak::Continued);
 }
 
+bool TextModel::countPackedLines() {
+    if (breaks_.innerLinesTotal() == 0) return false;
+    int number = 0;
+    for (QTextBlock b = document_->begin(); b.isValid(); b = b.next(), ++number) {
+        const int lines = breaks_.innerAt(number).lines;
+        if (lines > 0 && b.layout()->lineCount() == 0) b.setLineCount(lines + 1);
+    }
+    return true;
+}
+
 int TextModel::lineCount() const {
     return breaks_.size() - breaks_.continuedTotal() + breaks_.innerLinesTotal();
 }

@@ -74,6 +74,10 @@ class TextModel : public QObject {
     // The number of the text's lines: blocks less those that continue a line.
     int lineCount() const;
     int continuedBlocks() const { return breaks_.continuedTotal(); }
+    // Gives each block of several lines that is not laid out its count of lines, which Qt's
+    // layout takes for one until it lays the block out. The insert does it as the text goes in; a
+    // layout anew (a new width) sets every block back to one. True when there was such a block.
+    bool countPackedLines();
     // A text put in with more than packAbove lines keeps runs of short lines several to a block,
     // joined by inner breaks (see InnerBreak): Qt's cost per block grows with the number of
     // blocks, and each costs it about 150 bytes. A packed block that an edit touches is unpacked
