@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The block format property that records the break in front of a block. Undo and redo restore
@@ -26,8 +30,25 @@ LineBreak breakAt(const QString& text, qsizetype i) {
     return (i + 1 < text.size() && text[i + 1] == u'\n') ? LineBreak::CrLf : LineBreak::Cr;
 }
 
-bool isBreakChar(QChar c) {
-    return c == u'\r' || c == u'\n';
+// The first CR or LF of text at or after from; text.size() for none. The open runs it over every
+// character, so eight at a time where the processor allows.
+qsizetype nextBreak(const QString& text, qsizetype from) {
+    const qsizetype n = text.size();
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    while (n - from >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+        const int found =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)));
+        if (found) return from + __builtin_ctz(unsigned(found)) / 2;
+        from += 8;
+    }
+#endif
+    while (from < n && p[from] != u'\r' && p[from] != u'\n')
+        ++from;
+    return from;
 }
 
 } // namespace
@@ -677,11 +698,7 @@ void TextModel::insertPacked(QTextCursor& c, const QString& text,
                              const QTextCharFormat& charFormat) {
     mayHoldInner_ = true;
     const qsizetype n = text.size();
-    const auto lineEnd = [&](qsizetype from) {
-        while (from < n && !isBreakChar(text[from]))
-            ++from;
-        return from;
-    };
+    const auto lineEnd = [&](qsizetype from) { return nextBreak(text, from); };
     const QTextBlockFormat kindFormats[] = {formatFor(LineBreak::None), formatFor(LineBreak::CrLf),
                                             formatFor(LineBreak::Cr), formatFor(LineBreak::Lf),
                                             formatFor(LineBreak::Continued)};
@@ -742,17 +759,16 @@ void TextModel::insertPacked(QTextCursor& c, const QString& text,
             insertLine(start, i);
             continue;
         }
-        // The letters take the format of the break behind them, so that a block whose breaks are
-        // all of one kind is one fragment of Qt's.
-        const bool uniform = std::all_of(inner.begin(), inner.end(), [&](const auto& b) {
-            return b.second == inner.front().second;
-        });
+        // The letters take the format of the break behind them, so that a run of lines whose
+        // breaks are of one kind is one fragment of Qt's, put in by one insert: a block whose
+        // breaks are all of one kind is a single one.
         packed.clear();
         qsizetype at = start;
-        for (const auto& [breakAt, k] : inner) {
+        for (std::size_t b = 0; b < inner.size(); ++b) {
+            const auto [breakAt, k] = inner[b];
             packed.append(QStringView(text).sliced(at, breakAt - at));
             packed.append(QChar::LineSeparator);
-            if (!uniform) {
+            if (b + 1 < inner.size() && inner[b + 1].second != k) {
                 c.insertText(packed, innerFormats[int(k)]);
                 packed.clear();
             }
@@ -797,9 +813,9 @@ void TextModel::insertAtCursor(QTextCursor& c, const QString& input) {
     const qsizetype n = text.size();
     if (packLines_ > 1 && text.size() > packAbove_) {
         qsizetype breaks = 0;
-        for (qsizetype i = 0; i < n && breaks <= packAbove_; ++i)
-            if (isBreakChar(text[i]) && !(text[i] == u'\n' && i > 0 && text[i - 1] == u'\r'))
-                ++breaks;
+        for (qsizetype i = nextBreak(text, 0); i < n && breaks <= packAbove_;
+             i = nextBreak(text, i + breakLength(breakAt(text, i))))
+            ++breaks;
         if (breaks > packAbove_) {
             insertPacked(c, text, charFormat);
             c.endEditBlock();
@@ -810,9 +826,7 @@ void TextModel::insertAtCursor(QTextCursor& c, const QString& input) {
     }
     qsizetype pos = 0;
     while (pos < n) {
-        qsizetype i = pos;
-        while (i < n && !isBreakChar(text[i]))
-            ++i;
+        const qsizetype i = nextBreak(text, pos);
         if (i > pos) insertLine(pos, i);
         if (i == n) break;
         const LineBreak kind = breakAt(text, i);
@@ -822,12 +836,10 @@ void TextModel::insertAtCursor(QTextCursor& c, const QString& input) {
         // run of lines with breaks of the same kind goes in as one piece.
         // A line too long for one block ends the run.
         qsizetype runEnd = pos;
-        for (qsizetype j = pos; j < n; ++j) {
-            if (!isBreakChar(text[j])) continue;
+        for (qsizetype j = nextBreak(text, pos); j < n; j = nextBreak(text, runEnd)) {
             const LineBreak next = breakAt(text, j);
             if (next != kind || j - runEnd > linePieceMost()) break;
-            j += breakLength(next) - 1;
-            runEnd = j + 1;
+            runEnd = j + breakLength(next);
         }
         if (runEnd > pos) {
             c.insertText(slice(pos, runEnd - pos), charFormat);
