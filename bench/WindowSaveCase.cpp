@@ -134,14 +134,15 @@ void saveAfterKey(Editor& editor, FloorFrame& floor, const QString& name, int pa
 } // namespace
 
 void windowSaveCase(Editor& editor, FloorFrame& floor) {
-    saveAfterKey(editor, floor,
-                 QStringLiteral("Ctrl+S of 10 MB right after a key, in the window, to the file on "
-                                "disk"),
-                 0);
+    saveAfterKey(
+        editor, floor,
+        QStringLiteral("save by Ctrl+S of 10 MB right after a key, in the window, to the file on "
+                       "disk"),
+        0);
     // Past the journal's tick: the document's journal has written the whole text and synced it,
     // and the save removes it.
     saveAfterKey(editor, floor,
-                 QStringLiteral("Ctrl+S of 10 MB a second and a half after a key, journal "
+                 QStringLiteral("save by Ctrl+S of 10 MB a second and a half after a key, journal "
                                 "written, in the window, to the file on disk"),
                  1500);
 }
