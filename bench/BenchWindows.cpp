@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <cstdio>
 #include <unistd.h>
 
@@ -93,12 +95,32 @@ FloorFrame::FloorFrame() {
 }
 
 QMdiSubWindow* FloorFrame::addEdit(const QString& text, QPlainTextEdit** editOut) {
+    return addFilled(
+        [&](QPlainTextEdit* edit) {
+            if (!text.isEmpty()) edit->setPlainText(text);
+        },
+        editOut);
+}
+
+QMdiSubWindow* FloorFrame::addLeanEdit(const QString& text, QPlainTextEdit** editOut) {
+    return addFilled(
+        [&](QPlainTextEdit* edit) {
+            edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            QTextDocument* document = edit->document();
+            document->setUndoRedoEnabled(false);
+            QTextCursor(document).insertText(text);
+        },
+        editOut);
+}
+
+QMdiSubWindow* FloorFrame::addFilled(const std::function<void(QPlainTextEdit*)>& fill,
+                                     QPlainTextEdit** editOut) {
     auto* child = new QMdiSubWindow;
     child->setAttribute(Qt::WA_DeleteOnClose);
     // A caption as long as the editor's: drawing it is Qt's work in both.
     child->setWindowTitle(QStringLiteral("Untitled:%1").arg(++made));
     auto* edit = new QPlainTextEdit(child);
-    if (!text.isEmpty()) edit->setPlainText(text);
+    fill(edit);
     child->setWidget(edit);
     child->resize(kDocumentSize);
     area->addSubWindow(child);
@@ -106,6 +128,21 @@ QMdiSubWindow* FloorFrame::addEdit(const QString& text, QPlainTextEdit** editOut
     area->setActiveSubWindow(child);
     if (editOut) *editOut = edit;
     return child;
+}
+
+bool holdsText(const QPlainTextEdit* edit, const QString& text) {
+    QString expected;
+    expected.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            expected += QChar::ParagraphSeparator;
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        } else {
+            expected += c;
+        }
+    }
+    return edit->document()->toRawText() == expected;
 }
 
 Editor::Editor() {
@@ -140,13 +177,15 @@ void Editor::closeDocument(frmNotePad* window) {
     settle();
 }
 
-double floorOpenNs(FloorFrame& floor, const QString& text) {
+double floorOpenNs(FloorFrame& floor, const QString& text, bool check) {
     QPlainTextEdit* edit = nullptr;
     QMdiSubWindow* child = nullptr;
     const double ns = timeNs([&] {
-        child = floor.addEdit(text, &edit);
+        child = floor.addLeanEdit(text, &edit);
         waitPainted(edit);
     });
+    if (check && !holdsText(edit, text))
+        std::fprintf(stderr, "warning: the floor's edit does not hold the text\n");
     child->close();
     settle();
     return ns;

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -56,7 +57,19 @@ struct FloorFrame {
     FloorFrame();
     // A new subwindow holding a QPlainTextEdit of the text, shown and made active.
     QMdiSubWindow* addEdit(const QString& text, QPlainTextEdit** editOut = nullptr);
+    // The same, the text put in the leanest way Qt's public API has: the vertical scroll bar
+    // always shown (as the editor's is, so the layout is not redone when it appears), the
+    // document's undo off, and the whole text in one QTextCursor::insertText.
+    QMdiSubWindow* addLeanEdit(const QString& text, QPlainTextEdit** editOut = nullptr);
+
+  private:
+    QMdiSubWindow* addFilled(const std::function<void(QPlainTextEdit*)>& fill,
+                             QPlainTextEdit** editOut);
 };
+
+// Whether the edit's document holds text exactly, each of its line breaks (CR LF, lone CR, lone
+// LF) a paragraph of Qt's.
+bool holdsText(const QPlainTextEdit* edit, const QString& text);
 
 struct Editor {
     QTemporaryDir dir;
@@ -71,5 +84,6 @@ struct Editor {
     void closeDocument(frmNotePad* window);
 };
 
-// The floor's open: a new subwindow with the text, until it has painted; then closed again.
-double floorOpenNs(FloorFrame& floor, const QString& text);
+// The floor's open: a new lean subwindow with the text, until it has painted; then closed again.
+// With check set, says on standard error when the edit does not hold the text exactly.
+double floorOpenNs(FloorFrame& floor, const QString& text, bool check = false);

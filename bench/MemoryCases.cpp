@@ -6,6 +6,7 @@
 //                                        save, one figure a line
 //   --child stall ours|floor PATH        growth of the open of PATH, then growth after Select
 //                                        All, Copy and four undos
+//   --child open ours|floor PATH         growth of the open of PATH, the floor's the lean route
 
 #include "BenchText.h"
 #include "BenchWindows.h"
@@ -135,16 +136,41 @@ int stallChild(bool ours, const QString& path) {
         activateTopLevel(&floor.window);
         base = ownResident();
         QPlainTextEdit* edit = nullptr;
-        {
-            const QString text = sameLinesForQt(readFile(path));
-            floor.addEdit(text, &edit);
-        }
+        floor.addLeanEdit(sameLinesForQt(readFile(path)), &edit);
         waitPainted(edit);
         opened = ownResident();
         selectCopyUndo(edit);
         after = ownResident();
     }
     std::printf("%ld\n%ld\n", opened - base, after - opened);
+    return 0;
+}
+
+// The open as a user starts it, in the editor or the floor: the file read and decoded, the text
+// put in and painted, what was read freed; the growth of the resident set across it.
+int openChild(bool ours, const QString& path) {
+    long base = 0;
+    long opened = 0;
+    if (ours) {
+        Editor editor;
+        activateTopLevel(editor.frame.get());
+        base = ownResident();
+        editor.open(path);
+        opened = ownResident();
+    } else {
+        FloorFrame floor;
+        activateTopLevel(&floor.window);
+        // An empty edit shown first, as the editor's Untitled is: what the first edit costs once
+        // lands on neither side.
+        QPlainTextEdit* edit = nullptr;
+        floor.addEdit(QString(), &edit);
+        waitPainted(edit);
+        base = ownResident();
+        floor.addLeanEdit(decodeBytes(readFile(path)), &edit);
+        waitPainted(edit);
+        opened = ownResident();
+    }
+    std::printf("%ld\n", opened - base);
     return 0;
 }
 
@@ -229,9 +255,37 @@ void stallMemory() {
                 floorCopy.push_back(b[1]);
             }
         }
-        addRow(bytesRow(openName, QStringLiteral("shown"), 0, oursOpen, floorOpen));
+        // The floor is the lean route, which Qt makes slow and large here: a block for every line.
+        addRow(bytesRow(openName, QStringLiteral("at most 1.2 (the floor: a block a line)"), 1.2,
+                        oursOpen, floorOpen));
         addRow(bytesRow(copyName, QStringLiteral("at most 2"), 2, oursCopy, floorCopy));
     }
+}
+
+// The open's growth at each size of the table of how the open grows, against the floor's.
+void openMemory() {
+    const auto name = [](const ScalingSize& size) {
+        return QStringLiteral("resident growth of the open, %1").arg(size.label());
+    };
+    const bool table = wanted(scalingSection());
+    setSection(scalingSection());
+    for (const ScalingSize& size : scalingSizes()) {
+        if (!table && !wanted(name(size))) continue;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("open.txt"));
+        writeFile(path, size.document());
+        std::vector<double> ours, floor;
+        for (int i = 0; i < scaledRuns(3); ++i) {
+            for (const double v :
+                 childFigures({QStringLiteral("open"), QStringLiteral("ours"), path}))
+                ours.push_back(v);
+            for (const double v :
+                 childFigures({QStringLiteral("open"), QStringLiteral("floor"), path}))
+                floor.push_back(v);
+        }
+        addRow(bytesRow(name(size), QStringLiteral("at most 1.2"), 1.2, ours, floor));
+    }
+    setSection(QStringLiteral("Memory"));
 }
 
 // ---- Other editors ----
@@ -420,6 +474,8 @@ int memoryChild(const QStringList& args) {
     if (kind == QLatin1String("documents"))
         return documentsChild(args.value(1) == QLatin1String("ours"), args.value(2).toInt());
     if (kind == QLatin1String("resident")) return residentChild(args.value(1));
+    if (kind == QLatin1String("open"))
+        return openChild(args.value(1) == QLatin1String("ours"), args.value(2));
     if (kind == QLatin1String("stall"))
         return stallChild(args.value(1) == QLatin1String("ours"), args.value(2));
     std::fprintf(stderr, "unknown child case %s\n", qPrintable(kind));
@@ -431,4 +487,5 @@ void memoryCases() {
     perDocument();
     residentWithLargeDocument();
     stallMemory();
+    openMemory();
 }

@@ -19,27 +19,21 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("How the open, the search and the save grow");
+const QString kSection = scalingSection();
 
 // A case of this table runs when its own name or the table's holds the word asked for.
 bool wantedHere(const QString& name) {
     return wanted(name) || wanted(kSection);
 }
 
-struct Size {
-    qsizetype bytes;
-    const char* label;
-    int runs;
-};
-
-void atSize(Editor& editor, FloorFrame& floor, const Size& size) {
-    const QString label = QLatin1String(size.label);
+void atSize(Editor& editor, FloorFrame& floor, const ScalingSize& size) {
+    const QString label = size.label();
     const QString openName = QStringLiteral("open, %1").arg(label);
     const QString searchName =
         QStringLiteral("search finding nothing, down, case matched, %1").arg(label);
     const QString saveName = QStringLiteral("save, %1").arg(label);
     if (!wantedHere(openName) && !wantedHere(searchName) && !wantedHere(saveName)) return;
-    const QByteArray bytes = makeDocumentBytes(size.bytes, Breaks::CrLf, 11);
+    const QByteArray bytes = size.document();
     const QString text = decodeBytes(bytes);
     const QString path = editor.path(QStringLiteral("scaling.txt"));
     writeFile(path, bytes);
@@ -48,16 +42,18 @@ void atSize(Editor& editor, FloorFrame& floor, const Size& size) {
     plan.runs = size.runs;
     if (wantedHere(openName))
         compare(
-            openName, QStringLiteral("shown"), 0, plan,
+            openName, QStringLiteral("at most 1.2"), 1.2, plan,
             [&] {
                 frmNotePad* window = nullptr;
                 const double ns = timeNs([&] { window = editor.open(path); });
+                if (window->Text1->Text() != text)
+                    std::fprintf(stderr, "warning: the open document is not the file's text\n");
                 editor.closeDocument(window);
                 return ns;
             },
-            [&] { return floorOpenNs(floor, text); });
+            [&] { return floorOpenNs(floor, text, true); });
 
-    if (!wantedHere(searchName) && !wantedHere(saveName)) return;
+    if (size.breaks != Breaks::CrLf || (!wantedHere(searchName) && !wantedHere(saveName))) return;
     frmNotePad* document = editor.open(path);
     TextArea* area = document->Text1;
     const QByteArray absent(kAbsentWord);
@@ -101,13 +97,33 @@ void atSize(Editor& editor, FloorFrame& floor, const Size& size) {
 
 } // namespace
 
+QString scalingSection() {
+    return QStringLiteral("How the open, the search and the save grow");
+}
+
+QString ScalingSize::label() const {
+    return breaks == Breaks::CrLf ? QLatin1String(size)
+                                  : QLatin1String(size) + QStringLiteral(", mixed breaks");
+}
+
+QByteArray ScalingSize::document() const {
+    return makeDocumentBytes(bytes, breaks, 11);
+}
+
+const std::vector<ScalingSize>& scalingSizes() {
+    // The mixed breaks only for the open: the search and the save read the same bytes either way.
+    static const std::vector<ScalingSize> sizes = {
+        {65'000, "65,000 bytes", Breaks::CrLf, 21},
+        {1'000'000, "1 MB", Breaks::CrLf, 11},
+        {10'000'000, "10 MB", Breaks::CrLf, 5},
+        {10'000'000, "10 MB", Breaks::Mixed, 5},
+        {50'000'000, "50 MB", Breaks::CrLf, 3},
+        {64 * 1024 * 1024 - 2, "64 MiB", Breaks::CrLf, 3}};
+    return sizes;
+}
+
 void scalingCases(Editor& editor, FloorFrame& floor) {
-    setSection(kSection);
-    const Size sizes[] = {{65'000, "65,000 bytes", 21},
-                          {1'000'000, "1 MB", 11},
-                          {10'000'000, "10 MB", 5},
-                          {50'000'000, "50 MB", 3},
-                          {64 * 1024 * 1024 - 2, "64 MiB", 3}};
-    for (const Size& size : sizes)
+    setSection(scalingSection());
+    for (const ScalingSize& size : scalingSizes())
         atSize(editor, floor, size);
 }

@@ -33,8 +33,9 @@ void openStall(Editor& editor, FloorFrame& floor, const QString& name, const QSt
     Plan plan;
     plan.warmup = 0;
     plan.runs = runs;
+    // The floor is the lean route of every open row, which Qt makes slow here (a block a line).
     compare(
-        name, QStringLiteral("at most 2"), 2, plan,
+        name, QStringLiteral("at most 1.2 (the floor: a block a line)"), 1.2, plan,
         [&] {
             frmNotePad* window = nullptr;
             const double ns = timeNs([&] { window = editor.open(path); });

@@ -716,6 +716,7 @@ int main(int argc, char* argv[]) {
         for (QMdiSubWindow* w : bench.floor.area->subWindowList())
             w->close();
         settle();
+        windowSaveCase(bench.editor, bench.floor);
         scalingCases(bench.editor, bench.floor);
         stallCases(bench.editor, bench.floor);
         windowCases(bench.editor, bench.floor);

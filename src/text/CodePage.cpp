@@ -114,15 +114,37 @@ QByteArray encodeText(const QString& text) {
 }
 
 QString toCodePage(const QString& text) {
+    // Every open and paste passes here: the characters a byte stands for as itself are told
+    // apart inline, the rest looked up.
+    const auto holds = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x80 || (u >= 0xA0 && u <= 0xFF) || codePageHolds(c);
+    };
     qsizetype i = 0;
-    while (i < text.size() && codePageHolds(text[i]))
+#if defined(__SSE2__)
+    // Eight at a time while none is past 0xFF or one of 0x80 to 0x9F.
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const __m128i high = _mm_set1_epi16(short(0xFF00));
+    const __m128i controlsMask = _mm_set1_epi16(0x00E0);
+    const __m128i controls = _mm_set1_epi16(0x0080);
+    const __m128i zero = _mm_setzero_si128();
+    while (text.size() - i >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i plain =
+            _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(v, controlsMask), controls),
+                             _mm_cmpeq_epi16(_mm_and_si128(v, high), zero));
+        if (_mm_movemask_epi8(plain) != 0xFFFF) break;
+        i += 8;
+    }
+#endif
+    while (i < text.size() && holds(text[i]))
         ++i;
     if (i == text.size()) return text; // the usual case: nothing to replace, no copy
     QString result = text.left(i);
     result.reserve(text.size());
     for (; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (codePageHolds(c)) {
+        if (holds(c)) {
             result += c;
             continue;
         }

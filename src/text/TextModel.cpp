@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The block format property that records the break in front of a block. Undo and redo restore
@@ -26,15 +30,30 @@ LineBreak breakAt(const QString& text, qsizetype i) {
     return (i + 1 < text.size() && text[i + 1] == u'\n') ? LineBreak::CrLf : LineBreak::Cr;
 }
 
-bool isBreakChar(QChar c) {
-    return c == u'\r' || c == u'\n';
+// The first CR or LF of text at or after from; text.size() for none. The open runs it over every
+// character, so eight at a time where the processor allows.
+qsizetype nextBreak(const QString& text, qsizetype from) {
+    const qsizetype n = text.size();
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    while (n - from >= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+        const int found =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)));
+        if (found) return from + __builtin_ctz(unsigned(found)) / 2;
+        from += 8;
+    }
+#endif
+    while (from < n && p[from] != u'\r' && p[from] != u'\n')
+        ++from;
+    return from;
 }
 
 // The end of the line that starts at from: the first break behind it, or the text's end.
 qsizetype lineEnd(const QString& text, qsizetype from) {
-    while (from < text.size() && !isBreakChar(text[from]))
-        ++from;
-    return from;
+    return nextBreak(text, from);
 }
 
 // Qt copies what it is given, so the pieces of text need no copy of their own.
@@ -45,26 +64,26 @@ QString slice(const QString& text, qsizetype from, qsizetype length) {
 // Whether the text holds more breaks than most, a CR LF counted as one.
 bool holdsBreaksAbove(const QString& text, qsizetype most) {
     qsizetype breaks = 0;
-    for (qsizetype i = 0; i < text.size() && breaks <= most; ++i)
-        if (isBreakChar(text[i]) && !(text[i] == u'\n' && i > 0 && text[i - 1] == u'\r')) ++breaks;
+    for (qsizetype i = nextBreak(text, 0); i < text.size() && breaks <= most;
+         i = nextBreak(text, i + breakLength(breakAt(text, i))))
+        ++breaks;
     return breaks > most;
 }
 
 // The lines of a packed block, from start to end, its inner breaks at their places in the text.
-// The letters take the format of the break behind them, so that a block whose breaks are all of
-// one kind is one fragment of Qt's. packed is a buffer kept from block to block.
+// The letters take the format of the break behind them, so that a run of lines whose breaks are of
+// one kind is one fragment of Qt's, put in by one insert: a block whose breaks are all of one kind
+// is a single one. packed is a buffer kept from block to block.
 void insertPackedBlock(QTextCursor& c, const QString& text, qsizetype start, qsizetype end,
                        const std::vector<std::pair<qsizetype, LineBreak>>& inner,
                        const QTextCharFormat* innerFormats, QString& packed) {
-    const bool uniform = std::all_of(inner.begin(), inner.end(), [&](const auto& b) {
-        return b.second == inner.front().second;
-    });
     packed.clear();
     qsizetype at = start;
-    for (const auto& [breakAt, k] : inner) {
+    for (std::size_t b = 0; b < inner.size(); ++b) {
+        const auto [breakAt, k] = inner[b];
         packed.append(QStringView(text).sliced(at, breakAt - at));
         packed.append(QChar::LineSeparator);
-        if (!uniform) {
+        if (b + 1 < inner.size() && inner[b + 1].second != k) {
             c.insertText(packed, innerFormats[int(k)]);
             packed.clear();
         }
@@ -830,12 +849,10 @@ void TextModel::insertPacked(QTextCursor& c, const QString& text,
 // whose breaks are all of kind ends. A line too long for one block ends the run.
 qsizetype TextModel::sameKindRunEnd(const QString& text, qsizetype pos, LineBreak kind) const {
     qsizetype runEnd = pos;
-    for (qsizetype j = pos; j < text.size(); ++j) {
-        if (!isBreakChar(text[j])) continue;
+    for (qsizetype j = nextBreak(text, pos); j < text.size(); j = nextBreak(text, runEnd)) {
         const LineBreak next = breakAt(text, j);
         if (next != kind || j - runEnd > linePieceMost()) break;
-        j += breakLength(next) - 1;
-        runEnd = j + 1;
+        runEnd = j + breakLength(next);
     }
     return runEnd;
 }
