@@ -9,9 +9,9 @@
 #include "Floors.h"
 #include "Harness.h"
 
-#include "platform/CodePage.h"
-#include "platform/TextArea.h"
 #include "shell/frmNotePad.h"
+#include "text/CodePage.h"
+#include "text/TextArea.h"
 
 #include <QAction>
 #include <QApplication>
