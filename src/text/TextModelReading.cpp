@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <vector>
 
-// ---- Reading ----
-
 int TextModel::textLength() const {
     return characterCount() - 1 + breaks_.shiftTotal();
 }

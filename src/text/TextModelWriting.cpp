@@ -93,8 +93,6 @@ void insertPackedBlock(QTextCursor& c, const QString& text, qsizetype start, qsi
 
 } // namespace
 
-// ---- Writing ----
-
 void TextModel::SetText(const QString& text) {
     document_->setUndoRedoEnabled(false);
     // Nothing of the old text stays, in the document or in its undo steps.
