@@ -53,6 +53,23 @@ def _wait_bytes_on_disk(path, wanted, what):
                          f"not {wanted[low:at + 8]!r}") from None
 
 
+def _open_from_the_recent_list(editor, path, content):
+    """The file written, listed as the recent file before the editor starts (no size limit there),
+    and opened from the File menu; its text area once the whole text is shown (each break one
+    character there)."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(content)
+    with open(os.path.join(editor.config_home, "Brantel.ini"), "w") as f:
+        f.write(f"[Recent%20Files]\nRecentFile1={path}\n")
+    editor.start()
+    editor.choose("File", path)
+    area = editor.text_area(path.upper())
+    shown = len(content) - content.count(b"\r\n")
+    wait_for(lambda: area.queryText().characterCount >= shown, what="the whole file shown")
+    return area
+
+
 def scenario_save_typed_then_open_then_restart(run):
     editor = run.start_editor()
     path = os.path.join(_work_folder(editor), "typed.txt")
@@ -145,17 +162,7 @@ def scenario_many_short_lines_opened_from_the_recent_list_are_edited_as_lines(ru
     breaks = ["\r\n", "\n", "\r"]
     lines = [str(n) for n in range(120000)]
     original = "".join(line + breaks[n % 3] for n, line in enumerate(lines))
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(original.encode("ascii"))
-    with open(os.path.join(editor.config_home, "Brantel.ini"), "w") as f:
-        f.write(f"[Recent%20Files]\nRecentFile1={path}\n")
-    editor.start()
-    editor.choose("File", path)
-    caption = path.upper()
-    area = editor.text_area(caption)
-    wait_for(lambda: area.queryText().characterCount >= len(original) - original.count("\r\n"),
-             what="the whole file shown")
+    area = _open_from_the_recent_list(editor, path, original.encode("ascii"))
     wait_for(lambda: has_state(area, pyatspi.STATE_FOCUSED), what="the keyboard in the text")
 
     # A triple click on line "5" selects it and its CR alone, though its block holds more lines;
@@ -236,16 +243,9 @@ def scenario_scroll_bar_of_many_lines_lands_on_the_line_it_points_at(run):
     path = os.path.join(_work_folder(editor), "short then long.txt")
     lines = [str(n) for n in range(120000)]
     lines += [f"{n} " + "word " * 399 for n in range(120000, 122000)]
-    with open(path, "wb") as f:
-        f.write("".join(line + "\r\n" for line in lines).encode("ascii"))
-    with open(os.path.join(editor.config_home, "Brantel.ini"), "w") as f:
-        f.write(f"[Recent%20Files]\nRecentFile1={path}\n")
-    editor.start()
-    editor.choose("File", path)
+    area = _open_from_the_recent_list(
+        editor, path, "".join(line + "\r\n" for line in lines).encode("ascii"))
     caption = path.upper()
-    area = editor.text_area(caption)
-    wait_for(lambda: area.queryText().characterCount >= sum(len(line) + 1 for line in lines),
-             what="the whole file shown")
 
     def check(when):
         bar = _vertical_bar(editor, caption)
