@@ -81,8 +81,8 @@ class tst_editsession : public QObject, EditorFixture {
     void deleteCommandThenUndo();
     void randomSessionsInTheTextArea();
     void randomSessionsInTheFrame();
-    void randomSessionsInLinesKeptInPieces();
-    void randomSessionsInPackedLines();
+    void randomSessionsInSplitLines_data();
+    void randomSessionsInSplitLines();
 
   private:
     // Runs one session; inFrame says that Del, Ctrl+X and Ctrl+V reach the Edit menu.
@@ -175,41 +175,41 @@ void tst_editsession::randomSessionsInTheFrame() {
     }
 }
 
-// The same sessions with every line past four characters kept as blocks of about two: each key,
-// arrow, cut, paste, Undo and Redo meets the seams between them.
-void tst_editsession::randomSessionsInLinesKeptInPieces() {
-    TextArea area;
-    area.resize(300, 200);
-    area.show();
-    area.model().setLinePieceSize(2);
-    checksInPieces = 0;
-    for (quint32 seed = 2001; seed <= 2300; ++seed) {
-        session(&area, seed, 80, false);
-        if (QTest::currentTestFailed()) {
-            qWarning("session in pieces with seed %u", seed);
-            return;
-        }
-    }
-    QVERIFY2(checksInPieces > 5000, qPrintable(QString::number(checksInPieces)));
+// The same sessions over blocks that are not one line each: every line past four characters kept
+// as blocks of about two, or every text of more than three lines put in three lines to a block,
+// as a large file is. Each key, arrow, cut, paste, Undo and Redo meets the seams between pieces,
+// or blocks of several lines, which an edit unpacks and Undo brings back.
+void tst_editsession::randomSessionsInSplitLines_data() {
+    QTest::addColumn<int>("pieceSize");
+    QTest::addColumn<int>("packLines");
+    QTest::addColumn<quint32>("firstSeed");
+    QTest::addColumn<int>("leastChecks");
+    QTest::newRow("lines kept in pieces") << 2 << 1 << quint32(2001) << 5000;
+    QTest::newRow("lines packed three to a block") << 0 << 3 << quint32(3001) << 2000;
 }
 
-// The same sessions with every text of more than three lines put in three lines to a block, as a
-// large file is: each key, arrow, cut, paste, Undo and Redo meets blocks of several lines, which
-// an edit unpacks and Undo brings back.
-void tst_editsession::randomSessionsInPackedLines() {
+void tst_editsession::randomSessionsInSplitLines() {
+    QFETCH(int, pieceSize);
+    QFETCH(int, packLines);
+    QFETCH(quint32, firstSeed);
+    QFETCH(int, leastChecks);
     TextArea area;
     area.resize(300, 200);
     area.show();
-    area.model().setPacking(3, 3);
+    if (pieceSize > 0) area.model().setLinePieceSize(pieceSize);
+    if (packLines > 1) area.model().setPacking(3, packLines);
+    checksInPieces = 0;
     checksPacked = 0;
-    for (quint32 seed = 3001; seed <= 3300; ++seed) {
+    for (quint32 seed = firstSeed; seed < firstSeed + 300; ++seed) {
         session(&area, seed, 80, false);
         if (QTest::currentTestFailed()) {
-            qWarning("packed session with seed %u", seed);
+            qWarning("session with seed %u", seed);
             return;
         }
     }
-    QVERIFY2(checksPacked > 2000, qPrintable(QString::number(checksPacked)));
+    // The sessions did meet what the row is about.
+    const int checks = pieceSize > 0 ? checksInPieces : checksPacked;
+    QVERIFY2(checks > leastChecks, qPrintable(QString::number(checks)));
 }
 
 void tst_editsession::session(TextArea* area, quint32 seed, int steps, bool inFrame) {

@@ -5,10 +5,10 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QStringView>
+#include <QTextFormat>
 #include <vector>
 
 class QTextBlock;
-class QTextCharFormat;
 class QTextDocument;
 
 // A block may hold several short lines, joined by U+2028 (which the code page cannot hold, so it
@@ -19,7 +19,7 @@ struct InnerBreak {
     LineBreak kind = LineBreak::CrLf;
 };
 // The character format property that holds an inner break's kind; one without it is a CR LF.
-inline constexpr int kInnerBreakProperty = 0x100000 + 2; // QTextFormat::UserProperty + 2
+inline constexpr int kInnerBreakProperty = QTextFormat::UserProperty + 2;
 LineBreak innerBreakKind(const QTextCharFormat& format);
 // The inner breaks of a block, in order.
 std::vector<InnerBreak> innerBreaksOf(const QTextBlock& block);

@@ -7,8 +7,8 @@ import re
 
 import pyatspi
 
-from ludwen_driver import (E2EFailure, check_equal, find_all, find_one, focused_field, has_state,
-                           selection_of, wait_for, xdotool)
+from ludwen_driver import (E2EFailure, check_equal, extents, find_all, find_one, focused_field,
+                           has_state, selection_of, wait_for, xdotool)
 
 
 def _read(path):
@@ -51,6 +51,23 @@ def _wait_bytes_on_disk(path, wanted, what):
         low = max(at - 8, 0)
         raise E2EFailure(f"the file on disk differs at byte {at}: {got[low:at + 8]!r}, "
                          f"not {wanted[low:at + 8]!r}") from None
+
+
+def _open_from_the_recent_list(editor, path, content):
+    """The file written, listed as the recent file before the editor starts (no size limit there),
+    and opened from the File menu; its text area once the whole text is shown (each break one
+    character there)."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(content)
+    with open(os.path.join(editor.config_home, "Brantel.ini"), "w") as f:
+        f.write(f"[Recent%20Files]\nRecentFile1={path}\n")
+    editor.start()
+    editor.choose("File", path)
+    area = editor.text_area(path.upper())
+    shown = len(content) - content.count(b"\r\n")
+    wait_for(lambda: area.queryText().characterCount >= shown, what="the whole file shown")
+    return area
 
 
 def scenario_save_typed_then_open_then_restart(run):
@@ -145,17 +162,7 @@ def scenario_many_short_lines_opened_from_the_recent_list_are_edited_as_lines(ru
     breaks = ["\r\n", "\n", "\r"]
     lines = [str(n) for n in range(120000)]
     original = "".join(line + breaks[n % 3] for n, line in enumerate(lines))
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(original.encode("ascii"))
-    with open(os.path.join(editor.config_home, "Brantel.ini"), "w") as f:
-        f.write(f"[Recent%20Files]\nRecentFile1={path}\n")
-    editor.start()
-    editor.choose("File", path)
-    caption = path.upper()
-    area = editor.text_area(caption)
-    wait_for(lambda: area.queryText().characterCount >= len(original) - original.count("\r\n"),
-             what="the whole file shown")
+    area = _open_from_the_recent_list(editor, path, original.encode("ascii"))
     wait_for(lambda: has_state(area, pyatspi.STATE_FOCUSED), what="the keyboard in the text")
 
     # A triple click on line "5" selects it and its CR alone, though its block holds more lines;
@@ -193,3 +200,72 @@ def scenario_many_short_lines_opened_from_the_recent_list_are_edited_as_lines(ru
     editor.key("ctrl+s")
     wanted = edited.encode("ascii") + b"\r\n"
     _wait_bytes_on_disk(path, wanted, "the edited lines")
+
+
+def _vertical_bar(editor, caption):
+    return wait_for(lambda: find_one(editor.document(caption), pyatspi.ROLE_SCROLL_BAR,
+                                     where=lambda b: has_state(b, pyatspi.STATE_SHOWING)
+                                     and extents(b).height > extents(b).width),
+                    what=f"the scroll bar of {caption!r}")
+
+
+def _drag_thumb_to_middle(editor, bar):
+    """The thumb, at the top of the bar, pressed and carried to the bar's middle in steps."""
+    box = extents(bar)
+    x = box.x + box.width // 2
+    start = box.y + box.width + 4  # below the arrow button, on the thumb
+    editor.point(x, start)
+    xdotool("mousedown", 1)
+    middle = box.y + box.height // 2
+    for step in range(1, 7):
+        xdotool("mousemove", "--sync", x, start + (middle - start) * step // 6)
+    xdotool("mouseup", 1)
+
+
+def _line_at_the_top(editor, area):
+    """The number the line at the top of the view starts with, read where a click there puts the
+    caret."""
+    box = extents(area)
+    editor.click(box.x + 4, box.y + 4)
+    text = area.queryText()
+    caret = text.caretOffset
+    digits = re.match(r"\d+", text.getText(caret, caret + 12))
+    if not digits:
+        raise E2EFailure(f"no line number at the caret: {text.getText(caret, caret + 12)!r}")
+    return int(digits.group(0))
+
+
+def scenario_scroll_bar_of_many_lines_lands_on_the_line_it_points_at(run):
+    """120,000 short lines, held several to a block, then 2,000 long ones a block each: the thumb
+    dragged to the bar's middle shows the line of the bar's value at the top, and still does once
+    the window is maximized and the text laid out anew at the new width."""
+    editor = run.editor()
+    path = os.path.join(_work_folder(editor), "short then long.txt")
+    lines = [str(n) for n in range(120000)]
+    lines += [f"{n} " + "word " * 399 for n in range(120000, 122000)]
+    area = _open_from_the_recent_list(
+        editor, path, "".join(line + "\r\n" for line in lines).encode("ascii"))
+    caption = path.upper()
+
+    def check(when):
+        bar = _vertical_bar(editor, caption)
+        if bar.queryValue().maximumValue < len(lines) - 100:
+            raise E2EFailure(f"{when}: the bar reaches {bar.queryValue().maximumValue:g}, "
+                             f"not the file's {len(lines)} lines")
+        _drag_thumb_to_middle(editor, bar)
+        value = int(bar.queryValue().currentValue)
+        if not 0.3 * len(lines) < value < 0.7 * len(lines):
+            raise E2EFailure(f"{when}: the thumb dragged to the middle gave {value}")
+        # Every line in front of the middle is short, one row each: the line at the top is the
+        # bar's value.
+        top = _line_at_the_top(editor, area)
+        if abs(top - value) > 1:
+            raise E2EFailure(f"{when}: the bar at {value} shows line {top} at the top")
+        editor.key("ctrl+Home")
+
+    check("after the open")
+    box = extents(editor.document(caption))
+    editor.double_click(box.x + box.width // 2, box.y + 8)  # on the title bar
+    wait_for(lambda: extents(editor.document(caption)) == extents(editor.workspace()),
+             what=f"{caption!r} maximized over the whole workspace")
+    check("maximized")
