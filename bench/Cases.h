@@ -39,5 +39,9 @@ void windowCases(Editor& editor, FloorFrame& floor);
 void journalCases(Editor& editor);
 // Memory, each figure in a process of its own.
 void memoryCases();
+// The editor and other editors run from the outside, as a person runs them: start-up, the open
+// of 10 MB to its last line painted, and the resident memory of that open, after a search and a
+// save.
+void peerCases();
 // A child process's part of a memory case; the arguments after the program's name.
 int memoryChild(const QStringList& args);

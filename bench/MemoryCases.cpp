@@ -2,8 +2,6 @@
 // so that nothing freed or kept by an earlier case counts.
 //
 //   --child documents ours|floor COUNT   growth from one open document to COUNT more
-//   --child resident PATH                the resident set with PATH open, after a search, after a
-//                                        save, one figure a line
 //   --child stall ours|floor PATH        growth of the open of PATH, then growth after Select
 //                                        All, Copy and four undos
 //   --child open ours|floor PATH         growth of the open of PATH, the floor's the lean route
@@ -87,27 +85,6 @@ int documentsChild(bool ours, int count) {
         after = ownResident();
     }
     std::printf("%ld\n", after - before);
-    return 0;
-}
-
-int residentChild(const QString& path) {
-    Editor editor;
-    frmNotePad* document = editor.open(path);
-    std::printf("%ld\n", ownResident());
-    TextArea* text = document->Text1;
-    text->SetSelStart(0);
-    SearchText = QString::fromLatin1(kAbsentWord);
-    MatchCase = 0;
-    SearchDirection = 1;
-    FreshSearch = true;
-    SearchNext(text);
-    std::printf("%ld\n", ownResident());
-    // Saved after a key typed, as a user saves.
-    text->SetSelStart(text->textLength() / 2);
-    QTest::keyClick(text, Qt::Key_A);
-    WriteDocument(document, editor.path(QStringLiteral("saved.txt")));
-    std::printf("%ld\n", ownResident());
-    std::fflush(stdout);
     return 0;
 }
 
@@ -288,192 +265,12 @@ void openMemory() {
     setSection(QStringLiteral("Memory"));
 }
 
-// ---- Other editors ----
-
-long residentOf(pid_t pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong() * 1024;
-    return 0;
-}
-
-// The process below root (itself included) that runs program.
-pid_t findProgram(pid_t root, const QString& program) {
-    if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(root))
-            .symLinkTarget()
-            .endsWith(u'/' + program))
-        return root;
-    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(root));
-    if (!children.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& child : children.readAll().split(' '))
-        if (const pid_t pid = child.trimmed().toInt(); pid > 0)
-            if (const pid_t found = findProgram(pid, program)) return found;
-    return 0;
-}
-
-// The first window pid shows, or an empty text.
-QString windowOf(pid_t pid) {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--pid"), QString::number(pid)});
-    search.waitForFinished(5000);
-    return QString::fromLatin1(search.readAllStandardOutput()).split(u'\n').value(0).trimmed();
-}
-
-// Keys to the focused window, as a person types them.
-void xdotool(const QStringList& args) {
-    QProcess::execute(QStringLiteral("xdotool"), args);
-}
-
-// The resident sets of an editor that opened path from its command line: once its window shows
-// and the figure has settled, after a search for a word the text lacks (Ctrl+F, the word, Enter,
-// Escape), and after a letter typed and Ctrl+S. A figure is 0 when it could not be measured; the
-// save's is taken only once the file on disk has changed (some editors write line breaks of their
-// own). Each runs on a session bus of its own, so that it neither hands the file to another copy
-// of itself nor leaves a bus behind.
-std::array<long, 3> peerResident(const QString& program, const QString& path) {
-    std::array<long, 3> figures{0, 0, 0};
-    const QFileInfo before(path);
-    const auto saved = [&] {
-        const QFileInfo now(path);
-        return now.size() != before.size() || now.lastModified() != before.lastModified();
-    };
-    QProcess session;
-    // What the other editors and their session bus say is of no use here.
-    session.setStandardOutputFile(QProcess::nullDevice());
-    session.setStandardErrorFile(QProcess::nullDevice());
-    session.start(QStringLiteral("dbus-run-session"), {QStringLiteral("--"), program, path});
-    if (!session.waitForStarted(10000)) return figures;
-    pid_t pid = 0;
-    QString window;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 60000 && window.isEmpty()) {
-        QThread::msleep(200);
-        if (!pid) pid = findProgram(pid_t(session.processId()), program);
-        if (pid) window = windowOf(pid);
-    }
-    if (!window.isEmpty()) {
-        const auto resident = [pid] { return steadyResident([pid] { return residentOf(pid); }); };
-        figures[0] = resident();
-        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+f")});
-        QThread::msleep(500);
-        xdotool({QStringLiteral("type"), QString::fromLatin1(kAbsentWord)});
-        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        figures[1] = resident();
-        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-        QThread::msleep(300);
-        xdotool({QStringLiteral("key"), QStringLiteral("a"), QStringLiteral("ctrl+s")});
-        timer.restart();
-        while (timer.elapsed() < 60000 && !saved())
-            QThread::msleep(100);
-        if (saved())
-            figures[2] = resident();
-        else
-            std::fprintf(stderr, "warning: %s saved nothing\n", qPrintable(program));
-    } else {
-        std::fprintf(stderr, "warning: %s showed no window\n", qPrintable(program));
-    }
-    if (pid) ::kill(pid, SIGTERM);
-    if (!session.waitForFinished(10000)) {
-        if (pid) ::kill(pid, SIGKILL);
-        session.waitForFinished(5000);
-    }
-    return figures;
-}
-
-void residentWithLargeDocument() {
-    const QString base = QStringLiteral("resident memory with one 10 MB document open");
-    if (!wanted(base)) return;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("ten-megabytes.txt"));
-    writeFile(path, plainAscii(makeDocumentBytes(10'000'000, Breaks::CrLf)));
-    const int runs = scaledRuns(3);
-    std::vector<std::vector<double>> ours(3);
-    for (int i = 0; i < runs; ++i) {
-        const auto figures = childFigures({QStringLiteral("resident"), path});
-        for (std::size_t k = 0; k < figures.size() && k < 3; ++k)
-            ours[k].push_back(figures[k]);
-    }
-    // Each peer in turn, on a fresh copy of the file each run, since its save changes it.
-    struct Peer {
-        QString name;
-        std::vector<double> figures[3];
-    };
-    std::vector<Peer> peers;
-    QStringList missing;
-    const bool canRun =
-        !QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty() &&
-        !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
-    for (const QString& name :
-         {QStringLiteral("mousepad"), QStringLiteral("gedit"), QStringLiteral("featherpad")}) {
-        if (!canRun || QStandardPaths::findExecutable(name).isEmpty()) {
-            missing << name + QStringLiteral(" not installed");
-            continue;
-        }
-        Peer peer{name, {}};
-        for (int i = 0; i < runs; ++i) {
-            const QString copy = dir.filePath(QStringLiteral("%1-%2.txt").arg(name).arg(i));
-            QFile::remove(copy);
-            QFile::copy(path, copy);
-            const std::array<long, 3> rss = peerResident(name, copy);
-            for (std::size_t k = 0; k < 3; ++k)
-                if (rss[k] > 0) peer.figures[k].push_back(double(rss[k]));
-        }
-        if (peer.figures[0].empty())
-            missing << name + QStringLiteral(" (no figure)");
-        else
-            peers.push_back(std::move(peer));
-    }
-    const char* const after[] = {"", ", after a search", ", after a save"};
-    const char* const state[] = {"with the document open", "after the same search",
-                                 "after the same letter and save"};
-    for (std::size_t k = 0; k < 3; ++k) {
-        Row row;
-        row.name = base + QLatin1String(after[k]);
-        row.bytes = true;
-        row.ours = spreadOf(ours[k]);
-        row.limit = 1;
-        row.target = QStringLiteral("at most the best peer ") + QLatin1String(state[k]);
-        // Against the best peer in the same state.
-        QStringList others;
-        QString bestName;
-        Spread best;
-        for (const Peer& peer : peers) {
-            if (peer.figures[k].empty()) {
-                others << peer.name + QStringLiteral(" (no figure)");
-                continue;
-            }
-            const Spread s = spreadOf(peer.figures[k]);
-            others << peer.name + u' ' + figure(s.median, true);
-            if (bestName.isEmpty() || s.median < best.median) {
-                best = s;
-                bestName = peer.name;
-            }
-        }
-        others += missing;
-        row.floor = best;
-        row.otherFloors = others.join(QStringLiteral("; "));
-        if (bestName.isEmpty())
-            row.floorMissing = QStringLiteral("no peer measured");
-        else
-            row.otherFloors =
-                QStringLiteral("best: ") + bestName + QStringLiteral("; ") + row.otherFloors;
-        addRow(row);
-    }
-}
-
 } // namespace
 
 int memoryChild(const QStringList& args) {
     const QString kind = args.value(0);
     if (kind == QLatin1String("documents"))
         return documentsChild(args.value(1) == QLatin1String("ours"), args.value(2).toInt());
-    if (kind == QLatin1String("resident")) return residentChild(args.value(1));
     if (kind == QLatin1String("open"))
         return openChild(args.value(1) == QLatin1String("ours"), args.value(2));
     if (kind == QLatin1String("stall"))
@@ -485,7 +282,7 @@ int memoryChild(const QStringList& args) {
 void memoryCases() {
     setSection(QStringLiteral("Memory"));
     perDocument();
-    residentWithLargeDocument();
     stallMemory();
     openMemory();
+    peerCases();
 }
