@@ -549,11 +549,11 @@ void Bench::readSelection() {
     }
 }
 
-// A read through more memory than the last-level cache holds, so that the run after it finds
-// neither side's text there. Without it each side found what the side before it had left: the
-// up rows turn through three sides, ours following the 20 MB read of QString::lastIndexOf in two
-// turns of three and memrchr in one, and how much of the 10 MB stayed cached varied with the
-// machine and whatever else ran on it.
+// A read through more memory than the last-level cache holds, so that every run starts with
+// neither side's text cached. Without it each side finds what the side before it left: the up
+// rows turn through three sides, ours following the 20 MB read of QString::lastIndexOf in two
+// turns of three and memrchr in one, and where the cache holds the 10 MB, memrchr, bound by the
+// memory's pace, gains from it far more than ours.
 volatile unsigned g_sweepSum = 0;
 
 void evictCaches() {
