@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTextStream>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sched.h>
 
@@ -25,6 +26,44 @@ Spread spreadOf(const std::vector<double>& samples) {
     return s;
 }
 
+RatioSpread pairedRatios(const std::vector<double>& ours, const std::vector<double>& floor) {
+    RatioSpread r;
+    const std::size_t n = std::min(ours.size(), floor.size());
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < n; ++i)
+        if (floor[i] > 0) ratios.push_back(ours[i] / floor[i]);
+    if (ratios.empty()) return r;
+    std::sort(ratios.begin(), ratios.end());
+    const int runs = int(ratios.size());
+    // Drop as many ratios from each end as the binomial tails allow: the median lies below the
+    // k-th smallest with a chance of P(B < k), B the count of ratios under it, B ~ Bin(runs, 1/2).
+    int k = 0;
+    double tail = 0;
+    for (int j = 0; j < runs; ++j) {
+        const double p = std::exp(std::lgamma(runs + 1.0) - std::lgamma(j + 1.0) -
+                                  std::lgamma(runs - j + 1.0) - runs * std::log(2.0));
+        if (2 * (tail + p) > 0.05) break;
+        tail += p;
+        k = j + 1;
+    }
+    const int lowAt = std::max(k, 1) - 1;
+    r.median = median(ratios);
+    r.low = ratios[std::size_t(lowAt)];
+    r.high = ratios[std::size_t(runs - 1 - lowAt)];
+    r.runs = runs;
+    return r;
+}
+
+Verdict Row::verdict() const {
+    if (limit <= 0 || !floorMissing.isEmpty()) return Verdict::Shown;
+    if (oursRuns.empty() || floorRuns.empty())
+        return ratio() <= limit ? Verdict::Met : Verdict::Missed;
+    const RatioSpread r = ratios();
+    if (r.high <= limit) return Verdict::Met;
+    if (r.low > limit) return Verdict::Missed;
+    return Verdict::Undecided;
+}
+
 std::vector<Row>& rows() {
     static std::vector<Row> rows;
     return rows;
@@ -43,13 +82,46 @@ void setSection(const QString& section) {
     currentSection() = section;
 }
 
+namespace {
+
+const char* verdictText(Verdict v) {
+    switch (v) {
+    case Verdict::Met:
+        return "met";
+    case Verdict::Missed:
+        return "missed";
+    case Verdict::Undecided:
+        return "not decided";
+    case Verdict::Shown:
+        break;
+    }
+    return "";
+}
+
+// "1.01 (0.93 – 1.12, 45 runs)": the ratio of the medians, then the interval of the ratios run
+// by run and the runs a side; a row without runs kept gives only how many it had.
+QString ratioCell(const Row& row) {
+    const QString ratio = QString::number(row.ratio(), 'f', 2);
+    const RatioSpread r = row.ratios();
+    if (r.runs > 0)
+        return ratio + QStringLiteral(" (") + QString::number(r.low, 'f', 2) +
+               QStringLiteral(" – ") + QString::number(r.high, 'f', 2) + QStringLiteral(", ") +
+               QString::number(r.runs) + (r.runs == 1 ? " run)" : " runs)");
+    const int runs = std::min(row.ours.runs, row.floor.runs);
+    return ratio + QStringLiteral(" (") + QString::number(runs) +
+           (runs == 1 ? QStringLiteral(" run)") : QStringLiteral(" runs)"));
+}
+
+} // namespace
+
 void addRow(Row row) {
     row.section = currentSection();
-    std::fprintf(stderr, "  %-70s %10s %10s  x%.2f%s\n", qPrintable(row.name),
+    const Verdict v = row.verdict();
+    std::fprintf(stderr, "  %-70s %10s %10s  x%s%s%s\n", qPrintable(row.name),
                  qPrintable(figure(row.ours.median, row.bytes)),
                  row.floorMissing.isEmpty() ? qPrintable(figure(row.floor.median, row.bytes))
                                             : qPrintable(row.floorMissing),
-                 row.ratio(), row.limit > 0 && row.ratio() > row.limit ? "  (missed)" : "");
+                 qPrintable(ratioCell(row)), v == Verdict::Shown ? "" : "  ", verdictText(v));
     rows().push_back(row);
 }
 
@@ -59,11 +131,23 @@ int scaledRuns(int runs) {
     return runs;
 }
 
+namespace {
+
+// Whether another round of runs may be taken: the row undecided, fewer runs than kMostRounds
+// rounds, and time left for one more round like the ones so far.
+bool anotherRound(bool undecided, int taken, int planned, int rounds, double elapsedNs) {
+    if (!undecided || taken + planned > kMostRounds * planned) return false;
+    return elapsedNs + elapsedNs / rounds <= kRowSeconds * 1e9;
+}
+
+} // namespace
+
 Row compareFloors(const QString& name, const QString& target, double limit, const Plan& plan,
                   const Sample& ours, const std::vector<Floor>& floors, RatioAgainst against) {
     const std::size_t sides = floors.size() + 1;
     std::vector<std::vector<double>> samples(sides);
     const auto run = [&](std::size_t side) {
+        if (plan.beforeEach) plan.beforeEach();
         return side == 0 ? ours() : floors[side - 1].sample();
     };
     const auto before = [&](std::size_t side) {
@@ -77,26 +161,45 @@ Row compareFloors(const QString& name, const QString& target, double limit, cons
     }
     const int runs = scaledRuns(plan.runs);
     const int block = std::max(1, plan.block);
-    for (int done = 0, turn = 0; done < runs; done += block, ++turn) {
-        const int n = std::min(block, runs - done);
-        // Which side goes first changes from block to block, so neither always follows another.
-        for (std::size_t k = 0; k < sides; ++k) {
-            const std::size_t side = (k + std::size_t(turn)) % sides;
-            if (block > 1) before(side);
-            for (int i = 0; i < n; ++i)
-                samples[side].push_back(run(side));
+    int turn = 0;
+    const auto round = [&] {
+        for (int done = 0; done < runs; done += block, ++turn) {
+            const int n = std::min(block, runs - done);
+            // Which side goes first changes from block to block, so neither always follows
+            // another.
+            for (std::size_t k = 0; k < sides; ++k) {
+                const std::size_t side = (k + std::size_t(turn)) % sides;
+                if (block > 1) before(side);
+                for (int i = 0; i < n; ++i)
+                    samples[side].push_back(run(side));
+            }
         }
-    }
+    };
+    const auto chosenFloor = [&] {
+        std::size_t chosen = 1;
+        if (against == RatioAgainst::Fastest)
+            for (std::size_t side = 2; side < sides; ++side)
+                if (median(samples[side]) < median(samples[chosen])) chosen = side;
+        return chosen;
+    };
     Row row;
     row.name = name;
     row.target = target;
     row.limit = limit;
-    row.ours = spreadOf(samples[0]);
+    QElapsedTimer timer;
+    timer.start();
     std::size_t chosen = 1;
-    if (against == RatioAgainst::Fastest)
-        for (std::size_t side = 2; side < sides; ++side)
-            if (median(samples[side]) < median(samples[chosen])) chosen = side;
-    row.floor = spreadOf(samples[chosen]);
+    for (int rounds = 1;; ++rounds) {
+        round();
+        chosen = chosenFloor();
+        row.ours = spreadOf(samples[0]);
+        row.floor = spreadOf(samples[chosen]);
+        row.oursRuns = samples[0];
+        row.floorRuns = samples[chosen];
+        if (!anotherRound(row.verdict() == Verdict::Undecided, int(samples[0].size()), runs, rounds,
+                          double(timer.nsecsElapsed())))
+            break;
+    }
     QStringList others;
     for (std::size_t side = 1; side < sides; ++side) {
         const QString label = floors[side - 1].label;
@@ -130,6 +233,7 @@ void compareSteps(const std::vector<QString>& names, const QString& target, doub
         const auto& before = isOurs ? plan.beforeOurs : plan.beforeFloor;
         if (before) before();
         for (std::size_t i = 0; i < steps; ++i) {
+            if (plan.beforeEach) plan.beforeEach();
             const double ns = (isOurs ? ours : floor)[i]();
             if (keep) (isOurs ? a : b)[i].push_back(ns);
         }
@@ -139,19 +243,31 @@ void compareSteps(const std::vector<QString>& names, const QString& target, doub
         runSide(false, false);
     }
     const int runs = scaledRuns(plan.runs);
-    for (int i = 0; i < runs; ++i) {
-        runSide(i % 2 == 0, true);
-        runSide(i % 2 != 0, true);
+    std::vector<Row> made(steps);
+    QElapsedTimer timer;
+    timer.start();
+    int taken = 0;
+    for (int rounds = 1;; ++rounds) {
+        for (int i = 0; i < runs; ++i, ++taken) {
+            runSide(taken % 2 == 0, true);
+            runSide(taken % 2 != 0, true);
+        }
+        bool undecided = false;
+        for (std::size_t i = 0; i < steps; ++i) {
+            Row& row = made[i];
+            row.name = names[i];
+            row.target = target;
+            row.limit = limit;
+            row.ours = spreadOf(a[i]);
+            row.floor = spreadOf(b[i]);
+            row.oursRuns = a[i];
+            row.floorRuns = b[i];
+            undecided = undecided || row.verdict() == Verdict::Undecided;
+        }
+        if (!anotherRound(undecided, taken, runs, rounds, double(timer.nsecsElapsed()))) break;
     }
-    for (std::size_t i = 0; i < steps; ++i) {
-        Row row;
-        row.name = names[i];
-        row.target = target;
-        row.limit = limit;
-        row.ours = spreadOf(a[i]);
-        row.floor = spreadOf(b[i]);
+    for (const Row& row : made)
         addRow(row);
-    }
 }
 
 QString figure(double value, bool bytes) {
@@ -195,8 +311,11 @@ QString table() {
     QTextStream s(&out);
     s << "Run of " << QDate::currentDate().toString(Qt::ISODate) << " on " << coresAllowed()
       << " cores (the cores this run may use), CPU \"" << cpuName()
-      << "\". Figures: median (fastest"
-      << " – slowest run).\n";
+      << "\". Figures: median (fastest – slowest run). Ratio: ours over the floor's median (the"
+      << " interval that holds the median of the ratios run by run 19 times in 20, runs a side);"
+      << " met when all of the interval is within the target, missed when all of it is beyond,"
+      << " not decided when the runs taken, up to " << kMostRounds
+      << " times the planned ones, leave it across.\n";
     QStringList sections;
     for (const Row& row : rows())
         if (!sections.contains(row.section)) sections << row.section;
@@ -206,15 +325,13 @@ QString table() {
         s << "|---|---:|---:|---|---:|---|---|\n";
         for (const Row& row : rows()) {
             if (row.section != section) continue;
-            QString mark;
-            if (row.limit > 0 && row.floorMissing.isEmpty())
-                mark = row.ratio() <= row.limit ? QStringLiteral("met") : QStringLiteral("missed");
+            const QString mark = QString::fromLatin1(verdictText(row.verdict()));
             const QString floor =
                 row.floorMissing.isEmpty() ? spread(row.floor, row.bytes) : row.floorMissing;
             s << "| " << row.name << " | " << spread(row.ours, row.bytes) << " | " << floor << " | "
               << row.otherFloors << " | "
-              << (row.floorMissing.isEmpty() ? QString::number(row.ratio(), 'f', 2) : QString())
-              << " | " << row.target << " | " << mark << " |\n";
+              << (row.floorMissing.isEmpty() ? ratioCell(row) : QString()) << " | " << row.target
+              << " | " << mark << " |\n";
         }
     }
     return out;

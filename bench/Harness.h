@@ -7,7 +7,8 @@
 
 // A plain timing harness: warm-up runs, then runs of the editor's code and of the floor that does
 // the same work, taken in turns so that both see the same machine; medians, with the fastest and
-// slowest run beside them.
+// slowest run beside them. A row with a target is decided from the runs themselves: each run of
+// ours against the floor's run taken beside it.
 
 // Nanoseconds spent in f.
 template <class F> double timeNs(F&& f) {
@@ -28,6 +29,19 @@ struct Spread {
 };
 Spread spreadOf(const std::vector<double>& samples);
 
+// The ratios of ours over the floor run by run (run i of each side, taken in the same turn): their
+// median, and the interval that holds the median of such ratios 19 times in 20, read off the
+// sorted ratios alone (the sign test's order statistics; all of them below six runs).
+struct RatioSpread {
+    double median = 0;
+    double low = 0;
+    double high = 0;
+    int runs = 0;
+};
+RatioSpread pairedRatios(const std::vector<double>& ours, const std::vector<double>& floor);
+
+enum class Verdict { Shown, Met, Missed, Undecided };
+
 struct Row {
     QString name;
     Spread ours;  // nanoseconds, or bytes for a memory row
@@ -42,7 +56,16 @@ struct Row {
     // Set when the floor could not be measured (say, no peer is installed).
     QString floorMissing;
 
+    // Every run of each side, in the order taken; empty for a row made from figures alone (a
+    // memory row from child processes), which is then decided on its medians.
+    std::vector<double> oursRuns;
+    std::vector<double> floorRuns;
+
     double ratio() const { return floor.median > 0 ? ours.median / floor.median : 0; }
+    RatioSpread ratios() const { return pairedRatios(oursRuns, floorRuns); }
+    // Met when the whole interval of the ratios is within the target, missed when all of it is
+    // beyond, undecided otherwise; a row without runs kept, on its medians.
+    Verdict verdict() const;
 };
 
 struct Plan {
@@ -53,7 +76,15 @@ struct Plan {
     // Called before each block of that side's runs, untimed.
     std::function<void()> beforeOurs;
     std::function<void()> beforeFloor;
+    // Called before every run of either side, untimed (say, to leave the caches as cold for the
+    // one as for the other).
+    std::function<void()> beforeEach;
 };
+
+// A row with a target that its runs leave undecided gets more rounds of the plan's runs, while
+// it has fewer than this many times the plan's runs and its runs have taken under kRowSeconds.
+constexpr int kMostRounds = 4;
+constexpr double kRowSeconds = 60;
 
 // One sample is one call, returning the nanoseconds of the part that counts.
 using Sample = std::function<double()>;

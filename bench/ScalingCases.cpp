@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +38,9 @@ void atSize(Editor& editor, FloorFrame& floor, const ScalingSize& size) {
     const QString text = decodeBytes(bytes);
     const QString path = editor.path(QStringLiteral("scaling.txt"));
     writeFile(path, bytes);
+    // Synced before the rows: dirty, the file would be written back whenever the kernel's flusher
+    // comes round, maybe inside an fsync of the save rows.
+    syncToDisk(path);
     Plan plan;
     plan.warmup = 1;
     plan.runs = size.runs;
@@ -54,6 +58,9 @@ void atSize(Editor& editor, FloorFrame& floor, const ScalingSize& size) {
             [&] { return floorOpenNs(floor, text, true); });
 
     if (size.breaks != Breaks::CrLf || (!wantedHere(searchName) && !wantedHere(saveName))) return;
+    // The search and the save cost a fraction of the open, and the save's fsync swings with the
+    // disk: five runs a side left the 10 MB save's median anywhere from 1 to 4 times the floor's.
+    plan.runs = std::max(size.runs, 15);
     frmNotePad* document = editor.open(path);
     TextArea* area = document->Text1;
     const QByteArray absent(kAbsentWord);

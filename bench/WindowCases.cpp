@@ -30,6 +30,17 @@ void fill(Editor& editor, FloorFrame& floor, int count) {
     settle();
 }
 
+// Back to the first count windows on both sides, the newest closed first.
+void trim(Editor& editor, FloorFrame& floor, int count) {
+    for (QList<frmNotePad*> ours = editor.frame->documentWindows(); ours.size() > count;
+         ours.removeLast())
+        editor.closeDocument(ours.back());
+    for (QList<QMdiSubWindow*> bare = floor.area->subWindowList(); bare.size() > count;
+         bare.removeLast())
+        bare.back()->close();
+    settle();
+}
+
 void activation(Editor& editor, FloorFrame& floor, int count) {
     const QString name = QStringLiteral("activating one of %1 open documents").arg(count);
     if (!wanted(name)) return;
@@ -114,9 +125,19 @@ void windowCases(Editor& editor, FloorFrame& floor) {
                     QStringLiteral("Cascade of 200 windows")}))
         return;
     setSection(QStringLiteral("Windows"));
-    for (const int count : {20, 100, 200}) {
+    // Every activation among windows standing where they were made, on both sides, before Tile
+    // and Cascade: among windows those had arranged the bare frame's activation took 2 to 4
+    // times as long, varying from run to run, and ours hardly longer, so the row measured what
+    // the case before it left. Closing the arranged windows does not undo it: among 500 new ones
+    // the bare frame's activation still took half as long again.
+    for (const int count : {20, 100, 200, 500})
         activation(editor, floor, count);
-        if (count == 200) arranging(editor, floor, count, 2);
-    }
-    activation(editor, floor, 500);
+    if (!wanted(QStringLiteral("Tile of 200 windows")) &&
+        !wanted(QStringLiteral("Cascade of 200 windows")))
+        return;
+    const int open = int(editor.frame->documentWindows().size());
+    trim(editor, floor, 200);
+    arranging(editor, floor, 200, 2);
+    // The cases after these find as many windows open as before.
+    fill(editor, floor, open);
 }

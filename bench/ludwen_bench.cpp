@@ -39,6 +39,7 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -165,6 +166,9 @@ struct Bench {
         largeBytes = makeDocumentBytes(kLargeFile, Breaks::CrLf);
         largeText = decodeBytes(largeBytes);
         writeFile(largePath, largeBytes);
+        // On the disk before any row runs: left dirty, the kernel writes it back whenever its
+        // flusher comes round, maybe inside a save row's fsync.
+        syncToDisk(largePath);
     }
 
     static bool needsLarge() {
@@ -545,6 +549,21 @@ void Bench::readSelection() {
     }
 }
 
+// A read through more memory than the last-level cache holds, so that every run starts with
+// neither side's text cached. Without it each side finds what the side before it left: the up
+// rows turn through three sides, ours following the 20 MB read of QString::lastIndexOf in two
+// turns of three and memrchr in one, and where the cache holds the 10 MB, memrchr, bound by the
+// memory's pace, gains from it far more than ours.
+volatile unsigned g_sweepSum = 0;
+
+void evictCaches() {
+    static const std::vector<unsigned char> sweep(std::size_t(96) << 20, 1);
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < sweep.size(); i += 64)
+        sum += sweep[i];
+    g_sweepSum = sum;
+}
+
 void Bench::search() {
     if (!anyWanted(searchNames())) return;
     const QByteArray absent(kAbsentWord);
@@ -569,6 +588,7 @@ void Bench::search() {
         Plan plan;
         plan.warmup = 2;
         plan.runs = 21;
+        plan.beforeEach = evictCaches;
         const QString target = QStringLiteral("at most %1").arg(way.limit);
         const Sample ours = [&] { return searchFrom(way.direction ? 0 : text->textLength(), way); };
         if (way.direction == 1) {
