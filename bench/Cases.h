@@ -33,6 +33,9 @@ const std::vector<ScalingSize>& scalingSizes();
 void stallCases(Editor& editor, FloorFrame& floor);
 // Ctrl+S of 10 MB in the real window after a key, against a bare window's same durable write.
 void windowSaveCase(Editor& editor, FloorFrame& floor);
+// Ctrl+S of 10 MB in the program as installed, pressed through the X server, against a bare
+// window's same durable write run the same way.
+void outsideSaveCase();
 // Window activation among many, and Tile and Cascade of 200.
 void windowCases(Editor& editor, FloorFrame& floor);
 // The journals of unsaved work: a key with one kept, what it writes in a minute, a recovery.

@@ -115,12 +115,10 @@ double startupRun(const PeerEditor& editor, const QString& home) {
     return idle ? double(idle - start) : 0;
 }
 
-// Waits, looking, until the file on disk differs from before; whether it did.
-bool waitSaved(PeerSession& session, const QFileInfo& before) {
-    const auto saved = [&] {
-        const QFileInfo now(before.filePath());
-        return now.size() != before.size() || now.lastModified() != before.lastModified();
-    };
+// Waits, looking, until the file on disk differs from what it was (its size and time, read
+// when `stamp` was made); whether it did.
+bool waitSaved(PeerSession& session, const QString& path, const FileStamp& stamp) {
+    const auto saved = [&] { return FileStamp::of(path) != stamp; };
     const qint64 start = PeerSession::now();
     while (!saved() && PeerSession::now() - start < 60'000'000'000LL)
         session.settle(PeerSession::now() - 900'000'000LL);
@@ -164,9 +162,9 @@ Figures openRun(const PeerEditor& editor, const QString& home, const QString& pa
         session.settle(session.keys({key}));
     // With no window manager, the keyboard goes nowhere once a dialog closes.
     session.focus();
-    const QFileInfo before(path);
+    const FileStamp before = FileStamp::of(path);
     session.keys({QStringLiteral("a"), QStringLiteral("ctrl+s")});
-    if (waitSaved(session, before))
+    if (waitSaved(session, path, before))
         figures.resident[2] = double(session.resident());
     else
         std::fprintf(stderr, "warning: %s saved nothing\n", qPrintable(editor.name));

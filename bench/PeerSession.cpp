@@ -5,9 +5,13 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -20,10 +24,11 @@ constexpr qint64 kQuiet = 1000 * kMs;
 // A screen change counts as the editor's work when it follows its last CPU work or key this
 // closely: the X server carries out a paint just after the editor sent it. A caret's blink,
 // half a second after everything else, does not.
-constexpr qint64 kPaintLag = 60 * kMs;
-// A look every few milliseconds; a slice of the look's interval spent on the CPU counts as work.
+constexpr qint64 kPaintLag = 30 * kMs;
+// A look every few milliseconds; half of the look's interval spent on the CPU counts as work.
+// A caret's blink costs less: KWrite's, which repaints the line, 0.4 to 1.2 ms.
 constexpr unsigned kLookMicroseconds = 4000;
-constexpr double kBusyShare = 0.25;
+constexpr double kBusyShare = 0.5;
 // Screen changes smaller than this are a caret's blink or a cursor: a line of text is larger.
 constexpr int kLeastArea = 2000;
 
@@ -64,8 +69,40 @@ struct PeerSession::Watch {
     // The last moment the editor worked, and whether its window has shown.
     qint64 anchor = 0;
 
+    // The file whose writes count as the editor's work, and the watch on its folder.
+    int files = -1;
+    QByteArray fileName;
+
     ~Watch() {
         if (connection) xcb_disconnect(connection);
+        if (files >= 0) ::close(files);
+    }
+
+    void watchFile(const QString& path) {
+        files = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        fileName = QFile::encodeName(QFileInfo(path).fileName());
+        if (files >= 0)
+            inotify_add_watch(files, QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              IN_CLOSE_WRITE | IN_MOVED_TO);
+    }
+
+    // The file written and closed, or renamed onto its name, since the last look.
+    void readFiles(qint64 now) {
+        if (files < 0) return;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t length;
+        while ((length = ::read(files, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len && fileName == event->name) {
+                    if (tracing())
+                        std::fprintf(stderr, "    file written at %.1f ms\n",
+                                     double(now % (1000 * kMs)) / kMs);
+                    anchor = std::max(anchor, now);
+                }
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
     }
 
     bool connect(const QByteArray& display) {
@@ -187,6 +224,16 @@ bool PeerSession::ready() const {
     return !m_display.isEmpty();
 }
 
+FileStamp FileStamp::of(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return {qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+void PeerSession::watchFile(const QString& path) {
+    m_watch->watchFile(path);
+}
+
 qint64 PeerSession::now() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -207,6 +254,8 @@ QProcessEnvironment PeerSession::environment() const {
     env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
     env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
     env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
+    // No document portal either: it would mount a folder of its own under the runtime folder.
+    env.insert(QStringLiteral("GTK_USE_PORTAL"), QStringLiteral("0"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
@@ -275,6 +324,7 @@ bool PeerSession::look() {
     }
     m_watch->lastLook = t;
     m_watch->readScreen(t);
+    m_watch->readFiles(t);
     QThread::usleep(kLookMicroseconds);
     return worked;
 }

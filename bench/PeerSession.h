@@ -7,6 +7,14 @@
 #include <memory>
 #include <sys/types.h>
 
+// A file's size and time of change, read at once (a QFileInfo reads them when first asked).
+struct FileStamp {
+    qint64 size = -1;
+    qint64 changed = -1; // nanoseconds since the epoch
+    static FileStamp of(const QString& path);
+    bool operator==(const FileStamp&) const = default;
+};
+
 // One editor run from the outside, as a person starts it: an X server of its own (Xvfb), the
 // program started under a session bus of its own, keys pressed through the X server's XTEST
 // extension. What the editor does is read off two things the editor cannot fake: the CPU time its
@@ -42,6 +50,10 @@ class PeerSession {
     void type(const QString& text);
     // Gives the program's window the keyboard, and waits until it is idle again.
     void focus();
+
+    // From now on the file at path written and closed, or renamed onto its name, counts as the
+    // program's work: a save's fsync leaves the CPU idle.
+    void watchFile(const QString& path);
 
     pid_t pid() const { return m_pid; }
     // The program's resident set in bytes, now.

@@ -737,6 +737,7 @@ int main(int argc, char* argv[]) {
             w->close();
         settle();
         windowSaveCase(bench.editor, bench.floor);
+        outsideSaveCase();
         scalingCases(bench.editor, bench.floor);
         stallCases(bench.editor, bench.floor);
         windowCases(bench.editor, bench.floor);
