@@ -3,40 +3,17 @@
 // in the leanest way: undo off, one insert), whose Ctrl+S writes bytes of the file's size
 // durably (QSaveFile, fsync, rename, folder fsync) and sets the child's caption again.
 
+#include "Floors.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTextCursor>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
-
-namespace {
-
-bool syncFolder(const QString& path) {
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return false;
-    const bool synced = ::fsync(folder) == 0;
-    ::close(folder);
-    return synced;
-}
-
-bool saveDurably(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() ||
-        ::fsync(file.handle()) != 0 || !file.commit())
-        return false;
-    return syncFolder(path);
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -65,7 +42,7 @@ int main(int argc, char* argv[]) {
     auto* save = new QAction(&frame);
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     QObject::connect(save, &QAction::triggered, [&] {
-        if (!saveDurably(path, bytes)) std::fprintf(stderr, "floor_save: the save failed\n");
+        if (!writeDurably(path, bytes)) std::fprintf(stderr, "floor_save: the save failed\n");
         child->setWindowTitle(QString());
         child->setWindowTitle(caption);
     });
