@@ -162,11 +162,14 @@ Figures openRun(const PeerEditor& editor, const QString& home, const QString& pa
         session.settle(session.keys({key}));
     // With no window manager, the keyboard goes nowhere once a dialog closes.
     session.focus();
+    session.watchFile(path);
     const FileStamp before = FileStamp::of(path);
     session.keys({QStringLiteral("a"), QStringLiteral("ctrl+s")});
-    if (waitSaved(session, path, before))
+    if (waitSaved(session, path, before)) {
+        // Read once the save's work is over too, as after the open and the search.
+        session.settle(PeerSession::now());
         figures.resident[2] = double(session.resident());
-    else
+    } else
         std::fprintf(stderr, "warning: %s saved nothing\n", qPrintable(editor.name));
     return figures;
 }
@@ -253,7 +256,10 @@ void peerCases() {
         else
             missing << editor.name + QStringLiteral(" not installed");
     }
-    if (chosen.empty() || chosen.front().name != QLatin1String("ludwen")) return;
+    if (chosen.empty() || chosen.front().name != QLatin1String("ludwen")) {
+        std::fprintf(stderr, "warning: the editor itself is not among those run: no rows\n");
+        return;
+    }
     std::vector<Measured> all;
     for (const PeerEditor& editor : chosen)
         all.push_back({editor.name, {}, {}, {}});

@@ -12,6 +12,7 @@
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
@@ -118,23 +119,32 @@ struct PeerSession::Watch {
         xcb_damage_create(connection, xcb_generate_id(connection), root,
                           XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
         xcb_flush(connection);
+        readKeymap();
         return true;
+    }
+
+    // The server's keys, read once: the first keysym of each, from the lowest key code up.
+    std::vector<xcb_keysym_t> keymap;
+    xcb_keycode_t lowestKey = 0;
+
+    void readKeymap() {
+        const xcb_setup_t* setup = xcb_get_setup(connection);
+        lowestKey = setup->min_keycode;
+        const auto count = uint8_t(setup->max_keycode - setup->min_keycode + 1);
+        xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
+            connection, xcb_get_keyboard_mapping(connection, lowestKey, count), nullptr);
+        if (!mapping) return;
+        const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
+        for (int code = 0; code < count; ++code)
+            keymap.push_back(keysyms[code * mapping->keysyms_per_keycode]);
+        free(mapping);
     }
 
     // The key that makes keysym, or 0.
     xcb_keycode_t keycodeOf(xcb_keysym_t keysym) const {
-        const xcb_setup_t* setup = xcb_get_setup(connection);
-        const uint8_t count = uint8_t(setup->max_keycode - setup->min_keycode + 1);
-        xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
-            connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, count), nullptr);
-        if (!mapping) return 0;
-        const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
-        xcb_keycode_t found = 0;
-        for (int code = 0; code < count && !found; ++code)
-            if (keysyms[code * mapping->keysyms_per_keycode] == keysym)
-                found = xcb_keycode_t(setup->min_keycode + code);
-        free(mapping);
-        return found;
+        for (std::size_t code = 0; code < keymap.size(); ++code)
+            if (keymap[code] == keysym) return xcb_keycode_t(lowestKey + code);
+        return 0;
     }
 
     // A chord such as "ctrl+End": its keys pressed in order and let go in reverse, through the
