@@ -402,20 +402,20 @@ def _toolbar_toggles(desk):
                 [False], "the Toolbar mark once the toolbar is hidden")
 
 
-def _ticks(desk, submenu):
+def option_ticks(editor, submenu):
     """The ticked items of a submenu of Options, read while it is open."""
-    menu = desk.editor.open_menu("Options")
+    menu = editor.open_menu("Options")
     try:
         sub = wait_for(lambda: find_one(menu, pyatspi.ROLE_MENU_ITEM, submenu),
                        what=f"item {submenu!r}")
-        desk.editor.click_object(sub)
+        editor.click_object(sub)
         popup = wait_for(lambda: find_one(sub, pyatspi.ROLE_POPUP_MENU,
                                           where=lambda m: has_state(m, pyatspi.STATE_SHOWING)),
                          what=f"submenu {submenu!r} to open")
         return [i.name for i in popup if i is not None and has_state(i, pyatspi.STATE_VISIBLE)
                 and has_state(i, pyatspi.STATE_CHECKED)]
     finally:
-        desk.editor.key("Escape", "Escape")
+        editor.key("Escape", "Escape")
         wait_for(lambda: not has_state(menu, pyatspi.STATE_SHOWING), what="the menu to close")
 
 
@@ -456,7 +456,7 @@ def _font_style_row(item, first=None):
         except E2EFailure:
             raise E2EFailure(f"in {item!r}, i and m are drawn {_glyph(area, 0)} and "
                              f"{_glyph(area, 1)}") from None
-        check_equal(_ticks(desk, "Font Style"), [tick], "the ticks of Font Style")
+        check_equal(option_ticks(desk.editor, "Font Style"), [tick], "the ticks of Font Style")
     return Row(f"Font Style {item}", check, menu=("Options", "Font Style", item))
 
 
@@ -479,7 +479,7 @@ def _font_size_row(item, first=None):
         if (after[0] > before[0] and after[1] > before[1]) != bigger:
             raise E2EFailure(f"from size {first or 9.75} to {item}, m went from {before} to "
                              f"{after}")
-        check_equal(_ticks(desk, "Font Size"), [item], "the ticks of Font Size")
+        check_equal(option_ticks(desk.editor, "Font Size"), [item], "the ticks of Font Size")
     return Row(f"Font Size {item}", check, menu=("Options", "Font Size", item))
 
 
